@@ -1,0 +1,97 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/front_end.h"
+
+namespace platform {
+namespace {
+
+std::int64_t hostNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void present(Machine& m) {
+  if (m.frontEnd) m.frontEnd->present(m);
+}
+
+}  // namespace
+
+void useRealClock(Machine& m) {
+  m.clock.virtualTime = false;
+  m.clock.realStartNanos = hostNanos() - m.clock.virtualNanos;
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  m.clock.startSecondsOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+std::int64_t machineNanos(const Machine& m) {
+  return m.clock.virtualTime ? m.clock.virtualNanos : hostNanos() - m.clock.realStartNanos;
+}
+
+double machineSeconds(const Machine& m) { return static_cast<double>(machineNanos(m)) * 1e-9; }
+
+double timeOfDay(const Machine& m) {
+  return std::fmod(m.clock.startSecondsOfDay + machineSeconds(m), 86400.0);
+}
+
+std::int64_t biosTicks(const Machine& m) {
+  return static_cast<std::int64_t>(timeOfDay(m) * kTicksPerSecond);
+}
+
+std::int64_t retracePulses(const Machine& m) {
+  // Integer arithmetic keeps the pulse count exact over long runs.
+  return static_cast<std::int64_t>(
+      (static_cast<__int128>(machineNanos(m)) * 31469) / 1000000000);
+}
+
+void waitRetracePulses(Machine& m, std::int64_t count) {
+  if (count <= 0) return;
+  std::int64_t target = retracePulses(m) + count;
+  // The first nanosecond at which `target` pulses have begun.
+  std::int64_t targetNanos = static_cast<std::int64_t>(
+      (static_cast<__int128>(target) * 1000000000 + 31468) / 31469);
+  if (m.clock.virtualTime) {
+    if (targetNanos > m.clock.virtualNanos) m.clock.virtualNanos = targetNanos;
+  } else {
+    std::int64_t wake = m.clock.realStartNanos + targetNanos;
+    std::int64_t left = wake - hostNanos();
+    // Sleep through most of a long wait, spin through the last stretch so a
+    // unit of 0.8 ms stays a unit of 0.8 ms.
+    if (left > 2'000'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 1'000'000));
+    while (hostNanos() < wake) {
+    }
+  }
+  present(m);
+}
+
+void waitNanos(Machine& m, std::int64_t nanos) {
+  if (nanos <= 0) return;
+  if (m.clock.virtualTime) {
+    m.clock.virtualNanos += nanos;
+  } else {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(nanos));
+  }
+  present(m);
+}
+
+void idlePoll(Machine& m) {
+  if (m.clock.virtualTime) {
+    m.clock.virtualNanos += 1'000'000;
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000));
+  }
+  present(m);
+}
+
+void advanceVirtualClock(Machine& m, std::int64_t nanos) {
+  if (m.clock.virtualTime && nanos > 0) m.clock.virtualNanos += nanos;
+}
+
+}  // namespace platform

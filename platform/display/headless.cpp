@@ -1,0 +1,90 @@
+#include "platform/display/headless.h"
+
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/disk.h"
+#include "platform/display/snapshot.h"
+#include "platform/frame.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_bios.h"
+
+namespace platform {
+
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptEvent> events, std::string snapshotDir)
+    : events_(std::move(events)), snapshotDir_(std::move(snapshotDir)) {}
+
+void HeadlessFrontEnd::snap(Machine& m, const std::string& name) {
+  if (snapshotDir_.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(snapshotDir_, ec);
+  std::string err = writeSnapshot(snapshotDir_, name, captureFrame(m));
+  if (!err.empty()) problems_.push_back(err);
+}
+
+void HeadlessFrontEnd::pumpInput(Machine& m) {
+  if (!keyboardEmpty(m)) return;
+  if (waitUntilNanos_ >= 0) {
+    if (machineNanos(m) < waitUntilNanos_) return;
+    waitUntilNanos_ = -1;
+  }
+  // Snapshots are taken as they come; the first event that is input ends
+  // this poll, so the program sees one event per read.
+  while (next_ < events_.size()) {
+    const ScriptEvent& ev = events_[next_++];
+    switch (ev.kind) {
+      case ScriptEvent::Kind::Snap:
+        snap(m, ev.name);
+        continue;
+      case ScriptEvent::Kind::Key:
+        pushKey(m, ev.key);
+        return;
+      case ScriptEvent::Kind::Wait:
+        waitUntilNanos_ = machineNanos(m) + static_cast<std::int64_t>(ev.seconds * 1e9);
+        return;
+      case ScriptEvent::Kind::Mouse: {
+        int rows = textRows(m);
+        int cellHeight = rows > 25 ? 200 / rows : 8;
+        setHostMouse(m, (ev.col - 1) * 8, (ev.row - 1) * cellHeight, ev.buttons);
+        return;
+      }
+      case ScriptEvent::Kind::Quit:
+        next_ = events_.size();
+        throw ProgramEnd{0, true};
+    }
+  }
+  throw ProgramEnd{0, true};
+}
+
+void HeadlessFrontEnd::waitForInput(Machine& m) {
+  if (waitUntilNanos_ >= 0 && machineNanos(m) < waitUntilNanos_) {
+    advanceVirtualClock(m, waitUntilNanos_ - machineNanos(m));
+    return;
+  }
+  // Nothing pending: the program waits for the next event (a mouse line
+  // alone is no key, so keep taking events until one is or the script ends).
+  advanceVirtualClock(m, 1'000'000);
+  pumpInput(m);
+}
+
+void HeadlessFrontEnd::finish(Machine& m) { snap(m, "final"); }
+
+std::unique_ptr<HeadlessFrontEnd> openHeadless(const std::string& scriptPath,
+                                               const std::string& snapshotDir, std::string& error) {
+  std::vector<ScriptEvent> events;
+  if (!scriptPath.empty()) {
+    auto text = readFileBytes(scriptPath);
+    if (!text) {
+      error = scriptPath + ": cannot read the script";
+      return nullptr;
+    }
+    if (!parseKeyScript(*text, events, error)) {
+      error = scriptPath + ": " + error;
+      return nullptr;
+    }
+  }
+  return std::make_unique<HeadlessFrontEnd>(std::move(events), snapshotDir);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Turns a frame into RGB pixels, as a VGA monitor draws it: text modes at
+// 720x400 with 9-dot character cells, graphics modes at their own size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/frame.h"
+
+namespace platform {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width x height x 3
+};
+
+// The 16 text colours as 8-bit RGB.
+const std::array<std::array<std::uint8_t, 3>, 16>& textPalette();
+
+// 8-bit value of a 6-bit DAC component.
+inline std::uint8_t dacTo8(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v & 63) * 255 / 63);
+}
+
+struct RasterOptions {
+  bool blinkOn = true;    // blinking characters shown (the visible half of the blink)
+  bool cursorOn = false;  // draw the hardware cursor
+  bool mouseOn = false;   // draw the mouse pointer when the driver shows it
+};
+
+RgbImage rasterize(const Frame& frame, const RasterOptions& options = {});
+
+// Whether the 9th dot of a character cell repeats the 8th (line drawing codes).
+inline bool repeatsNinthDot(std::uint8_t ch) { return ch >= 0xC0 && ch <= 0xDF; }
+
+}  // namespace platform

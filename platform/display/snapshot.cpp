@@ -1,0 +1,63 @@
+#include "platform/display/snapshot.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/cp437.h"
+#include "platform/display/png_writer.h"
+#include "platform/display/raster.h"
+
+namespace platform {
+
+std::string snapshotHeader(const Frame& f) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "mode=%02X cols=%d rows=%d page=%d cursor=%d,%d,%s", f.mode,
+                f.cols, f.rows, f.page, f.cursorRow + 1, f.cursorCol + 1,
+                (!f.graphics && f.cursorVisible) ? "visible" : "hidden");
+  return buf;
+}
+
+std::string snapshotText(const Frame& f) {
+  std::string out = snapshotHeader(f) + "\n";
+  if (f.graphics) return out;
+  for (int r = 0; r < f.rows; ++r) {
+    for (int c = 0; c < f.cols; ++c)
+      appendUtf8(out, cp437ToUnicode(f.cells[(static_cast<std::size_t>(r) * f.cols + c) * 2]));
+    out += '\n';
+  }
+  return out;
+}
+
+std::string snapshotCells(const Frame& f) {
+  std::string out = snapshotHeader(f) + "\n";
+  if (f.graphics) return out;
+  char buf[8];
+  for (int r = 0; r < f.rows; ++r) {
+    for (int c = 0; c < f.cols; ++c) {
+      std::size_t i = (static_cast<std::size_t>(r) * f.cols + c) * 2;
+      std::snprintf(buf, sizeof buf, "%s%02X%02X", c ? " " : "", f.cells[i], f.cells[i + 1]);
+      out += buf;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string writeSnapshot(const std::string& dir, const std::string& name, const Frame& frame) {
+  std::string base = dir + "/" + name;
+  auto writeText = [](const std::string& path, const std::string& text) -> std::string {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return out ? "" : path + ": cannot write";
+  };
+  std::string err = writeText(base + ".txt", snapshotText(frame));
+  if (!err.empty()) return err;
+  if (!frame.graphics) {
+    err = writeText(base + ".cells", snapshotCells(frame));
+    if (!err.empty()) return err;
+  }
+  return writePng(base + ".png", rasterize(frame));
+}
+
+}  // namespace platform

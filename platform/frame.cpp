@@ -1,0 +1,49 @@
+#include "platform/frame.h"
+
+#include <algorithm>
+
+#include "platform/mouse_driver.h"
+#include "platform/video_bios.h"
+
+namespace platform {
+
+Frame captureFrame(const Machine& m) {
+  Frame f;
+  const VideoState& v = m.video;
+  f.mode = v.mode;
+  f.graphics = !isTextMode(v.mode);
+  f.changeCount = v.changeCount;
+  f.dac = v.dac;
+  f.mouseShown = mousePointerShown(m);
+  f.mouseX = m.mouse.x;
+  f.mouseY = m.mouse.y;
+  if (f.graphics) {
+    f.width = v.gfxWidth;
+    f.height = v.gfxHeight;
+    f.pixels = v.frameBuffer;
+    f.cols = textColumns(m);
+    f.rows = textRows(m);
+    return f;
+  }
+  f.cols = textColumns(m);
+  f.rows = textRows(m);
+  f.page = activePage(m);
+  f.charHeight = v.charHeight;
+  if (v.charHeight == 8) {
+    std::copy(v.font8.begin(), v.font8.end(), f.font.begin());
+  } else {
+    f.font = v.font16;
+  }
+  std::uint16_t seg = textSegment(m);
+  std::uint32_t start = v.mode == 7 ? 0 : static_cast<std::uint32_t>(displayedPageStart(m));
+  f.cells.resize(static_cast<std::size_t>(f.cols) * f.rows * 2);
+  for (std::size_t i = 0; i < f.cells.size(); ++i)
+    f.cells[i] = peekText(m, seg, start + static_cast<std::uint32_t>(i));
+  getCursorPosition(m, f.page, f.cursorRow, f.cursorCol);
+  f.cursorStart = v.cursorStart;
+  f.cursorEnd = v.cursorEnd;
+  f.cursorVisible = !v.cursorHidden && v.cursorStart <= v.cursorEnd;
+  return f;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// What the monitor shows at one moment: the input of every front end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+struct Frame {
+  int mode = 3;
+  bool graphics = false;
+  // Text modes: the displayed page, cols x rows cells of (character, attribute).
+  int cols = 80;
+  int rows = 25;
+  int page = 0;
+  std::vector<std::uint8_t> cells;
+  std::array<std::uint8_t, 4096> font{};  // 8x16 glyphs, or 8x8 glyphs in the first 2048
+  int charHeight = 16;
+  int cursorRow = 0;                       // 0-based
+  int cursorCol = 0;
+  bool cursorVisible = true;
+  int cursorStart = 6;
+  int cursorEnd = 7;
+  // Graphics modes: width x height DAC indexes and the 6-bit DAC.
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::array<std::uint8_t, 768> dac{};
+  // The mouse pointer, when the driver shows it (virtual 640x200 coordinates).
+  bool mouseShown = false;
+  int mouseX = 0;
+  int mouseY = 0;
+  std::uint64_t changeCount = 0;
+};
+
+Frame captureFrame(const Machine& m);
+
+}  // namespace platform

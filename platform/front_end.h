@@ -1,0 +1,30 @@
+// How a machine is shown to a person: a window, a terminal, or nothing.
+//
+// A front end shows frames and brings in the user's keys and mouse; the
+// machine calls it from its input polls and waits. It never drives a program.
+#pragma once
+
+#include "platform/machine.h"
+
+namespace platform {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Whether the machine should run on the host's clock.
+  virtual bool realTime() const = 0;
+  // The program looks for input: bring in what the user did since the last
+  // call (pushKey, setHostMouse). May end the run by throwing ProgramEnd.
+  virtual void pumpInput(Machine& m) = 0;
+  // The program waits for a key and none is there: wait for the user (or,
+  // headless, for the script) a little. May end the run.
+  virtual void waitForInput(Machine& m) = 0;
+  // Time passed in a wait or poll: show the picture if it is due.
+  virtual void present(Machine&) {}
+  // A speaker tone started.
+  virtual void tone(double /*frequency*/, double /*seconds*/) {}
+  // The program ended by itself; the last screen stays as it was left.
+  virtual void finish(Machine&) {}
+};
+
+}  // namespace platform

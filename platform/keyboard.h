@@ -1,0 +1,38 @@
+// BIOS keyboard services (INT 16h) over a 15-key buffer.
+#pragma once
+
+#include <optional>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// Scan codes of the keys the programs use.
+namespace scan {
+inline constexpr std::uint8_t Esc = 1, Backspace = 14, Tab = 15, Enter = 28, Space = 57;
+inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
+                              F8 = 66, F9 = 67, F10 = 68;
+inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                              Down = 80, PgDn = 81, Insert = 82, Delete = 83;
+}  // namespace scan
+
+// From a front end: puts a key into the buffer. A full buffer drops it (and
+// the real BIOS beeped); returns whether it was taken.
+bool pushKey(Machine& m, BiosKey key);
+bool keyboardEmpty(const Machine& m);
+
+// AH=01h/00h without waiting: the next key, or nothing. Polls the front end
+// first; an empty poll lets a little time pass (see clock.h).
+std::optional<BiosKey> readKeyNoWait(Machine& m);
+// AH=00h: waits for a key.
+BiosKey readKeyWait(Machine& m);
+// AH=01h: whether a key waits, leaving it in the buffer.
+bool keyAvailable(Machine& m);
+
+// The BIOS key for a named key ("Enter", "F1", "Up", "a" ...), as a keyboard
+// would deliver it; nothing when the name is unknown.
+std::optional<BiosKey> keyFromName(std::string_view name);
+// The BIOS key for a CP437 character typed as text.
+BiosKey keyFromChar(std::uint8_t ch);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The front-end options every program's main reads:
+//   --display=headless|window|terminal  --script FILE  --snapshots DIR
+//   --seed N  --machine KEY=VALUE (repeatable)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine_config.h"
+
+namespace platform {
+
+struct FrontEndOptions {
+  std::string display;          // empty: choose from what the host offers
+  std::string script;
+  std::string snapshots;
+  std::optional<std::uint32_t> seed;
+  MachineConfig machine;
+};
+
+// Takes the front-end options out of argv; every other argument is returned
+// in `rest` in order. Returns an error message, or an empty string.
+std::string parseFrontEndOptions(int argc, char** argv, FrontEndOptions& options,
+                                 std::vector<std::string>& rest);
+
+// The lines --help prints about these options.
+const char* frontEndOptionsHelp();
+
+}  // namespace platform

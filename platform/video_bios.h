@@ -1,0 +1,92 @@
+// Video BIOS services (INT 10h) and direct text memory access.
+//
+// Rows and columns passed to the BIOS-style calls are 0-based, as in the
+// registers; the programs' own 1-based coordinates are converted by callers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// Standard modes: 0/1 40x25 text, 2/3 80x25 text, 7 mono text, 0x12 640x480x16,
+// 0x13 320x200x256, VESA 0x100 640x400, 0x101 640x480, 0x103 800x600 and
+// 0x105 1024x768 in 256 colours. Returns false (and changes nothing) for a mode
+// the machine cannot show, such as a VESA mode beyond its video memory.
+bool setVideoMode(Machine& m, int mode);
+int getVideoMode(const Machine& m);
+bool isTextMode(int mode);
+
+// BIOS data area reads and writes (segment 0040h).
+std::uint8_t biosByte(const Machine& m, int offset);
+std::uint16_t biosWord(const Machine& m, int offset);
+void setBiosByte(Machine& m, int offset, std::uint8_t value);
+void setBiosWord(Machine& m, int offset, std::uint16_t value);
+
+int textColumns(const Machine& m);      // 0040:004A
+int textRows(const Machine& m);         // 0040:0084 + 1
+int displayedPageStart(const Machine& m); // 0040:004E, bytes
+int activePage(const Machine& m);
+void setActivePage(Machine& m, int page);
+
+// Text memory by segment and byte offset. Writes past the end of the buffer
+// (or to a segment that is not text memory) are dropped; reads there give 0.
+void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint8_t value);
+std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset);
+// The segment of text memory in the current mode: B000h in mode 7, else B800h.
+std::uint16_t textSegment(const Machine& m);
+
+// Cursor (AH=01h/02h/03h). Row and column 0-based.
+void setCursorPosition(Machine& m, int page, int row, int col);
+void getCursorPosition(const Machine& m, int page, int& row, int& col);
+// Start and end scan lines; a start line with bit 5 set hides the cursor.
+void setCursorShape(Machine& m, int start, int end);
+
+// AH=08h: character and attribute at the cursor of the page.
+void readCharAttr(const Machine& m, int page, std::uint8_t& ch, std::uint8_t& attr);
+// AH=09h: writes count copies of ch with attr at the cursor, cursor unmoved.
+void writeCharAttr(Machine& m, int page, std::uint8_t ch, std::uint8_t attr, int count);
+
+// AH=06h / 07h on the displayed page: scrolls the rectangle (0-based,
+// inclusive) up or down by lines, filling with blanks in attr; 0 lines, or
+// more than the rectangle holds, blanks it all.
+void scrollUp(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
+void scrollDown(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
+
+// AH=0Eh: writes one character at the cursor of the active page as a
+// teletype: CR, LF, BS and BEL act, the screen scrolls at the bottom.
+void teletypeOutput(Machine& m, std::uint8_t ch);
+// INT 21h AH=09h-style output of a whole text (without the '$').
+void dosPrint(Machine& m, std::string_view text);
+
+// AX=1110h: loads a 256-glyph 8x16 user font into the character generator;
+// the text screen returns to 25 rows.
+void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096);
+// AX=1112h: the 8x8 font and 50 text rows.
+void setFiftyRows(Machine& m);
+
+// AX=1A00h: returns AL, 1Ah when a VGA BIOS answers.
+std::uint8_t displayCombination(const Machine& m);
+
+// Port 3DAh (or 3BAh): bit 0 while in horizontal or vertical retrace,
+// bit 3 while in vertical retrace, from the machine clock.
+std::uint8_t readCrtStatus(Machine& m);
+
+// Graphics modes. Colours are DAC indexes (0-15 in mode 12h).
+void setDacEntry(Machine& m, int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+void clearGraphics(Machine& m, std::uint8_t colour);
+void putPixel(Machine& m, int x, int y, std::uint8_t colour);
+std::uint8_t getPixel(const Machine& m, int x, int y);
+void horizontalLine(Machine& m, int x1, int x2, int y, std::uint8_t colour);
+void verticalLine(Machine& m, int x, int y1, int y2, std::uint8_t colour);
+// Text at a 1-based text row and column (8x16 cells) with the loaded font,
+// foreground only (the background pixels stay as they are).
+void graphicsText(Machine& m, int row, int col, std::string_view text, std::uint8_t colour);
+
+// Marks the picture as changed, for front ends that present only changes.
+inline void touchVideo(Machine& m) { ++m.video.changeCount; }
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "viewer/console/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using vorlan_test::makeMachine;
+
+platform::MachineConfig withMouse(platform::MouseSetting setting) {
+  platform::MachineConfig config;
+  config.mouse = setting;
+  return config;
+}
+
+TEST(MouseReset, AnswersTheButtonCountOrZero) {
+  EXPECT_EQ(vorlan::mouseReset(*makeMachine(withMouse(platform::MouseSetting::Present))), 2);
+  auto absent = makeMachine(withMouse(platform::MouseSetting::Absent));
+  EXPECT_EQ(vorlan::mouseReset(*absent), 0);
+  EXPECT_EQ(absent->mouse.callCount, 0);  // a null vector is never called
+  EXPECT_EQ(vorlan::mouseReset(*makeMachine(withMouse(platform::MouseSetting::BareIret))), 0);
+}
+
+TEST(MouseCall, NullVectorAndBareIretAreNeverCalled) {
+  for (auto setting : {platform::MouseSetting::Absent, platform::MouseSetting::BareIret}) {
+    auto m = makeMachine(withMouse(setting));
+    vorlan::MouseCallState state;
+    int ax = 1, bx = 0, cx = 0, dx = 0;
+    vorlan::mouseCall(*m, state, ax, bx, cx, dx);
+    EXPECT_EQ(m->mouse.callCount, 0);
+    EXPECT_EQ(state.mouseChecked, 1);
+    EXPECT_EQ(state.mouseFound, 0);
+    EXPECT_EQ(ax, 1);  // registers unchanged
+  }
+}
+
+TEST(MouseCall, ADriverIsFoundByTheFirstCall) {
+  auto m = makeMachine();
+  vorlan::MouseCallState state;
+  int ax = 0, bx = 0, cx = 0, dx = 0;
+  vorlan::mouseCall(*m, state, ax, bx, cx, dx);
+  EXPECT_EQ(state.mouseFound, 1);
+  vorlan::mouseCursorOn(*m, state);
+  EXPECT_TRUE(platform::mousePointerShown(*m));
+  vorlan::mouseCursorOff(*m, state);
+  EXPECT_FALSE(platform::mousePointerShown(*m));
+}
+
+TEST(ReadKeyOrClick, AHeldButtonCountsAsSpace) {
+  auto m = makeMachine();
+  platform::pushKey(*m, platform::keyFromChar('q'));
+  platform::setHostMouse(*m, 80, 80, 2);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), " ");
+  platform::setHostMouse(*m, 80, 80, 0);
+  platform::pushKey(*m, platform::keyFromChar('q'));
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), "q");
+  // Without a mouse the buttons are not looked at.
+  platform::setHostMouse(*m, 80, 80, 1);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 0), "");
+}
+
+TEST(BrowserClickMap, RowsAndLegends) {
+  struct Case {
+    bool left, right;
+    int row, col;
+    vorlan::KeyCode key;
+    int selRow;
+    bool waitForRelease, redraw;
+  };
+  const Case cases[] = {
+      {true, false, 18, 40, vorlan::extendedKey(72), 0, false, false},   // above the list: Up
+      {true, false, 24, 40, vorlan::extendedKey(80), 0, false, false},   // below: Down
+      {true, false, 21, 40, "", 3, false, true},                         // list row 22: select
+      {false, true, 21, 40, "\r", 3, false, false},                      // right: select + Enter
+      {false, true, 2, 40, "\r", 0, false, false},                       // right elsewhere: Enter
+      {true, false, 13, 5, vorlan::extendedKey(59), 0, true, false},     // F1 legend
+      {true, false, 13, 18, vorlan::extendedKey(60), 0, true, false},    // F2 legend
+      {true, false, 13, 78, vorlan::extendedKey(66), 0, true, false},    // F8 legend
+      {true, false, 13, 10, "", 0, true, false},                         // between legends
+      {true, false, 5, 5, "", 0, false, true},                           // elsewhere
+  };
+  for (const auto& c : cases) {
+    auto click = vorlan::browserClickAction(c.left, c.right, c.row, c.col);
+    EXPECT_EQ(click.key, c.key) << c.row << "," << c.col;
+    EXPECT_EQ(click.selRow, c.selRow) << c.row << "," << c.col;
+    EXPECT_EQ(click.waitForRelease, c.waitForRelease) << c.row << "," << c.col;
+    EXPECT_EQ(click.redrawList, c.redraw) << c.row << "," << c.col;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/display/key_script.h"
+#include "platform/display/run_program.h"
+#include "platform/keyboard.h"
+#include "platform/video_bios.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("vorlan-test-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(counter++));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  static inline int counter = 0;
+};
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(KeyScript, ParsesEveryEventKind) {
+  std::vector<platform::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(platform::parseKeyScript(
+      "# comment\n\nkey Down x3\nkey a\nkey F8\ntype hi é\nwait 1.5\nmouse right 22 5\nsnap one\nquit\n",
+      events, error))
+      << error;
+  ASSERT_EQ(events.size(), 3u + 1 + 1 + 4 + 1 + 1 + 1 + 1);
+  EXPECT_EQ(events[0].key.scan, platform::scan::Down);
+  EXPECT_EQ(events[3].key.ascii, 'a');
+  EXPECT_EQ(events[4].key.scan, platform::scan::F8);
+  EXPECT_EQ(events[8].key.ascii, 0x82);  // é in CP437
+  EXPECT_DOUBLE_EQ(events[9].seconds, 1.5);
+  EXPECT_EQ(events[10].buttons, 2);
+  EXPECT_EQ(events[10].row, 22);
+  EXPECT_EQ(events[11].name, "one");
+  EXPECT_EQ(events[12].kind, platform::ScriptEvent::Kind::Quit);
+}
+
+TEST(KeyScript, RejectsBadLinesNamingTheLine) {
+  for (const char* bad : {"key Nope\n", "wait soon\n", "mouse middle 1 1\n", "snap ../x\n", "jump\n"}) {
+    std::vector<platform::ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(platform::parseKeyScript(bad, events, error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  }
+}
+
+// A program that writes each key it reads, so the script's effect shows.
+void echoProgram(platform::Machine& m) {
+  for (;;) {
+    platform::BiosKey key = platform::readKeyWait(m);
+    if (key.ascii == 27) return;
+    platform::teletypeOutput(m, key.ascii ? key.ascii : '*');
+  }
+}
+
+TEST(Headless, ScriptDrivesTheProgramAndSnapshotsShowTheScreen) {
+  TempDir dir;
+  std::ofstream(dir.path / "s.txt") << "type AB\nkey Up\nsnap mid\nwait 300\nkey Esc\n";
+  platform::FrontEndOptions options;
+  options.display = "headless";
+  options.script = (dir.path / "s.txt").string();
+  options.snapshots = (dir.path / "snaps").string();
+  double endTime = 0;
+  int status = platform::runProgram("test", options, [&](platform::Machine& m) {
+    echoProgram(m);
+    endTime = platform::machineSeconds(m);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(endTime, 300.0);
+  std::string text = readText(dir.path / "snaps" / "mid.txt");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "mode=03 cols=80 rows=25 page=0 cursor=1,4,visible");
+  EXPECT_EQ(text.substr(text.find('\n') + 1, 4), "AB* ");
+  std::string cells = readText(dir.path / "snaps" / "mid.cells");
+  EXPECT_EQ(cells.substr(cells.find('\n') + 1, 15), "4107 4207 2A07 ");
+  EXPECT_TRUE(fs::exists(dir.path / "snaps" / "mid.png"));
+  // The program ended by itself: its last screen is kept.
+  EXPECT_TRUE(fs::exists(dir.path / "snaps" / "final.txt"));
+}
+
+TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
+  TempDir dir;
+  std::ofstream(dir.path / "s.txt") << "key x\n";
+  platform::FrontEndOptions options;
+  options.display = "headless";
+  options.script = (dir.path / "s.txt").string();
+  options.snapshots = (dir.path / "snaps").string();
+  int reads = 0;
+  int status = platform::runProgram("test", options, [&](platform::Machine& m) {
+    for (;;) {
+      platform::readKeyWait(m);
+      ++reads;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(fs::exists(dir.path / "snaps" / "final.txt"));
+}
+
+TEST(Headless, EmptyPollsLetAMillisecondPass) {
+  TempDir dir;
+  std::ofstream(dir.path / "s.txt") << "wait 2\nkey q\n";
+  platform::FrontEndOptions options;
+  options.display = "headless";
+  options.script = (dir.path / "s.txt").string();
+  int polls = 0;
+  platform::runProgram("test", options, [&](platform::Machine& m) {
+    while (!platform::readKeyNoWait(m)) ++polls;
+  });
+  EXPECT_NEAR(polls, 2000, 2);
+}
+
+TEST(MachineOptions, SettingsAndMistakes) {
+  platform::MachineConfig c;
+  EXPECT_EQ(platform::applyMachineSetting(c, "cpu=286"), "");
+  EXPECT_EQ(c.cpuClass, 286);
+  EXPECT_EQ(platform::applyMachineSetting(c, "mouse=iret"), "");
+  EXPECT_EQ(c.mouse, platform::MouseSetting::BareIret);
+  EXPECT_EQ(platform::applyMachineSetting(c, "videomem=511"), "");
+  EXPECT_EQ(c.videoMemoryKb, 511);
+  EXPECT_NE(platform::applyMachineSetting(c, "cpu=8088"), "");
+  EXPECT_NE(platform::applyMachineSetting(c, "colour=blue"), "");
+  EXPECT_NE(platform::applyMachineSetting(c, "videomem"), "");
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Text screen primitives: direct cell writes, page and block copies, block
+// scrolls and shifts, the retrace-counted delay, cursor, rows and keys.
+//
+// Rows and columns are 1-based. Pages are pages of text memory; page 0 is the
+// one displayed, page 1 the hidden drawing surface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace vorlan {
+
+// 2000 cells of 80x25, row by row, character byte then attribute byte.
+using ScreenImage = std::array<std::uint8_t, 4000>;
+
+// A key as text: empty when none waits, one character for an ordinary key,
+// NUL followed by the scan code for an extended key.
+using KeyCode = std::string;
+
+inline KeyCode extendedKey(std::uint8_t scanCode) {
+  return KeyCode{'\0', static_cast<char>(scanCode)};
+}
+
+void writeText(platform::Machine& m, std::string_view text, int row, int col, int attr, int page,
+               int noWait = 1);
+// As writeText, but a blank in the text leaves that cell as it was.
+void writeTextOver(platform::Machine& m, std::string_view text, int row, int col, int attr,
+                   int page, int noWait = 1);
+void savePage(platform::Machine& m, ScreenImage& image, int page, int noWait = 1);
+void saveBlock(platform::Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1,
+               int row2, int col2, int page, int noWait = 1);
+void restoreBlock(platform::Machine& m, const std::vector<std::uint8_t>& buffer, int row1,
+                  int col1, int row2, int col2, int page, int noWait = 1);
+// BIOS scrolls of a rectangle of the displayed page; the new lines take the
+// attribute of the cell (row1, col1) as it was before the scroll.
+void scrollBlockUp(platform::Machine& m, int row1, int col1, int row2, int col2, int n);
+void scrollBlockDown(platform::Machine& m, int row1, int col1, int row2, int col2, int n);
+// Moves the cells of each row of a rectangle of page 0 n columns; the freed
+// columns get blanks and keep their attributes. n = 0 or n above the width
+// counts as the width.
+void shiftBlockLeft(platform::Machine& m, int row1, int col1, int row2, int col2, int n);
+void shiftBlockRight(platform::Machine& m, int row1, int col1, int row2, int col2, int n);
+// Waits (n + 1) x 25 horizontal retraces, about 0.8 ms a unit; 0 returns at once.
+void retraceDelay(platform::Machine& m, int n);
+// Shows or hides the cursor; a shape or a position of -1 is left as it is.
+void setCursor(platform::Machine& m, bool visible, int startLine = -1, int endLine = -1,
+               int row = -1, int col = -1);
+// 25 or 50 text rows on the 80-column screen.
+void setTextRows(platform::Machine& m, int rows);
+// The next key without waiting.
+KeyCode readKey(platform::Machine& m);
+// Makes Ctrl-C and Ctrl-Break harmless for the rest of the run.
+void ignoreBreak(platform::Machine& m);
+
+}  // namespace vorlan

@@ -1,0 +1,45 @@
+// Mouse input over the mouse driver, and the browser's click map.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "viewer/console/console.h"
+
+namespace vorlan {
+
+// Decided by the first guarded call and kept for the run.
+struct MouseCallState {
+  int mouseChecked = 0;
+  int mouseFound = 0;
+};
+
+// Button count, 0 when there is no driver.
+int mouseReset(platform::Machine& m);
+void mouseShow(platform::Machine& m);
+void mouseHide(platform::Machine& m);
+// -1 when pressed, 0 when up.
+void mouseButtons(platform::Machine& m, int& left, int& right);
+// Driver coordinates, 640x200.
+void mousePosition(platform::Machine& m, int& x, int& y);
+void mouseMoveTo(platform::Machine& m, int x, int y);
+// INT 33h, guarded against a missing driver or a vector to a bare IRET.
+void mouseCall(platform::Machine& m, MouseCallState& state, int& ax, int& bx, int& cx, int& dx);
+void mouseCursorOff(platform::Machine& m, MouseCallState& state);
+void mouseCursorOn(platform::Machine& m, MouseCallState& state);
+// One key poll; with a mouse, either button held counts as Space.
+KeyCode readKeyOrClick(platform::Machine& m, int mousePresent);
+
+// What a click on the browser screen means. cellRow and cellCol are counted
+// from 0 (driver coordinates / 8).
+struct BrowserClick {
+  KeyCode key;            // empty: no key
+  int selRow = 0;         // 1..5: the list row the click selected; 0: none
+  bool hidePointer = false;
+  bool waitForRelease = false;
+  bool redrawList = false;
+};
+
+BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol);
+
+}  // namespace vorlan
