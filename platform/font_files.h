@@ -1,0 +1,21 @@
+// Font files: 4096 bytes of 8x16 glyphs in the VGA character generator layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Reads a font file, looking first in `startDirectory` (an art pack may bring
+// its own fonts), then beside the running program. Nothing when neither has
+// a file of at least 4096 bytes; callers then keep the font they have.
+// The files are only read, never created or changed.
+std::optional<std::array<std::uint8_t, 4096>> readFontFile(const std::string& startDirectory,
+                                                           const std::string& name);
+
+// The folder of the running program.
+std::string programDirectory();
+
+}  // namespace platform
