@@ -154,7 +154,11 @@ void setActivePage(Machine& m, int page) {
 void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint8_t value) {
   std::uint32_t size = 0;
   std::uint8_t* buffer = textBuffer(m, segment, size);
-  if (offset < size) buffer[offset] = value;
+  // Front ends that present only changes must see direct writes too.
+  if (offset < size && buffer[offset] != value) {
+    buffer[offset] = value;
+    touchVideo(m);
+  }
 }
 
 std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset) {
