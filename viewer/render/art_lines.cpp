@@ -1,0 +1,73 @@
+#include "viewer/render/art_lines.h"
+
+namespace vorlan {
+namespace {
+
+constexpr int kCtrlZ = 0x1A;
+
+// The next byte of the file, or -1 at its end (the first Ctrl-Z included).
+int nextByte(ArtLineReader& r) {
+  if (r.ended) return -1;
+  int b;
+  if (r.file) {
+    b = r.file->readByte();
+  } else {
+    b = r.pos < r.bytes.size() ? static_cast<unsigned char>(r.bytes[r.pos++]) : -1;
+  }
+  if (b < 0 || b == kCtrlZ) {
+    r.ended = true;
+    return -1;
+  }
+  return b;
+}
+
+// Looks at the next byte without taking it.
+int peekByte(ArtLineReader& r) {
+  if (r.pushedBack < 0) r.pushedBack = nextByte(r);
+  return r.pushedBack;
+}
+
+}  // namespace
+
+ArtLineReader artLinesFromFile(platform::SequentialFile& file) {
+  ArtLineReader r;
+  r.file = &file;
+  return r;
+}
+
+ArtLineReader artLinesFromBytes(std::string_view bytes) {
+  ArtLineReader r;
+  r.bytes = bytes;
+  return r;
+}
+
+bool readArtLine(ArtLineReader& r, std::string& line) {
+  line.clear();
+  r.cut = false;
+  bool any = false;
+  for (;;) {
+    int b;
+    if (r.pushedBack >= 0) {
+      b = r.pushedBack;
+      r.pushedBack = -1;
+    } else {
+      b = nextByte(r);
+    }
+    if (b < 0) return any || !line.empty();
+    any = true;
+    if (b == 0) continue;
+    if (b == '\r' && !r.afterLf) {
+      // The CR ends the line and takes a directly following LF with it.
+      if (peekByte(r) == '\n') r.pushedBack = -1;
+      return true;
+    }
+    r.afterLf = (b == '\n');
+    line.push_back(static_cast<char>(b));
+    if (line.size() >= kMaxArtLine) {
+      r.cut = true;
+      return true;
+    }
+  }
+}
+
+}  // namespace vorlan

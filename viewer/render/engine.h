@@ -1,0 +1,25 @@
+// The render layer's records of one viewer run. The program object owns one
+// Engine; the routines of render and graphics take it (or the narrower
+// records they need). A plain record: a test makes a fresh one per case.
+#pragma once
+
+#include "platform/machine.h"
+#include "viewer/console/mouse.h"
+#include "viewer/render/interpreter.h"
+#include "viewer/render/text_screen.h"
+#include "viewer/render/viewer_settings.h"
+
+namespace vorlan {
+
+struct Engine {
+  platform::Machine& machine;
+  ViewerSettings settings;
+  TextScreen screen;
+  InterpreterState interpreter;
+  ScrollbackBuffer scrollback;
+  MouseCallState mouse;
+};
+
+inline void initScreen(Engine& e) { initScreen(e.machine, e.screen, e.interpreter); }
+
+}  // namespace vorlan

@@ -1,0 +1,140 @@
+// The text screen the art is drawn on: the attribute byte, the drawing state
+// (window, cursor, page), the scroll-back lines and the screen operations the
+// interpreters call. Cells are written straight into text memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/video_bios.h"
+#include "viewer/console/console.h"
+#include "viewer/render/viewer_settings.h"
+
+namespace vorlan {
+
+struct InterpreterState;
+
+// PC text attribute: bits 0-2 foreground, bit 3 bright, bits 4-6 background,
+// bit 7 blink.
+using TextAttribute = std::uint8_t;
+inline constexpr TextAttribute kResetAttribute = 7;       // start-up and SGR 0
+inline constexpr TextAttribute kBlankAttribute = 3;       // form feed, blankLine, page clears
+inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
+
+// ANSI colour 0-7 to PC colour.
+using AnsiColourMap = std::array<std::int16_t, 8>;
+inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The view mode labels are tested by prefix, suffix or whole label.
+inline bool isScrollbackLabel(std::string_view mode) {  // last 8 = "Scrl-BK "
+  return mode.size() >= 8 && mode.substr(mode.size() - 8) == "Scrl-BK ";
+}
+inline bool isFiftyLineLabel(std::string_view mode) {   // first 11 = "43/50 Lines"
+  return mode.substr(0, 11) == "43/50 Lines";
+}
+inline bool isVgaLabel(std::string_view mode) { return mode == kViewModeVga; }
+
+struct TextScreen {
+  std::int16_t attribute = kResetAttribute;
+  std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;
+  std::int16_t cursorCol = 1, cursorRow = 1;   // absolute, 1-based
+  std::int16_t savedCol = 1, savedRow = 1;     // ESC [ s, shared by every form
+  std::int16_t page = -1;                      // -1: the displayed page
+  std::int32_t pageOffset = 0;
+  std::int16_t rowStride = 160;
+  std::int32_t cellOffset = 0;
+  std::uint16_t videoSegment = platform::kColourSegment;
+  bool monochrome = false;
+  std::uint16_t crtPort = 0x3D4;
+  AnsiColourMap colourMap = kAnsiColours;
+
+  // Where cells go. Null: the machine's text memory at videoSegment. A tool
+  // that renders art taller than video memory holds points this at a buffer
+  // of its own (rowStride bytes a row, page offset 0); clears and scrolls
+  // then act on that buffer instead of the displayed page.
+  std::vector<std::uint8_t>* offscreen = nullptr;
+};
+
+// One scroll-back line: 80 (character, attribute) cells, then 96 filler blanks.
+using ScrollbackLine = std::array<std::uint8_t, 256>;
+
+inline constexpr ScrollbackLine blankLine = [] {
+  ScrollbackLine line{};
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = ' ';
+  for (std::size_t i = 1; i < 160; i += 2) line[i] = kBlankAttribute;
+  return line;
+}();
+
+// Lines 1 .. capacity; index 0 exists but is never used.
+struct ScrollbackBuffer {
+  std::vector<ScrollbackLine> lines;
+  int capacity() const { return lines.empty() ? 0 : static_cast<int>(lines.size()) - 1; }
+  ScrollbackLine& line(int i) { return lines.at(static_cast<std::size_t>(i)); }
+};
+
+// Creates the buffer once at start-up, every line blank.
+void createScrollback(ScrollbackBuffer& buffer, int capacity);
+
+// Attribute 7, interpreters idle, colour map, segment from the BIOS mode,
+// CRT port, then a full-screen window on the displayed page.
+void initScreen(platform::Machine& m, TextScreen& s, InterpreterState& interpreter);
+// page -1: the displayed page. left -1: the whole screen (and rowStride from
+// the BIOS column count); otherwise the given window and rowStride kept.
+// Cursor and saved position go to the window's top left.
+void setWindow(platform::Machine& m, TextScreen& s, int page, int left, int top, int right,
+               int bottom);
+// Cursor visible with scan lines 12-13; cellOffset from the cursor.
+void placeCursor(platform::Machine& m, TextScreen& s);
+void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row);
+// Against the fixed 80x24 page of the page form.
+void clampCursor(std::int16_t& col, std::int16_t& row);
+// Page -1: the window blanked in the current attribute; another page: every
+// window cell (space, 3). The cursor goes to the window's top left.
+void clearWindow(platform::Machine& m, TextScreen& s);
+// One line up; the new bottom row blank in the current attribute.
+void scrollWindowUp(platform::Machine& m, TextScreen& s);
+// BIOS scroll of a rectangle: direction 0 up, 1 down; lines 0 blanks it.
+void scrollArea(platform::Machine& m, TextScreen& s, int direction, int row1, int col1, int row2,
+                int col2, int lines, int attr);
+// Loads vrl-fnt<n>.bin (n = 1, 2, 3); a missing or short file keeps the font.
+void loadScreenFont(platform::Machine& m, ViewerSettings& settings, int n);
+
+// Full-screen transitions onto page 0.
+void revealFromBottom(platform::Machine& m, const ScreenImage& image);
+void revealFromTop(platform::Machine& m, const ScreenImage& image);
+void unsplitReveal(platform::Machine& m, const ScreenImage& image);
+
+// The text memory cells go to (the offscreen buffer when set) and its size.
+inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std::uint32_t& size) {
+  if (s.offscreen) {
+    size = static_cast<std::uint32_t>(s.offscreen->size());
+    return s.offscreen->data();
+  }
+  if (s.videoSegment == platform::kColourSegment) {
+    size = platform::kColourTextSize;
+    return m.video.colourText.data();
+  }
+  if (s.videoSegment == platform::kMonoSegment) {
+    size = platform::kMonoTextSize;
+    return m.video.monoText.data();
+  }
+  size = 0;
+  return nullptr;
+}
+
+// Writes one cell at a byte offset; offsets outside the memory are dropped.
+inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offset,
+                    std::uint8_t ch, std::uint8_t attr) {
+  std::uint32_t size = 0;
+  std::uint8_t* cells = screenCells(m, s, size);
+  if (offset < 0 || offset + 1 >= static_cast<std::int64_t>(size)) return;
+  cells[offset] = ch;
+  cells[offset + 1] = attr;
+  platform::touchVideo(m);
+}
+
+}  // namespace vorlan
