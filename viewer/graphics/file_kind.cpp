@@ -1,0 +1,79 @@
+#include "viewer/graphics/file_kind.h"
+
+#include <array>
+
+namespace vorlan {
+namespace {
+
+struct KindRow {
+  const char* extension;
+  FileKind kind;
+  const char* label;  // nullptr: the kind has no label
+};
+
+// In the order the labels are tested; ASC has no label of its own.
+constexpr std::array<KindRow, 7> kKinds = {{
+    {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
+    {"GIF", FileKind::Gif, "9  HighRez Grafic"},
+    {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
+    {"VRL", FileKind::Vrl, "9  Vorlan"},
+    {"TXT", FileKind::Text, "9  Textual File"},
+    {"LIT", FileKind::Literary, "9  Literary File"},
+    {"ASC", FileKind::Ascii, nullptr},
+}};
+
+constexpr const char* kDirectoryLabel = "9 <Directory>";
+
+// The order the default mask tests the extensions in.
+constexpr std::array<const char*, 7> kKnownExtensions = {"AVT", "ASC", "ANS", "LIT",
+                                                         "VRL", "TXT", "GIF"};
+
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The last three characters, or the whole name when it is shorter.
+std::string lastThree(std::string_view name) {
+  return upperAscii(name.size() > 3 ? name.substr(name.size() - 3) : name);
+}
+
+const KindRow* rowFor(std::string_view name) {
+  std::string ext = lastThree(name);
+  for (const KindRow& row : kKinds)
+    if (ext == row.extension) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+FileKind fileKind(std::string_view name) {
+  if (!name.empty() && name.back() == '\\') return FileKind::Directory;
+  const KindRow* row = rowFor(name);
+  return row ? row->kind : FileKind::Other;
+}
+
+bool isKnownExtension(std::string_view extension) {
+  std::string ext = upperAscii(extension);
+  for (const char* known : kKnownExtensions)
+    if (ext == known) return true;
+  return false;
+}
+
+std::string kindLabel(std::string_view name) {
+  if (!name.empty() && name.back() == '\\') return kDirectoryLabel;
+  const KindRow* row = rowFor(name);
+  return row && row->label ? row->label : "";
+}
+
+int colourFromCode(std::string_view code) {
+  if (code.empty()) return 0;
+  char c = code.front();
+  if (c >= '1' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+}  // namespace vorlan

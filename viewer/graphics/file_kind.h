@@ -1,0 +1,28 @@
+// What kind of file a browser row holds, judged by the last three characters
+// of its name, and the colour code that starts every description.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlan {
+
+enum class FileKind { Directory, Ansi, Gif, Avatar, Vrl, Text, Literary, Ascii, Other };
+
+// The kind of a name as the directory scan lists it (a directory ends in a
+// backslash). Letters are compared in upper case.
+FileKind fileKind(std::string_view name);
+
+// True when the three characters are one of the extensions the default mask
+// lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF.
+bool isKnownExtension(std::string_view extension);
+
+// The description a file gets when the description file says nothing about
+// it: a colour code followed by the text, or empty.
+std::string kindLabel(std::string_view name);
+
+// The colour a description's first character stands for: "1".."9" are 1 to
+// 9, "A".."F" 10 to 15, anything else (lower case included) 0.
+int colourFromCode(std::string_view code);
+
+}  // namespace vorlan

@@ -1,0 +1,90 @@
+#include "viewer/graphics/screen_saver.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "viewer/console/mouse.h"
+
+namespace vorlan {
+namespace {
+
+using platform::Machine;
+
+constexpr std::int32_t kColourFirst = 320000;  // palette entry 32
+constexpr std::int32_t kColourLast = 550000;   // palette entry 55
+constexpr std::int32_t kColourStep = 800;      // 0.08 per frame
+
+int randomCoordinate(Machine& m, int max) {
+  std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  return static_cast<int>(std::floor(max * fraction(m.random))) + 1;
+}
+
+
+void moveEnd(int& x, int& y, int& dx, int& dy, int maxX, int maxY) {
+  x += dx;
+  y += dy;
+  // Four separate tests, as the line has always bounced: x high, y high,
+  // x low, y low.
+  if (x > maxX) dx = -dx;
+  if (y > maxY) dy = -dy;
+  if (x < 2) dx = -dx;
+  if (y < 2) dy = -dy;
+}
+
+}  // namespace
+
+SaverState startSaver(Machine& m, int maxX, int maxY) {
+  SaverState s;
+  s.maxX = maxX;
+  s.maxY = maxY;
+  s.x1 = randomCoordinate(m, maxX);
+  s.y1 = randomCoordinate(m, maxY);
+  s.x2 = randomCoordinate(m, maxX);
+  s.y2 = randomCoordinate(m, maxY);
+  return s;
+}
+
+void saverFrame(Machine& m, SvgaKit& kit, SaverState& s) {
+  for (int i = kSaverHistory - 1; i > 0; --i) {
+    s.historyX1[i] = s.historyX1[i - 1];
+    s.historyY1[i] = s.historyY1[i - 1];
+    s.historyX2[i] = s.historyX2[i - 1];
+    s.historyY2[i] = s.historyY2[i - 1];
+  }
+  s.historyX1[0] = s.x1;
+  s.historyY1[0] = s.y1;
+  s.historyX2[0] = s.x2;
+  s.historyY2[0] = s.y2;
+  int last = kSaverHistory - 1;
+  // Until the history is full this erases the point (0, 0).
+  svgaDrawLine(m, kit, kDrawSet, 0, s.historyX1[last], s.historyY1[last], s.historyX2[last],
+               s.historyY2[last]);
+  int colour = (s.colour + 5000) / 10000;
+  svgaDrawLine(m, kit, kDrawSet, colour, s.x1, s.y1, s.x2, s.y2);
+  s.colour += kColourStep;
+  if (s.colour > kColourLast) s.colour = kColourFirst;
+  moveEnd(s.x1, s.y1, s.dx1, s.dy1, s.maxX, s.maxY);
+  moveEnd(s.x2, s.y2, s.dx2, s.dy2, s.maxX, s.maxY);
+}
+
+void screenSaver(Machine& m, SvgaKit& kit, const ResolutionList& list, int mousePresent) {
+  int maxX = 0, maxY = 0;
+  switch (list.count) {
+    case 0: return;
+    case 5: svgaSetMode1024x768(m, kit); maxX = 1023; maxY = 767; break;
+    case 4: svgaSetMode800x600(m, kit); maxX = 799; maxY = 599; break;
+    case 2:
+    case 3: svgaSetMode640x480(m, kit); maxX = 639; maxY = 479; break;
+    default: break;  // no picture mode: nothing is seen, the saver still waits
+  }
+  // The history lives only while the saver runs.
+  auto state = std::make_unique<SaverState>(startSaver(m, maxX, maxY));
+  for (;;) {
+    saverFrame(m, kit, *state);
+    if (!readKeyOrClick(m, mousePresent).empty()) break;
+  }
+  svgaSetTextMode(m, kit);
+}
+
+}  // namespace vorlan
