@@ -1,0 +1,56 @@
+// vorlanap: the Vorlan application generator. A would-be member answers a few
+// questions and a form per category; leaving the menu writes vorlan.app and
+// file_id.diz to the current directory and packs both into a zip archive.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "generator/generator_run.h"
+#include "platform/display/run_program.h"
+#include "platform/options.h"
+
+namespace {
+
+constexpr const char* kVersion = "vorlanap 0.1beta";
+
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: vorlanap [options]\n"
+               "Fills in an application to the Vorlan art group. Leaving the menu with ESC\n"
+               "writes vorlan.app and file_id.diz to the current directory and packs both\n"
+               "into XX-vrnap.zip, XX being the first two characters of the handle.\n"
+               "\n"
+               "  --help       show this text\n"
+               "  --version    show the program's version\n"
+               "%s",
+               platform::frontEndOptionsHelp());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::FrontEndOptions options;
+  std::vector<std::string> rest;
+  std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
+  if (error.empty()) {
+    for (const std::string& arg : rest) {
+      if (arg == "--help" || arg == "-h") {
+        printUsage(stdout);
+        return 0;
+      }
+      if (arg == "--version") {
+        std::printf("%s\n", kVersion);
+        return 0;
+      }
+    }
+    if (!rest.empty()) error = "unknown argument: " + rest.front();
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "vorlanap: %s\n", error.c_str());
+    printUsage(stderr);
+    return 2;
+  }
+  return platform::runProgram("vorlanap", options,
+                              [](platform::Machine& m) { generator::runGenerator(m); });
+}
