@@ -55,17 +55,33 @@ struct InterpreterState {
   // while one is already running is drawn as it stands, not repeated.
   std::int16_t repeatDepth = 0;
 
-  // Page form: repeat output still to draw after the page filled up. It is
-  // drawn before the next byte fed to the page form (or by flushPagePending).
-  std::uint8_t pendingChar = 0;       // a ^Y character still to draw
-  std::int32_t pendingCharCount = 0;
-  std::string pendingBytes;           // pattern bytes still to interpret
+  // The window form's expanded pattern while it is being fed.
+  std::string windowExpansion;
+
+  // Page form: repeat output still to draw after the page filled up, drawn
+  // (in this order) before the next byte fed to the page form, or by
+  // flushPagePending: characters still to draw, an expanded pattern with the
+  // repetitions left, and input bytes that arrived while the page was full.
+  std::string pendingDraw;
+  std::size_t pendingDrawPos = 0;
+  std::string pendingPattern;
   std::size_t pendingPos = 0;
+  std::int32_t pendingRepeats = 0;
+  std::string heldInput;
+  std::size_t heldPos = 0;
 
   // The last cursor position report asked for by ESC [ n. The viewer has no
   // peer to answer, so it is kept here and otherwise dropped.
   std::string positionReport;
 };
+
+// The attribute after an SGR sequence whose parameters are stored.
+std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
+                          const std::array<std::int16_t, 8>& colourMap);
+
+// A repeat pattern with its complete nested repeat groups expanded (each
+// replacement scanned again), never longer than kMaxExpandedPattern.
+std::string expandPattern(std::string_view pattern);
 
 // Back to idle, as at start-up (parameters, Avatar collection and insert
 // mode cleared); the page cursor is left alone.

@@ -100,6 +100,15 @@ void scrollWindowUp(platform::Machine& m, TextScreen& s);
 // BIOS scroll of a rectangle: direction 0 up, 1 down; lines 0 blanks it.
 void scrollArea(platform::Machine& m, TextScreen& s, int direction, int row1, int col1, int row2,
                 int col2, int lines, int attr);
+// The BIOS rectangle scroll (0-based inclusive corners, clamped to the
+// screen) done in place on the cells of the displayed page, or on the
+// offscreen buffer when one is set. 0 lines blanks the rectangle.
+void biosScroll(platform::Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1,
+                int col1, int row2, int col2);
+// The same on any cell memory: rows `stride` bytes apart from `base`,
+// corners already inside the grid. Bytes outside the memory are skipped.
+void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
+                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
 // Loads vrl-fnt<n>.bin (n = 1, 2, 3); a missing or short file keeps the font.
 void loadScreenFont(platform::Machine& m, ViewerSettings& settings, int n);
 

@@ -1,0 +1,216 @@
+#include "viewer/render/text_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/font_files.h"
+#include "platform/video_bios.h"
+#include "viewer/render/interpreter.h"
+
+namespace vorlan {
+
+using platform::Machine;
+
+void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
+                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2) {
+  if (!cells || row2 < row1 || col2 < col1) return;
+  int height = row2 - row1 + 1;
+  if (lines <= 0 || lines >= height) lines = height;
+  std::int64_t width = static_cast<std::int64_t>(col2 - col1 + 1) * 2;
+  auto rowStart = [&](int r) { return base + static_cast<std::int64_t>(r) * stride + col1 * 2; };
+  auto inside = [&](std::int64_t off) { return off >= 0 && off + width <= size; };
+  auto copyRow = [&](int from, int to) {
+    std::int64_t src = rowStart(from), dst = rowStart(to);
+    if (inside(src) && inside(dst)) {
+      std::memmove(cells + dst, cells + src, static_cast<std::size_t>(width));
+      return;
+    }
+    // A row that crosses the end of memory: what lies beyond reads as 0 and
+    // takes no writes.
+    for (std::int64_t i = 0; i < width; ++i) {
+      std::int64_t s = src + i, d = dst + i;
+      if (d >= 0 && d < size) cells[d] = (s >= 0 && s < size) ? cells[s] : 0;
+    }
+  };
+  auto blankRow = [&](int r) {
+    std::int64_t dst = rowStart(r);
+    for (std::int64_t i = 0; i < width; i += 2) {
+      if (dst + i >= 0 && dst + i < size) cells[dst + i] = ' ';
+      if (dst + i + 1 >= 0 && dst + i + 1 < size) cells[dst + i + 1] = attr;
+    }
+  };
+  if (up) {
+    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
+    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
+  } else {
+    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
+    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
+  }
+}
+
+void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1, int col1,
+                int row2, int col2) {
+  std::uint32_t size = 0;
+  std::uint8_t* cells = screenCells(m, s, size);
+  int rows, cols;
+  std::int64_t base;
+  if (s.offscreen) {
+    cols = std::max(1, s.rowStride / 2);
+    rows = static_cast<int>(size / static_cast<std::uint32_t>(cols * 2));
+    base = 0;
+  } else {
+    // The BIOS scrolls the displayed page of a text mode.
+    if (!platform::isTextMode(m.video.mode)) return;
+    cols = platform::textColumns(m);
+    rows = platform::textRows(m);
+    base = platform::displayedPageStart(m);
+  }
+  if (rows <= 0 || cols <= 0) return;
+  row1 = std::clamp(row1, 0, rows - 1);
+  row2 = std::clamp(row2, 0, rows - 1);
+  col1 = std::clamp(col1, 0, cols - 1);
+  col2 = std::clamp(col2, 0, cols - 1);
+  scrollCells(cells, size, base, cols * 2, up, lines & 0xFF, static_cast<std::uint8_t>(attr), row1,
+              col1, row2, col2);
+  platform::touchVideo(m);
+}
+
+void createScrollback(ScrollbackBuffer& buffer, int capacity) {
+  buffer.lines.assign(static_cast<std::size_t>(std::max(capacity, 0)) + 1, blankLine);
+}
+
+void initScreen(Machine& m, TextScreen& s, InterpreterState& interpreter) {
+  s.attribute = kResetAttribute;
+  resetInterpreter(interpreter);
+  s.colourMap = kAnsiColours;
+  s.monochrome = platform::getVideoMode(m) == 7;
+  s.videoSegment = s.monochrome ? platform::kMonoSegment : platform::kColourSegment;
+  s.crtPort = platform::biosWord(m, platform::kBdaCrtPort);
+  setWindow(m, s, -1, -1, 0, 0, 0);
+}
+
+void setWindow(Machine& m, TextScreen& s, int page, int left, int top, int right, int bottom) {
+  s.page = static_cast<std::int16_t>(page);
+  if (page == -1)
+    s.pageOffset = platform::biosWord(m, platform::kBdaPageStart);
+  else
+    s.pageOffset = page * platform::biosWord(m, platform::kBdaPageSize);
+  int columns = platform::biosByte(m, platform::kBdaColumns);
+  int rows = platform::biosByte(m, platform::kBdaRowsMinus1) + 1;
+  if (left == -1) {
+    s.winLeft = 1;
+    s.winTop = 1;
+    s.winRight = static_cast<std::int16_t>(columns);
+    s.winBottom = static_cast<std::int16_t>(rows);
+    s.rowStride = static_cast<std::int16_t>(2 * columns);
+  } else {
+    s.winLeft = static_cast<std::int16_t>(left);
+    s.winTop = static_cast<std::int16_t>(top);
+    s.winRight = static_cast<std::int16_t>(right);
+    s.winBottom = static_cast<std::int16_t>(bottom);
+  }
+  s.cursorCol = s.savedCol = s.winLeft;
+  s.cursorRow = s.savedRow = s.winTop;
+  placeCursor(m, s);
+}
+
+void placeCursor(Machine& m, TextScreen& s) {
+  setCursor(m, true, 12, 13);
+  s.cellOffset = (s.cursorCol - 1) * 2 + (s.cursorRow - 1) * s.rowStride + s.pageOffset;
+}
+
+void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row) {
+  if (col > s.winRight) col = s.winRight;
+  if (col < s.winLeft) col = s.winLeft;
+  if (row > s.winBottom) row = s.winBottom;
+  if (row < s.winTop) row = s.winTop;
+}
+
+void clampCursor(std::int16_t& col, std::int16_t& row) {
+  if (col > 80) col = 80;
+  if (col < 1) col = 1;
+  if (row > 24) row = 24;
+  if (row < 1) row = 1;
+}
+
+void clearWindow(Machine& m, TextScreen& s) {
+  if (s.page == -1) {
+    biosScroll(m, s, true, 0, s.attribute, s.winTop - 1, s.winLeft - 1, s.winBottom - 1,
+               s.winRight - 1);
+  } else {
+    for (int r = s.winTop; r <= s.winBottom; ++r)
+      for (int c = s.winLeft; c <= s.winRight; ++c)
+        putCell(m, s, static_cast<std::int64_t>(r - 1) * s.rowStride + (c - 1) * 2 + s.pageOffset,
+                ' ', kBlankAttribute);
+  }
+  s.cursorCol = s.winLeft;
+  s.cursorRow = s.winTop;
+  placeCursor(m, s);
+}
+
+void scrollWindowUp(Machine& m, TextScreen& s) {
+  biosScroll(m, s, true, 1, s.attribute, s.winTop - 1, s.winLeft - 1, s.winBottom - 1,
+             s.winRight - 1);
+}
+
+void scrollArea(Machine& m, TextScreen& s, int direction, int row1, int col1, int row2, int col2,
+                int lines, int attr) {
+  biosScroll(m, s, direction == 0, lines, attr & 0xFF, row1 - 1, col1 - 1, row2 - 1, col2 - 1);
+}
+
+void loadScreenFont(Machine& m, ViewerSettings& settings, int n) {
+  if (n < 1 || n > 3) return;
+  if (settings.startDirectory.empty()) {
+    std::error_code ec;
+    settings.startDirectory = std::filesystem::current_path(ec).string();
+  }
+  std::string name = "vrl-fnt" + std::to_string(n) + ".bin";
+  // A missing or short file keeps the font that is loaded.
+  if (auto glyphs = platform::readFontFile(settings.startDirectory, name))
+    platform::loadUserFont(m, *glyphs);
+}
+
+namespace {
+
+// One row (1-based) of an 80x25 image, columns col1..col2, as block bytes.
+std::vector<std::uint8_t> imageRow(const ScreenImage& image, int row, int col1, int col2) {
+  auto first = image.begin() + (row - 1) * 160 + (col1 - 1) * 2;
+  auto last = image.begin() + (row - 1) * 160 + col2 * 2;
+  return std::vector<std::uint8_t>(first, last);
+}
+
+}  // namespace
+
+void revealFromBottom(Machine& m, const ScreenImage& image) {
+  for (int i = 0; i < 25; ++i) {
+    scrollBlockUp(m, 1, 1, 25, 80, 1);
+    restoreBlock(m, imageRow(image, i + 1, 1, 80), 25, 1, 25, 80, 0);
+    retraceDelay(m, 10);
+  }
+}
+
+void revealFromTop(Machine& m, const ScreenImage& image) {
+  for (int i = 0; i < 25; ++i) {
+    scrollBlockDown(m, 1, 1, 25, 80, 1);
+    restoreBlock(m, imageRow(image, i + 1, 1, 80), 1, 1, 1, 80, 0);
+    retraceDelay(m, 10);
+  }
+}
+
+void unsplitReveal(Machine& m, const ScreenImage& image) {
+  for (int i = 0; i < 25; ++i) {
+    scrollBlockUp(m, 1, 1, 25, 20, 1);
+    restoreBlock(m, imageRow(image, i + 1, 1, 20), 25, 1, 25, 20, 0);
+    scrollBlockDown(m, 1, 21, 25, 40, 1);
+    restoreBlock(m, imageRow(image, 25 - i, 21, 40), 1, 21, 1, 40, 0);
+    scrollBlockUp(m, 1, 41, 25, 60, 1);
+    restoreBlock(m, imageRow(image, i + 1, 41, 60), 25, 41, 25, 60, 0);
+    scrollBlockDown(m, 1, 61, 25, 80, 1);
+    restoreBlock(m, imageRow(image, 25 - i, 61, 80), 1, 61, 1, 80, 0);
+    retraceDelay(m, 10);
+  }
+}
+
+}  // namespace vorlan
