@@ -24,6 +24,11 @@ bool keyboardEmpty(const Machine& m);
 // AH=01h/00h without waiting: the next key, or nothing. Polls the front end
 // first; an empty poll lets a little time pass (see clock.h).
 std::optional<BiosKey> readKeyNoWait(Machine& m);
+// As readKeyNoWait, for a loop that polls between pieces of work rather
+// than idling (drawing a file line by line): under the real clock an empty
+// poll only shows the picture when due and keeps the processor; the virtual
+// clock moves on as for any poll, so scripted waits still arrive.
+std::optional<BiosKey> pollKeyBusy(Machine& m);
 // AH=00h: waits for a key.
 BiosKey readKeyWait(Machine& m);
 // AH=01h: whether a key waits, leaving it in the buffer.
