@@ -12,6 +12,8 @@
 namespace vorlan {
 
 struct Engine {
+  explicit Engine(platform::Machine& m) : machine(m) {}
+
   platform::Machine& machine;
   ViewerSettings settings;
   TextScreen screen;

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "render/text_screen_rig.h"
+
+namespace {
+
+using render_test::Rig;
+
+// Bytes in, first row, cursor and attribute out. Every case starts in the
+// 25-line view's window with attribute 7 and the cursor at (1, 1).
+struct SequenceCase {
+  const char* name;
+  std::string input;
+  std::string firstRow;  // trailing blanks ignored
+  int col, row;
+  int attribute;
+};
+
+class Sequences : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequences, DrawCursorAndAttribute) {
+  const SequenceCase& c = GetParam();
+  Rig rig;
+  rig.feed(c.input);
+  EXPECT_EQ(rig.text(1), c.firstRow);
+  EXPECT_EQ(rig.col(), c.col);
+  EXPECT_EQ(rig.line(), c.row);
+  EXPECT_EQ(rig.attribute(), c.attribute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ansi, Sequences,
+    testing::Values(
+        SequenceCase{"ResetWithoutParameter", "\x1b[1;31;44m\x1b[m", "", 1, 1, 0x07},
+        SequenceCase{"ResetWithZero", "\x1b[1;31;44m\x1b[0m", "", 1, 1, 0x07},
+        SequenceCase{"EmptyParameterTakesNoSlot", "\x1b[1;m", "", 1, 1, 0x0F},
+        SequenceCase{"BrightRedOnBlue", "\x1b[1;31;44m", "", 1, 1, 0x1C},
+        SequenceCase{"ReverseKeepsBrightInPlace", "\x1b[1;31;44m\x1b[7m", "", 1, 1, 0x49},
+        SequenceCase{"BlinkAndBackgroundKeepsBlink", "\x1b[5m\x1b[42m", "", 1, 1, 0xA7},
+        SequenceCase{"EleventhParameterDropped", "\x1b[1;31m\x1b[0;0;0;0;0;0;0;0;0;0;1m", "", 1,
+                     1, 0x07},
+        SequenceCase{"UnknownSgrValuesIgnored", "\x1b[2;3;4;6;8;99m", "", 1, 1, 0x07},
+        SequenceCase{"PositionClampedToWindowCorner", "\x1b[99;99H", "", 80, 24, 0x07},
+        SequenceCase{"PositionZeroIsTopLeft", "\x1b[5;5H\x1b[0;0H", "", 1, 1, 0x07},
+        SequenceCase{"EmptyRowParameterSkipped", "\x1b[;5H", "", 1, 5, 0x07},
+        SequenceCase{"LowerCaseF", "\x1b[3;7f", "", 7, 3, 0x07},
+        SequenceCase{"FifthDigitIsPrinted", "\x1b[12345H", "5H", 3, 1, 0x07},
+        SequenceCase{"ParameterStopsAtThreeDigitsOver199", "\x1b[2000H", "0H", 3, 1, 0x07},
+        SequenceCase{"UnknownFinalIsPrinted", "\x1b[?7h", "?7h", 4, 1, 0x07},
+        SequenceCase{"EscWithoutBracketIsDropped", "\x1bQ", "Q", 2, 1, 0x07},
+        SequenceCase{"MusicTextSkipped", "\x1b[MFabc def\x0exy", "xy", 3, 1, 0x07},
+        SequenceCase{"MusicNeedsF", "\x1b[Mx", "x", 2, 1, 0x07},
+        SequenceCase{"EscEndsMusicAndStartsSequence", "\x1b[MFab\x1b[1mz", "z", 2, 1, 0x0F},
+        SequenceCase{"MovesClampedToWindow", "\x1b[5A\x1b[5D", "", 1, 1, 0x07},
+        SequenceCase{"MovesRelative", "\x1b[10;10H\x1b[3A\x1b[2D\x1b[B\x1b[4C", "", 12, 8, 0x07},
+        SequenceCase{"MoveWithoutCountIsOne", "\x1b[5;5H\x1b[A\x1b[0D", "", 4, 4, 0x07},
+        SequenceCase{"TabFromColumnOne", "\t", "", 8, 1, 0x07},
+        SequenceCase{"TabFromColumnEight", "\x1b[1;8H\t", "", 16, 1, 0x07},
+        SequenceCase{"TabStopsAtRightEdge", "\x1b[1;79H\t", "", 80, 1, 0x07},
+        SequenceCase{"BackspaceInFirstColumnDoesNothing", "\b", "", 1, 1, 0x07},
+        SequenceCase{"BackspaceErasesTheCellItMovesOnto", "abc\b", "ab", 3, 1, 0x07},
+        SequenceCase{"CarriageReturn", "abc\rX", "Xbc", 2, 1, 0x07},
+        SequenceCase{"SaveAndRestore", "\x1b[5;5H\x1b[s\x1b[1;1Hx\x1b[uy", "x", 6, 5, 0x07},
+        SequenceCase{"DeviceStatusReportDropped", "a\x1b[6nb", "ab", 3, 1, 0x07},
+        SequenceCase{"EraseToEndOfLine", "abcdef\x1b[1;3H\x1b[K", "ab", 3, 1, 0x07},
+        SequenceCase{"ControlCodesAreDrawn", std::string("\x01\x02\x00\x7f", 4),
+                     std::string("\x01\x02\x00\x7f", 4), 5, 1, 0x07}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+TEST(AnsiDrawing, NoDeferredWrapAndScrollAtTheBottom) {
+  Rig rig;
+  rig.feed(std::string(80, 'a'));
+  EXPECT_EQ(rig.col(), 1);
+  EXPECT_EQ(rig.line(), 2);
+
+  rig.feed("\x1b[24;1Htop");
+  rig.feed("\x1b[1;1Hfirst");
+  rig.feed("\x1b[24;80HZ");  // last cell of the window: scrolls at once
+  EXPECT_EQ(rig.line(), 24);
+  EXPECT_EQ(rig.col(), 1);
+  EXPECT_EQ(rig.text(23).substr(0, 3), "top");
+  EXPECT_EQ(rig.ch(23, 80), 'Z');
+  EXPECT_EQ(rig.text(24), "");
+  EXPECT_NE(rig.text(1).substr(0, 5), "first");
+  // The status row below the window is never touched.
+  EXPECT_EQ(rig.text(25), "");
+}
+
+TEST(AnsiDrawing, LineFeedScrollsInTheCurrentAttribute) {
+  Rig rig;
+  rig.feed("\x1b[44m\x1b[24;1Hx\n");
+  EXPECT_EQ(rig.line(), 24);
+  EXPECT_EQ(rig.col(), 2);  // LF alone keeps the column
+  EXPECT_EQ(rig.ch(23, 1), 'x');
+  EXPECT_EQ(rig.attr(24, 40), 0x17);
+  EXPECT_EQ(rig.attr(25, 40), 0x07);
+}
+
+TEST(AnsiClears, WindowOnTheDisplayedPageClearsInTheCurrentAttribute) {
+  Rig rig;
+  rig.feed("text\x1b[44m\x1b[2J");
+  EXPECT_EQ(rig.text(1), "");
+  EXPECT_EQ(rig.attr(1, 1), 0x17);
+  EXPECT_EQ(rig.attr(24, 80), 0x17);
+  EXPECT_EQ(rig.attr(25, 1), 0x07);
+  EXPECT_EQ(rig.attribute(), 0x17);
+}
+
+TEST(AnsiClears, WindowOnPageZeroClearsInAttribute3) {
+  Rig rig;
+  vorlan::setWindow(*rig.machine, rig.engine.screen, 0, 1, 1, 80, 24);
+  rig.feed("text\x1b[44m\x1b[2J");
+  EXPECT_EQ(rig.text(1), "");
+  EXPECT_EQ(rig.attr(1, 1), 0x03);
+  EXPECT_EQ(rig.attr(24, 80), 0x03);
+  EXPECT_EQ(rig.attribute(), 0x17);  // the drawing attribute is kept
+}
+
+TEST(AnsiClears, FormFeedAlwaysEndsInAttribute3) {
+  for (int page : {-1, 0}) {
+    Rig rig;
+    vorlan::setWindow(*rig.machine, rig.engine.screen, page, 1, 1, 80, 24);
+    rig.feed("abc\x1b[1;44m\f");
+    EXPECT_EQ(rig.attribute(), 0x03) << page;
+    EXPECT_EQ(rig.attr(12, 40), 0x03) << page;
+    EXPECT_EQ(rig.col(), 1);
+    EXPECT_EQ(rig.line(), 1);
+  }
+}
+
+TEST(AnsiState, SequencesSpanCallsAndFiles) {
+  Rig rig;
+  rig.feed("\x1b[1;3");
+  rig.feed("1mA");
+  EXPECT_EQ(rig.attr(1, 1), 0x0C);
+  // A form feed ends an unfinished sequence: it is no final byte.
+  rig.feed("\x1b[5");
+  rig.feed("\f");
+  EXPECT_EQ(rig.engine.interpreter.escState, 0);
+  // ... but is music text while music is skipped.
+  rig.feed("\x1b[MF");
+  rig.feed("\fhidden");
+  EXPECT_EQ(rig.text(1), "");
+  rig.feed("\x0eshown");
+  EXPECT_EQ(rig.text(1), "shown");
+}
+
+TEST(AnsiState, DeviceStatusReportIsKeptNotShown) {
+  Rig rig;
+  rig.feed("\x1b[3;7H\x1b[6n");
+  EXPECT_EQ(rig.engine.interpreter.positionReport, "\x1b[03;07R");
+  EXPECT_EQ(rig.text(3), "");
+  EXPECT_EQ(rig.engine.interpreter.escState, 0);
+}
+
+TEST(AnsiState, BellSoundsWithoutDrawing) {
+  Rig rig;
+  rig.feed("\a");
+  ASSERT_EQ(rig.machine->speaker.played.size(), 1u);
+  EXPECT_EQ(rig.machine->speaker.played[0].frequency, 3140.0);
+  EXPECT_NEAR(rig.machine->speaker.played[0].seconds, 0.0687, 0.001);
+  EXPECT_EQ(rig.col(), 1);
+}
+
+TEST(AnsiState, RestoreFromAnotherWindowStaysInside) {
+  Rig rig;
+  rig.feed("\x1b[20;70H\x1b[s");
+  vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 1, 1, 40, 10);
+  rig.engine.screen.savedCol = 70;  // as another form might leave it
+  rig.engine.screen.savedRow = 20;
+  rig.feed("\x1b[u");
+  EXPECT_EQ(rig.col(), 40);
+  EXPECT_EQ(rig.line(), 10);
+}
+
+TEST(AnsiDelay, DrawnCharactersWaitOnlyWhileViewing) {
+  Rig rig;
+  rig.engine.settings.delay = 17;
+  auto before = platform::retracePulses(*rig.machine);
+  rig.feed("ab");
+  EXPECT_EQ(platform::retracePulses(*rig.machine), before);  // not viewing
+  rig.engine.settings.viewingActive = 1;
+  rig.feed("cd\r\n");
+  // Two drawn characters, each (16 + 1) x 25 pulses; CR and LF do not wait.
+  EXPECT_GE(platform::retracePulses(*rig.machine) - before, 2 * 17 * 25);
+  EXPECT_LT(platform::retracePulses(*rig.machine) - before, 3 * 17 * 25);
+}
+
+TEST(AnsiMonochrome, ColoursIgnoredAndCellsInMonoMemory) {
+  Rig rig;
+  platform::setVideoMode(*rig.machine, 7);
+  vorlan::initScreen(rig.engine);
+  EXPECT_EQ(rig.engine.screen.videoSegment, platform::kMonoSegment);
+  EXPECT_TRUE(rig.engine.screen.monochrome);
+  rig.feed("\x1b[31;44mA\x1b[1;7mB");
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kMonoSegment, 0), 'A');
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kMonoSegment, 1), 0x07);
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kMonoSegment, 3), 0x78);
+}
+
+TEST(SgrAttribute, PureTable) {
+  struct Case {
+    int from;
+    std::vector<std::int16_t> params;
+    int to;
+  } cases[] = {
+      {0x07, {0}, 0x07},       {0x1C, {7}, 0x49},         {0x8F, {7}, 0xF8},
+      {0x07, {1, 31}, 0x0C},   {0x0F, {30}, 0x08},        {0x87, {41}, 0xC7},
+      {0x07, {37, 40}, 0x07},  {0x07, {33, 46}, 0x36},    {0x07, {38, 48, 29, 50}, 0x07},
+  };
+  for (const auto& c : cases) {
+    vorlan::SequenceParams p;
+    for (std::size_t i = 0; i < c.params.size(); ++i) p.params[i] = c.params[i];
+    p.paramCount = static_cast<std::int16_t>(c.params.size());
+    EXPECT_EQ(vorlan::sgrAttribute(static_cast<std::int16_t>(c.from), p, false, vorlan::kAnsiColours),
+              c.to)
+        << std::hex << c.from;
+  }
+}
+
+// The page form: a fixed 80x24 page on page 0 with a cursor of its own.
+TEST(AnsiPageForm, TwentyFourthLineFeedAnswersPageFullWithoutScrolling) {
+  Rig rig;
+  rig.engine.interpreter.pageCol = 1;
+  rig.engine.interpreter.pageRow = 1;
+  EXPECT_FALSE(rig.feedPage("top"));
+  EXPECT_FALSE(rig.feedPage(std::string(23, '\n')));
+  EXPECT_TRUE(vorlan::feedPageByte(rig.engine, '\n'));
+  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.text(1), "top");
+  EXPECT_FALSE(rig.feedPage("\rnext"));
+  EXPECT_EQ(rig.text(24), "next");
+  EXPECT_EQ(rig.text(25), "");
+}
+
+TEST(AnsiPageForm, WrapPastTheLastCellAnswersPageFull) {
+  Rig rig;
+  rig.feedPage("\x1b[24;80H");
+  EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));
+  EXPECT_EQ(rig.ch(24, 80), 'z');
+  EXPECT_EQ(rig.engine.interpreter.pageCol, 1);
+  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+}
+
+TEST(AnsiPageForm, ClearsAndMovesOnTheFixedPage) {
+  Rig rig;
+  // The text screen's own window does not matter to the page form.
+  vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 10, 5, 20, 8);
+  rig.feedPage("\x1b[44m\x1b[2J");
+  EXPECT_EQ(rig.attr(1, 1), 0x03);
+  EXPECT_EQ(rig.attr(24, 80), 0x03);
+  EXPECT_EQ(rig.attr(25, 1), 0x07);
+  rig.feedPage("\x1b[99;99HX\x1b[0;0HY");
+  EXPECT_EQ(rig.ch(24, 80), 'X');
+  EXPECT_EQ(rig.ch(1, 1), 'Y');
+  rig.feedPage("\x1b[30B\x1b[90C");
+  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.engine.interpreter.pageCol, 80);
+  rig.feedPage("\f");
+  EXPECT_EQ(rig.attribute(), 0x03);
+  EXPECT_EQ(rig.engine.interpreter.pageRow, 1);
+  // The window form's cursor was left alone.
+  EXPECT_EQ(rig.col(), 10);
+  EXPECT_EQ(rig.line(), 5);
+}
+
+TEST(AnsiPageForm, ParametersAreKeptApartFromTheWindowForm) {
+  Rig rig;
+  // The escape state is shared, the parameters are not: the page form goes
+  // on from the window form's ESC [ with its own slots.
+  rig.feed("\x1b[3;");
+  rig.feedPage("4;5H");
+  EXPECT_EQ(rig.engine.interpreter.pageRow, 4);
+  EXPECT_EQ(rig.engine.interpreter.pageCol, 5);
+  EXPECT_EQ(rig.engine.interpreter.window.params[0], 3);
+  EXPECT_EQ(rig.line(), 1);
+}
+
+}  // namespace
