@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "viewer/console/mouse.h"
 #include "viewer/render/interpreter.h"
+#include "viewer/render/mini_renderer.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -20,6 +21,7 @@ struct Engine {
   InterpreterState interpreter;
   ScrollbackBuffer scrollback;
   MouseCallState mouse;
+  MiniScreen mini;  // the 640x480 overview's own position, attribute and parsing
 };
 
 inline void initScreen(Engine& e) { initScreen(e.machine, e.screen, e.interpreter); }

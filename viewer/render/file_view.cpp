@@ -1,0 +1,217 @@
+#include "viewer/render/file_view.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/sequential_file.h"
+#include "viewer/console/console.h"
+#include "viewer/console/mouse.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/mini_renderer.h"
+#include "viewer/render/scrollback_review.h"
+
+namespace vorlan {
+namespace {
+
+using platform::Machine;
+
+// Texts of the text views.
+constexpr std::string_view kStatusBarStart = " D r a v e l  V i e w  2.1 \xB3 ";
+constexpr std::string_view kStatusBarDelay = " \xB3 Delay:";
+constexpr std::string_view kStatusBarEnd = "% \xB3 +/- Change Delay";
+constexpr std::string_view kPromptDashes = "-      -";
+constexpr std::string_view kPromptLegend =
+    "  Space/CR - Next Ansi                                      Escape - File Menu";
+constexpr std::string_view kPromptWord = "Paused";
+
+constexpr int kPromptColumn = 36;     // the dashes; the word sits in 37-42
+constexpr int kWordColumn = 37;
+constexpr int kMaxDelay = 17;
+
+// One step of the pulsing word: the letters to rewrite and their attributes.
+struct PromptStep {
+  std::array<std::int8_t, 6> attr{};  // per letter; 0 leaves the letter alone
+};
+
+// One full cycle: fade in, a dark sweep, a bright sweep, fade out.
+std::vector<PromptStep> promptCycle() {
+  std::vector<PromptStep> steps;
+  auto whole = [&](int a) {
+    PromptStep s;
+    s.attr.fill(static_cast<std::int8_t>(a));
+    steps.push_back(s);
+  };
+  auto sweep = [&](int trail) {
+    PromptStep first;
+    first.attr[0] = 7;
+    steps.push_back(first);
+    for (int i = 1; i < 6; ++i) {
+      PromptStep s;
+      s.attr[i - 1] = static_cast<std::int8_t>(trail);
+      s.attr[i] = 7;
+      steps.push_back(s);
+    }
+    PromptStep last;
+    last.attr[5] = static_cast<std::int8_t>(trail);
+    steps.push_back(last);
+  };
+  for (int a : {1, 9, 3, 11, 15}) whole(a);
+  sweep(8);
+  sweep(15);
+  for (int a : {15, 11, 3, 9, 1}) whole(a);
+  return steps;
+}
+
+bool isKey(const platform::BiosKey& key, char ascii) {
+  return key.ascii == static_cast<std::uint8_t>(ascii);
+}
+
+// Space pauses after a line: the next key press resumes, and stays in the
+// buffer for the following poll (so repeated spaces step line by line).
+void pauseForKey(Machine& m) {
+  while (!platform::keyAvailable(m)) endIfNoInputCanCome(m);
+}
+
+void writeStatusBar(Engine& e, std::string_view shownName, int row) {
+  writeText(e.machine, statusBarText(shownName, e.settings.delay), row, 1, kStatusBarAttribute, 0);
+}
+
+}  // namespace
+
+std::string shownNumber(int n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+int delayPercent(int delay) { return (delay - 1) * 100 / 16; }
+
+std::string shownFileName(const std::string& hostName) { return platform::utf8ToCp437(hostName); }
+
+std::string statusBarText(std::string_view shownName, int delay) {
+  std::string text(kStatusBarStart);
+  text += shownName;
+  text += kStatusBarDelay;
+  text += shownNumber(delayPercent(delay));
+  text += kStatusBarEnd;
+  text.resize(80, ' ');
+  return text;
+}
+
+void endIfNoInputCanCome(Machine& m) {
+  if (!m.frontEnd && platform::keyboardEmpty(m) && m.mouse.buttons == 0)
+    throw platform::ProgramEnd{0, true};
+}
+
+void endOfViewPrompt(Engine& e, int row, bool legend) {
+  Machine& m = e.machine;
+  writeText(m, std::string(80, ' '), row, 1, 15, 0);
+  writeText(m, kPromptDashes, row, kPromptColumn, 15, 0);
+  // Drawn over the row so that its blanks keep the dashes visible.
+  if (legend) writeTextOver(m, kPromptLegend, row, 1, 7, 0);
+
+  static const std::vector<PromptStep> cycle = promptCycle();
+  KeyCode key;
+  while (key.empty()) {
+    for (const PromptStep& step : cycle) {
+      for (int i = 0; i < 6; ++i)
+        if (step.attr[i] != 0)
+          writeText(m, kPromptWord.substr(i, 1), row, kWordColumn + i, step.attr[i], 0);
+      retraceDelay(m, 100);
+      key = readKeyOrClick(m, e.settings.mousePresent);
+      if (!key.empty()) break;
+      endIfNoInputCanCome(m);
+    }
+  }
+  writeText(m, "        ", row, kPromptColumn, 15, 0);
+  if (legend) {
+    if (key == "\r" || key == " ") e.settings.stopSequence = 0;
+    else if (key == "\x1b") e.settings.stopSequence = 1;
+  }
+}
+
+void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
+  Machine& m = e.machine;
+  std::string line;
+  // A line longer than the reader hands out at once comes in pieces; only
+  // the last piece ends the line.
+  bool continuing = false;
+  while (readArtLine(reader, line)) {
+    bool cut = reader.cut;
+    auto key = [&] {
+      auto k = platform::pollKeyBusy(m);
+      return k ? *k : platform::BiosKey{};
+    };
+    if (line.size() == 1 && !continuing && !cut) {
+      // A line of one character goes out with its line end at once, and
+      // only pause and stop are looked for.
+      line += "\r\n";
+      feedText(e, line);
+      platform::BiosKey k = key();
+      if (isKey(k, ' ')) pauseForKey(m);
+      else if (isKey(k, '\x1b')) break;
+    } else {
+      feedText(e, line);
+      platform::BiosKey k = key();
+      if (isKey(k, ' ')) {
+        pauseForKey(m);
+      } else if (isKey(k, '\x1b')) {
+        break;
+      } else if (isKey(k, '+') || isKey(k, '-')) {
+        int step = isKey(k, '+') ? 1 : -1;
+        e.settings.delay =
+            static_cast<std::int16_t>(std::clamp(e.settings.delay + step, 1, kMaxDelay));
+        writeStatusBar(e, shownName, statusRow);
+      }
+      if (!cut) feedText(e, "\r\n");
+    }
+    continuing = cut;
+  }
+}
+
+void viewFile(Engine& e, const std::string& name) {
+  Machine& m = e.machine;
+  ViewerSettings& settings = e.settings;
+  const std::string shown = shownFileName(name);
+  const bool fifty = isFiftyLineLabel(settings.viewMode);
+  int statusRow = 25;
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  if (fifty) {
+    setWindow(m, e.screen, -1, 1, 1, 80, 49);
+    statusRow = 50;
+  }
+  if (isScrollbackLabel(settings.viewMode)) {
+    setWindow(m, e.screen, 0, 1, 1, 80, 24);
+    clearWindow(m, e.screen);
+    e.interpreter.pageCol = 1;
+    e.interpreter.pageRow = 1;
+    // A store too small for one screenful cannot hold a review; the file is
+    // then shown with the reading loop below.
+    if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
+      scrollbackReview(e, name, shown);
+      return;
+    }
+  }
+  writeStatusBar(e, shown, statusRow);
+
+  platform::SequentialFile file;
+  std::string error;
+  if (!file.open(name, error)) {
+    endOfViewPrompt(e, 1, false);
+    return;
+  }
+  feedText(e, "\x0C");
+  if (isVgaLabel(settings.viewMode)) {
+    showMiniature(e, file, shown);
+    return;
+  }
+  ArtLineReader reader = artLinesFromFile(file);
+  readingLoop(e, reader, shown, statusRow);
+  file.close();
+
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  endOfViewPrompt(e, fifty ? 50 : 25, true);
+  setTextRows(m, 25);
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+}
+
+}  // namespace vorlan

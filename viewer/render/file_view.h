@@ -1,0 +1,45 @@
+// Viewing one text-art file: the status bar, the line-by-line reading loop
+// with its delay, pause and stop keys, the pulsing end-of-view prompt, and
+// the branches to the scroll-back review and the 640x480 overview.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "viewer/render/art_lines.h"
+
+namespace vorlan {
+
+struct Engine;
+
+// A number as the viewer shows it: a blank before it unless it is negative.
+std::string shownNumber(int n);
+// The delay level 1-17 as a percentage, 0 to 100.
+int delayPercent(int delay);
+// A host file name as the screen shows it (CP437 bytes).
+std::string shownFileName(const std::string& hostName);
+
+// The status bar of the text views, exactly 80 characters.
+std::string statusBarText(std::string_view shownName, int delay);
+
+// For the views' waits for a key: on a machine no one can type on (no front
+// end, empty keyboard, no button held) the run ends instead of waiting for ever.
+void endIfNoInputCanCome(platform::Machine& m);
+
+// The pulsing "Paused" prompt on a screen row, until a key or a click. With
+// the legend the key also decides stopSequence: Enter or space (or a click)
+// 0, Esc 1, any other key leaves it.
+void endOfViewPrompt(Engine& e, int row, bool legend);
+
+// The reading loop of the text views: each line of the reader is fed to the
+// window-form interpreter and one key is polled after it ("+" and "-" change
+// the delay and rewrite the status bar on statusRow, space pauses until the
+// next key press, Esc stops drawing).
+void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow);
+
+// Shows the file `name` (a host name, opened in the current directory) in
+// the current view mode and sets stopSequence from the user's answer.
+void viewFile(Engine& e, const std::string& name);
+
+}  // namespace vorlan

@@ -1,0 +1,361 @@
+#include "viewer/render/mini_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/video_bios.h"
+#include "viewer/console/console.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/file_view.h"
+
+namespace vorlan {
+namespace {
+
+using platform::Machine;
+
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr int kModeOverview = 0x12;
+constexpr int kModeText = 3;
+
+// Texts of the overview's status row and end prompt.
+constexpr std::string_view kMiniStatusText =
+    " VorlanView   Viewing   +/- Change Delay   Delay:";
+constexpr std::string_view kMiniPromptKeys =
+    " \xB3 Space/CR - Next File \xB3 Escape - Return to Files Menu";
+
+// The coloured band over the status row, top line first, from y = 454 down
+// to y = 463 (so 463 is listed first in drawing order below).
+constexpr std::array<std::uint8_t, 10> kBandColours = {15, 15, 11, 11, 3, 3, 9, 9, 1, 1};
+constexpr int kBandBottom = 463;
+
+// Pixel masks: bit (dy * 2 + dx).
+constexpr std::uint8_t px(int dx, int dy) { return static_cast<std::uint8_t>(1u << (dy * 2 + dx)); }
+
+constexpr std::array<std::uint8_t, 256> kGlyphs = [] {
+  std::array<std::uint8_t, 256> g{};
+  const std::uint8_t mark = px(0, 2) | px(0, 3) | px(1, 3);
+  for (auto& v : g) v = mark;
+  const std::uint8_t leftBar = px(0, 0) | px(0, 1) | px(0, 2) | px(0, 3);
+  const std::uint8_t rightBar = px(1, 0) | px(1, 1) | px(1, 2) | px(1, 3);
+  const std::uint8_t midLine = px(0, 2) | px(1, 2);
+  g[32] = 0;
+  g[176] = px(0, 0) | px(0, 1) | px(1, 1);
+  g[177] = px(0, 0) | px(1, 0) | px(1, 1) | px(0, 2) | px(0, 3) | px(1, 3);
+  g[178] = static_cast<std::uint8_t>(0xFF & ~px(1, 2));
+  g[219] = 0xFF;
+  g[220] = px(0, 2) | px(1, 2) | px(0, 3) | px(1, 3);
+  g[223] = px(0, 0) | px(1, 0) | px(0, 1) | px(1, 1);
+  for (int c : {221, 179, 180, 181, 182, 185, 186}) g[c] = leftBar;
+  g[222] = rightBar;
+  g[196] = g[205] = midLine;
+  g[197] = leftBar | px(1, 2);
+  for (int c : {183, 184, 187, 191}) g[c] = px(0, 2) | px(0, 3);
+  for (int c : {188, 189, 190}) g[c] = px(0, 0) | px(0, 1) | px(0, 2);
+  for (int c : {192, 193, 200, 202}) g[c] = px(0, 0) | px(0, 1) | px(0, 2) | px(1, 2);
+  for (int c : {194, 195, 198, 199, 201, 203, 204, 218}) g[c] = px(0, 2) | px(1, 2) | px(0, 3);
+  return g;
+}();
+
+// Text in the overview as the BIOS writes it in a graphics mode: each
+// character cell is painted whole, so new text never mixes with what stood
+// there (the delay figure shrinks and grows in place).
+void biosGraphicsText(Machine& m, int row, int col, std::string_view text, std::uint8_t colour) {
+  int x0 = (col - 1) * 8, y0 = (row - 1) * 16;
+  int x1 = x0 + static_cast<int>(text.size()) * 8 - 1;
+  for (int y = y0; y < y0 + 16; ++y) platform::horizontalLine(m, x0, x1, y, 0);
+  platform::graphicsText(m, row, col, text, colour);
+}
+
+// The band with its bottom line at y = bottom.
+void drawBand(Machine& m, int bottom) {
+  for (std::size_t i = 0; i < kBandColours.size(); ++i)
+    platform::horizontalLine(m, 0, 639, bottom - static_cast<int>(i), kBandColours[i]);
+}
+
+void clearOverview(Engine& e) {
+  platform::clearGraphics(e.machine, 0);
+  e.mini.miniCol = 1;
+  e.mini.miniRow = 1;
+  miniStatus(e);
+}
+
+void restartOverview(Engine& e) {
+  e.mini.miniAttribute = kBlankAttribute;
+  clearOverview(e);
+}
+
+void drawCell(Engine& e, std::uint8_t code) {
+  MiniScreen& s = e.mini;
+  s.stripIndex = static_cast<std::int16_t>(s.miniRow / kMiniStripRows);
+  int x = 0, y = 0;
+  miniCellOrigin(s.miniCol, s.miniRow, x, y);
+  int attr = s.miniAttribute & 0xFF;
+  auto background = static_cast<std::uint8_t>(attr / 16);
+  auto foreground = static_cast<std::uint8_t>(attr - 16 * background);
+  std::uint8_t glyph = kGlyphs[code];
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 2; ++dx)
+      platform::putPixel(e.machine, x + dx, y + dy,
+                         (glyph & px(dx, dy)) ? foreground : background);
+}
+
+void miniPutChar(Engine& e, std::uint8_t b) {
+  MiniScreen& s = e.mini;
+  switch (b) {
+    case 0x0C:
+      restartOverview(e);
+      return;
+    case 0x1B:
+      s.escState = 1;
+      e.interpreter.avatarCount = 0;
+      return;
+    case 0x0D:
+      s.miniCol = 1;
+      return;
+    case 0x0A:
+      if (++s.miniRow > kMiniLastRow) {
+        bandWipe(e.machine);
+        restartOverview(e);
+      }
+      return;
+    case 0x08:
+      if (s.miniCol >= 2) --s.miniCol;
+      return;
+    case 0x09:
+      s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, 80));
+      return;
+    case 0x07:
+      platform::playTone(e.machine, 3140, 1.25 / platform::kTicksPerSecond);
+      return;
+    default:
+      break;
+  }
+  drawCell(e, b);
+  if (++s.miniCol > 80) {
+    s.miniCol = 1;
+    // A wrap never restarts the screen; rows past the fourth strip simply
+    // fall outside it.
+    s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + 1, kMiniWrapLimit));
+  }
+}
+
+// Stores the parameter being read (a parameter without digits takes no slot).
+void storeParam(SequenceParams& p) {
+  if (p.paramCount < 10 && p.paramPresent) p.params[p.paramCount++] = p.paramValue;
+  p.paramValue = 0;
+  p.paramPresent = false;
+}
+
+void applySgr(Engine& e) {
+  SequenceParams& p = e.mini.sequence;
+  if (p.paramCount == 0) {
+    p.params[0] = 0;
+    p.paramCount = 1;
+  }
+  int a = e.mini.miniAttribute & 0xFF;
+  for (int i = 0; i < p.paramCount; ++i) {
+    int v = p.params[i];
+    if (v == 0) a = kResetAttribute;
+    else if (v == 1) a |= 0x08;
+    else if (v == 5) a |= 0x80;
+    else if (v == 7) a = (a & 0x88) | ((a & 0x07) * 16) | ((a & 0x70) / 16);
+    else if (v >= 30 && v <= 37 && !e.screen.monochrome) a = (a & 0xF8) | e.mini.colourMap[v - 30];
+    else if (v >= 40 && v <= 47 && !e.screen.monochrome)
+      a = (a & 0x8F) | (e.mini.colourMap[v - 40] * 16);
+  }
+  e.mini.miniAttribute = static_cast<std::int16_t>(a);
+}
+
+// A byte inside ESC [ ... .
+void sequenceByte(Engine& e, std::uint8_t b) {
+  MiniScreen& s = e.mini;
+  SequenceParams& p = s.sequence;
+  auto n = [&] { return p.params[0] == 0 ? 1 : p.params[0]; };
+  if (b >= '0' && b <= '9') {
+    if (p.paramValue < 199) {
+      p.paramValue = static_cast<std::int16_t>(p.paramValue * 10 + (b - '0'));
+      p.paramPresent = true;
+    } else {
+      s.escState = 0;
+      miniPutChar(e, b);
+    }
+    return;
+  }
+  switch (b) {
+    case 'M':
+      e.interpreter.musicState = 1;
+      return;
+    case ';':
+      storeParam(p);
+      return;
+    case 'H':
+    case 'f': {
+      storeParam(p);
+      int row = n(), col = p.params[1] == 0 ? 1 : p.params[1];
+      s.miniRow = static_cast<std::int16_t>(std::min(row, kMiniPositionLimit));
+      s.miniCol = static_cast<std::int16_t>(std::min(col, 80));
+      break;
+    }
+    case 'A':
+      storeParam(p);
+      s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - n(), 1));
+      break;
+    case 'B':
+      storeParam(p);
+      s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + n(), kMiniPositionLimit));
+      break;
+    case 'C':
+      storeParam(p);
+      s.miniCol = static_cast<std::int16_t>(std::min(s.miniCol + n(), 80));
+      break;
+    case 'D':
+      storeParam(p);
+      s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - n(), 1));
+      break;
+    case 's':
+      e.screen.savedCol = s.miniCol;
+      e.screen.savedRow = s.miniRow;
+      break;
+    case 'u':
+      s.miniCol = e.screen.savedCol;
+      s.miniRow = e.screen.savedRow;
+      break;
+    case 'J':
+      clearOverview(e);
+      break;
+    case 'K':
+    case 'n':
+      break;
+    case 'm':
+      storeParam(p);
+      applySgr(e);
+      break;
+    default:
+      s.escState = 0;
+      miniPutChar(e, b);
+      return;
+  }
+  s.escState = 0;
+}
+
+}  // namespace
+
+std::uint8_t miniGlyph(std::uint8_t code) { return kGlyphs[code]; }
+
+void miniCellOrigin(int col, int row, int& x, int& y) {
+  int strip = row / kMiniStripRows;
+  x = 164 * strip + 2 * col;
+  y = 4 * (row - kMiniStripRows * strip);
+}
+
+void feedMiniByte(Engine& e, std::uint8_t b) {
+  MiniScreen& s = e.mini;
+  InterpreterState& in = e.interpreter;
+  if (s.escState == 0) {
+    miniPutChar(e, b);
+    return;
+  }
+  if (s.escState == 1) {
+    if (b == '[') {
+      s.escState = 2;
+      s.sequence = SequenceParams{};
+    } else {
+      s.escState = 0;  // the ESC itself is dropped
+      miniPutChar(e, b);
+    }
+    return;
+  }
+  // ANSI music is skipped, as the text interpreter does.
+  if (in.musicState == 1) {
+    if (b == 'F') {
+      in.musicState = 2;
+    } else {
+      in.musicState = 0;
+      s.escState = 0;
+      miniPutChar(e, b);
+    }
+    return;
+  }
+  if (in.musicState == 2) {
+    if (b == 0x0E || b == 0x1B) {
+      in.musicState = 0;
+      s.escState = 0;
+      if (b == 0x1B) miniPutChar(e, b);
+    }
+    return;
+  }
+  sequenceByte(e, b);
+}
+
+void miniStatus(Engine& e) {
+  Machine& m = e.machine;
+  std::string text(kMiniStatusText);
+  text += shownNumber(delayPercent(e.settings.delay));
+  text += "%   ";
+  biosGraphicsText(m, 30, 1, text, 15);
+  drawBand(m, kBandBottom);
+  for (int x : {99, 179, 330}) platform::verticalLine(m, x, kBandBottom, 479, 15);
+}
+
+void bandWipe(Machine& m) {
+  for (int i = 0; i <= 32; ++i) {
+    drawBand(m, kBandBottom + i);
+    platform::horizontalLine(m, 0, 639, kBandBottom - 10 + i, 0);
+    retraceDelay(m, 25);
+  }
+}
+
+void miniEndPrompt(Engine& e, std::string_view shownName) {
+  Machine& m = e.machine;
+  // The band dips 16 pixels over the status text ...
+  for (int a = 0; a <= 16; ++a) {
+    drawBand(m, kBandBottom + a);
+    platform::horizontalLine(m, 0, 639, kBandBottom - 10 + a, 0);
+    retraceDelay(m, 25);
+  }
+  // ... and comes back up, leaving black below it.
+  for (int a = 16; a >= 0; --a) {
+    platform::horizontalLine(m, 0, 639, kBandBottom + 1 + a, 0);
+    drawBand(m, kBandBottom + a);
+    retraceDelay(m, 25);
+  }
+  std::string text = " ";
+  text += shownName;
+  text += kMiniPromptKeys;
+  biosGraphicsText(m, 30, 1, text, 15);
+  platform::BiosKey key = platform::readKeyWait(m);
+  if (key.ascii == 13 || key.ascii == ' ') e.settings.stopSequence = 0;
+  else if (key.ascii == 27) e.settings.stopSequence = 1;
+}
+
+void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName) {
+  Machine& m = e.machine;
+  platform::setVideoMode(m, kModeOverview);
+  feedMiniByte(e, 0x0C);
+  bool escape = false;
+  while (!escape) {
+    int b = file.readByte();
+    if (b < 0 || b == kCtrlZ) break;
+    feedMiniByte(e, static_cast<std::uint8_t>(b));
+    if (auto key = platform::pollKeyBusy(m)) {
+      if (key->ascii == 27) {
+        escape = true;
+      } else if (key->ascii == '+' || key->ascii == '-') {
+        int step = key->ascii == '+' ? 1 : -1;
+        e.settings.delay = static_cast<std::int16_t>(std::clamp(e.settings.delay + step, 1, 17));
+        miniStatus(e);
+      }
+    }
+    if (e.settings.delay > 1 && e.settings.viewingActive == 1) retraceDelay(m, e.settings.delay - 1);
+  }
+  file.close();
+  miniEndPrompt(e, shownName);
+  platform::setVideoMode(m, kModeText);
+}
+
+}  // namespace vorlan

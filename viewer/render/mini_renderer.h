@@ -1,0 +1,66 @@
+// The 640x480 overview: every character cell of the art becomes a block of
+// 2x4 pixels in BIOS mode 12h, so that about 440 rows of an 80-column picture
+// fit on one screen in four side-by-side strips of 110 rows. Block and line
+// characters get small patterns resembling their shapes; every other drawn
+// character gets one common mark.
+//
+// The renderer keeps its own position, attribute and escape parsing; it
+// shares the music skipping, the saved cursor (ESC [ s / u) and the Avatar
+// count (cleared on ESC) with the text interpreter. Avatar codes are not
+// interpreted here: ^V, ^Y and their arguments are drawn as characters.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/sequential_file.h"
+#include "viewer/render/interpreter.h"
+#include "viewer/render/text_screen.h"
+
+namespace vorlan {
+
+struct Engine;
+
+struct MiniScreen {
+  std::int16_t miniCol = 1;        // 1-80
+  std::int16_t miniRow = 1;        // 1-640
+  std::int16_t miniAttribute = kBlankAttribute;
+  std::int16_t escState = 0;       // 0 idle, 1 ESC seen, 2 in a sequence
+  SequenceParams sequence;
+  std::int16_t stripIndex = 0;     // floor(miniRow / 110) of the last drawn cell
+  AnsiColourMap colourMap = kAnsiColours;
+};
+
+// Rows per strip, the last row a line feed may reach before the screen
+// restarts, and the lowest row cursor positioning can reach.
+inline constexpr int kMiniStripRows = 110;
+inline constexpr int kMiniLastRow = 440;
+inline constexpr int kMiniPositionLimit = 150;
+inline constexpr int kMiniWrapLimit = 640;
+
+// Foreground pixels of a character's 2x4 pattern: bit (dy * 2 + dx) is set
+// for the pixel dx 0-1 from the left, dy 0-3 from the top.
+std::uint8_t miniGlyph(std::uint8_t code);
+
+// Top-left pixel of the cell (col, row); may lie outside the screen.
+void miniCellOrigin(int col, int row, int& x, int& y);
+
+// The renderer's state machine, one byte at a time.
+void feedMiniByte(Engine& e, std::uint8_t b);
+
+// The status area under the strips: text row 30 with the delay, the coloured
+// band above it and the three dividers.
+void miniStatus(Engine& e);
+// The band slides down off the screen, leaving black.
+void bandWipe(platform::Machine& m);
+// The band dips over the status text and comes back up; then the file name
+// and the keys; one key press decides stopSequence (Enter or space 0, Esc 1,
+// anything else leaves it).
+void miniEndPrompt(Engine& e, std::string_view shownName);
+
+// The overview of an open file, from the mode switch to the end prompt and
+// back to text mode. The file is closed on return.
+void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName);
+
+}  // namespace vorlan

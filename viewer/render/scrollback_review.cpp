@@ -1,0 +1,217 @@
+#include "viewer/render/scrollback_review.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sequential_file.h"
+#include "viewer/console/console.h"
+#include "viewer/console/mouse.h"
+#include "viewer/render/art_lines.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/file_view.h"
+
+namespace vorlan {
+namespace {
+
+using platform::Machine;
+
+constexpr std::string_view kReviewStart = "    ";
+constexpr std::string_view kReviewMiddle = " \xB3 ScrollBack  (";
+constexpr std::string_view kReviewEnd = " ) \xB3 Space/CR - Next \xB3 Esc - Files        ";
+constexpr int kReviewStatusAttribute = 1;
+constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
+
+constexpr int kPageRows = 24;
+constexpr int kRowBytes = 160;
+constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanEnd = 0x4F;
+
+// The file as the page form is fed it: each line by the viewer's line rule,
+// then CR LF (a piece cut from an over-long line has no line end of its own).
+struct PageFeed {
+  ArtLineReader reader;
+  std::string line;
+  std::size_t pos = 0;
+  int lineEnd = 0;        // bytes of CR LF still to give
+  bool haveLine = false;
+
+  bool loadLine() {
+    if (!readArtLine(reader, line)) return false;
+    haveLine = true;
+    pos = 0;
+    lineEnd = reader.cut ? 0 : 2;
+    return true;
+  }
+  bool lineLeft() const { return haveLine && (pos < line.size() || lineEnd > 0); }
+
+  // The next byte, or -1 at the end of the file.
+  int next() {
+    if (!lineLeft() && !loadLine()) return -1;
+    if (pos < line.size()) return static_cast<unsigned char>(line[pos++]);
+    return lineEnd-- == 2 ? '\r' : '\n';
+  }
+  // Whether another byte will come (reads ahead at most one line).
+  bool more() { return lineLeft() || loadLine(); }
+};
+
+int effectiveCapacity(const Engine& e) {
+  return std::min<int>(e.settings.scrollbackCapacity, e.scrollback.capacity());
+}
+
+// Draws until the page is full or the file ends; true when it has ended.
+bool fillPage(Engine& e, PageFeed& feed) {
+  for (;;) {
+    if (pagePending(e.interpreter)) {
+      // Repeat output held back from the last page comes first.
+      if (flushPagePending(e)) return !feed.more() && !pagePending(e.interpreter);
+      if (pagePending(e.interpreter)) return !feed.more();  // nothing more will come of it
+      continue;
+    }
+    int b = feed.next();
+    if (b < 0) {
+      return true;
+    }
+    if (feedPageByte(e, static_cast<std::uint8_t>(b)))
+      return !feed.more() && !pagePending(e.interpreter);
+  }
+}
+
+// Screen rows 1-24 into store lines first .. first + 23.
+void saveRows(Engine& e, int first) {
+  std::vector<std::uint8_t> cells;
+  saveBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
+  for (int r = 0; r < kPageRows; ++r)
+    std::memcpy(e.scrollback.line(first + r).data(), cells.data() + r * kRowBytes, kRowBytes);
+  e.settings.scrollbackFill =
+      static_cast<std::int16_t>(std::max<int>(e.settings.scrollbackFill, first + kPageRows - 1));
+}
+
+// Store lines topLine + 1 .. topLine + 24 onto screen rows 1-24.
+void redraw(Engine& e, const ReviewState& r) {
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(kPageRows) * kRowBytes);
+  for (int i = 0; i < kPageRows; ++i)
+    std::memcpy(cells.data() + i * kRowBytes, e.scrollback.line(r.topLine + 1 + i).data(),
+                kRowBytes);
+  restoreBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
+}
+
+void glint(Machine& m, const std::string& status, ReviewState& r) {
+  for (int i = 0; i < 10; ++i) {
+    std::size_t pos = static_cast<std::size_t>(r.glintPos) - 1 + i;
+    if (pos >= status.size()) break;
+    writeText(m, status.substr(pos, 1), 25, static_cast<int>(pos) + 1, kGlintAttributes[i], 0);
+  }
+  if (++r.glintPos >= static_cast<int>(status.size())) r.glintPos = 1;
+}
+
+}  // namespace
+
+bool scrollbackFits(const Engine& e) { return effectiveCapacity(e) >= kPageRows; }
+
+std::string reviewStatusText(std::string_view shownName, const ReviewState& review) {
+  std::string text(kReviewStart);
+  text += shownName;
+  text += kReviewMiddle;
+  text += shownNumber(review.topLine + 1);
+  text += " /";
+  text += shownNumber(review.lineCount);
+  text += kReviewEnd;
+  return text;
+}
+
+void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName) {
+  Machine& m = e.machine;
+  platform::SequentialFile file;
+  std::string error;
+  if (!file.open(name, error)) {
+    endOfViewPrompt(e, 1, false);
+    return;
+  }
+  const int capacity = effectiveCapacity(e);
+  ReviewState r;
+  PageFeed feed;
+  feed.reader = artLinesFromFile(file);
+  std::int64_t lastTick = platform::biosTicks(m);
+
+  for (;;) {
+    if (r.needMore) {
+      bool ended = fillPage(e, feed);
+      saveRows(e, r.topLine + 1);
+      ++r.lineCount;
+      r.needMore = false;
+      if (ended) {
+        r.atEnd = true;
+        r.followMode = false;
+        ++r.lineCount;
+      }
+    }
+    const std::string status = reviewStatusText(shownName, r);
+    writeText(m, status, 25, 1, kReviewStatusAttribute, 0);
+
+    KeyCode key;
+    for (;;) {
+      key = readKeyOrClick(m, e.settings.mousePresent);
+      if (r.followMode) {
+        key = extendedKey(kScanDown);
+        break;
+      }
+      if (!key.empty()) break;
+      endIfNoInputCanCome(m);
+      std::int64_t tick = platform::biosTicks(m);
+      if (tick != lastTick) {
+        lastTick = tick;
+        glint(m, status, r);
+      }
+    }
+
+    if (key == extendedKey(kScanUp)) {
+      if (r.topLine >= 1) {
+        --r.topLine;
+        redraw(e, r);
+      }
+    } else if (key == extendedKey(kScanDown)) {
+      if (r.lineCount >= r.topLine && r.topLine + 25 <= capacity) {
+        ++r.topLine;
+        if (r.atEnd && r.lineCount <= r.topLine) r.topLine = static_cast<std::int16_t>(r.lineCount - 1);
+        if (!r.atEnd && r.lineCount == r.topLine) {
+          // The next line of the file is drawn on a fresh bottom row.
+          scrollBlockUp(m, 1, 1, kPageRows, 80, 1);
+          writeText(m, std::string(80, ' '), kPageRows, 1, kBlankAttribute, 0);
+          r.needMore = true;
+        } else {
+          redraw(e, r);
+          r.needMore = false;
+        }
+      } else if (r.followMode) {
+        r.followMode = false;
+      }
+    } else if (key == extendedKey(kScanEnd)) {
+      if (!r.atEnd) r.followMode = true;
+    } else if (key == "\r" || key == " ") {
+      e.settings.stopSequence = 0;
+      break;
+    } else if (key == "\x1b") {
+      e.settings.stopSequence = 1;
+      break;
+    }
+  }
+
+  file.close();
+  int last = std::min(r.lineCount + 25, capacity);
+  for (int i = 1; i <= last; ++i) e.scrollback.line(i) = blankLine;
+  // Repeat output the last page could not take belongs to this file only.
+  InterpreterState& in = e.interpreter;
+  in.pendingDraw.clear();
+  in.pendingDrawPos = 0;
+  in.pendingPattern.clear();
+  in.pendingPos = 0;
+  in.pendingRepeats = 0;
+  in.heldInput.clear();
+  in.heldPos = 0;
+  e.interpreter.pageCol = 1;
+  e.interpreter.pageRow = 1;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,37 @@
+// Scroll-back review: in the 25-line view with scroll-back on, the file is
+// drawn a screenful at a time by the page form of the interpreter, every
+// drawn row is kept in the scroll-back store, and the user moves through the
+// art line by line. More of the file is read only when the view moves past
+// the last line read, so a long file opens at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorlan {
+
+struct Engine;
+
+// The state of one review.
+struct ReviewState {
+  std::int16_t topLine = 0;     // rows 1-24 show store lines topLine + 1 .. topLine + 24
+  std::int16_t lineCount = 0;   // top positions available so far
+  bool atEnd = false;           // the end of the file has been read
+  bool needMore = true;         // the next part of the file is drawn before the next key
+  bool followMode = false;      // End was pressed: Down repeats by itself
+  std::int16_t glintPos = 1;    // first character of the moving glint
+};
+
+// Whether the scroll-back store holds at least one screenful.
+bool scrollbackFits(const Engine& e);
+
+// The status row of the review.
+std::string reviewStatusText(std::string_view shownName, const ReviewState& review);
+
+// Reviews the file `name` (a host name; shownName is how the screen shows
+// it). Sets stopSequence: 0 for Enter, space or a click, 1 for Esc. The
+// store lines used are blank again afterwards and the page cursor is (1, 1).
+void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName);
+
+}  // namespace vorlan
