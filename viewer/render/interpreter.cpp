@@ -652,7 +652,16 @@ bool drainPagePending(Engine& e) {
       continue;
     }
     auto b = static_cast<std::uint8_t>(st.pendingPattern[st.pendingPos++]);
-    if (pageStep(e, b)) return true;
+    if (pageStep(e, b)) {
+      // A page filled by the very last byte leaves nothing pending.
+      if (st.pendingPos >= st.pendingPattern.size() && st.pendingRepeats == 1 &&
+          st.pendingDrawPos >= st.pendingDraw.size()) {
+        st.pendingRepeats = 0;
+        st.pendingPattern.clear();
+        st.pendingPos = 0;
+      }
+      return true;
+    }
   }
   st.pendingRepeats = 0;
   st.pendingPattern.clear();

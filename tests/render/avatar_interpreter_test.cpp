@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "render/text_screen_rig.h"
+
+namespace {
+
+using render_test::Rig;
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// Avatar codes in the 25-line window: bytes in, first rows and cursor out.
+struct AvatarCase {
+  const char* name;
+  std::string input;
+  std::string firstRow;
+  int col, row;
+};
+
+class AvatarCodes : public testing::TestWithParam<AvatarCase> {};
+
+TEST_P(AvatarCodes, DrawAndCursor) {
+  const AvatarCase& c = GetParam();
+  Rig rig;
+  rig.feed(c.input);
+  EXPECT_EQ(rig.text(1), c.firstRow);
+  EXPECT_EQ(rig.col(), c.col);
+  EXPECT_EQ(rig.line(), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avatar, AvatarCodes,
+    testing::Values(
+        AvatarCase{"RepeatCharacter", "\x19" "A\x05", "AAAAA", 6, 1},
+        AvatarCase{"RepeatZeroDrawsNothing", std::string("\x19" "A\x00", 3) + "b", "b", 2, 1},
+        AvatarCase{"RepeatDrawsControlBytes", "\x19\x1b\x02", "\x1b\x1b", 3, 1},
+        AvatarCase{"Pattern", "\x16\x19\x02" "ab\x03", "ababab", 7, 1},
+        AvatarCase{"PatternWithSequence", "\x16\x19\x05\x1b[1mx\x02", "xx", 3, 1},
+        AvatarCase{"NestedPatternExpands", "\x16\x19\x06\x16\x19\x01x\x03y\x02", "xxxyxxxy", 9, 1},
+        AvatarCase{"UnknownCommandIsDrawn", "\x16\x0f", "\x0f", 2, 1},
+        AvatarCase{"UpAndLeftStopAtWindow", "\x16\x03\x16\x05", "", 1, 1},
+        AvatarCase{"DownAndRight", "\x16\x04\x16\x06\x16\x06", "", 3, 2},
+        AvatarCase{"GoToIsAbsoluteAndClamped", "\x16\x08\x63\x63", "", 80, 24},
+        AvatarCase{"GoTo", "\x16\x08\x03\x07", "", 7, 3},
+        AvatarCase{"ClearToEndOfLine", "abcdef\x16\x05\x16\x05\x16\x05\x16\x07", "abc", 4, 1},
+        AvatarCase{"DeleteCharacter", "abcdef\x16\x08\x01\x02\x16\x0e", "acdef", 2, 1},
+        AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1},
+        AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4, 1},
+        AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1},
+        // A zero-length pattern leaves the escape state at 2: the next bytes
+        // are read as an ESC [ sequence with the parameters left from before
+        // (slot 0 is still 7, the new 5 goes to slot 2).
+        AvatarCase{"ZeroLengthPatternContinuesAsSequence",
+                   std::string("\x1b[7;3H\x16\x19\x00", 9) + "5C", "", 10, 7}),
+    [](const testing::TestParamInfo<AvatarCase>& info) { return info.param.name; });
+
+TEST(AvatarRepeat, WrapsAndScrollsAtTheBottomRight) {
+  Rig rig;
+  rig.feed("\x1b[24;1Hprev\x1b[24;80H\x19" "A\x05");
+  EXPECT_EQ(rig.ch(23, 80), 'A');
+  EXPECT_EQ(rig.text(23).substr(0, 4), "prev");
+  EXPECT_EQ(rig.text(24), "AAAA");
+  EXPECT_EQ(rig.col(), 5);
+  EXPECT_EQ(rig.line(), 24);
+  EXPECT_EQ(rig.text(25), "");
+}
+
+TEST(AvatarRepeat, NoDelayInsideARepeat) {
+  Rig rig;
+  rig.engine.settings.delay = 17;
+  rig.engine.settings.viewingActive = 1;
+  auto before = rig.machine->clock.virtualNanos;
+  rig.feed("\x19" "A\xff");
+  EXPECT_EQ(rig.machine->clock.virtualNanos, before);
+}
+
+TEST(AvatarGoTo, CoordinatesAreAbsoluteAndClampedToTheWindow) {
+  Rig rig;
+  vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 10, 5, 30, 15);
+  rig.feed("\x16\x08\x01\x01Q");
+  EXPECT_EQ(rig.ch(5, 10), 'Q');
+  rig.feed("\x16\x08\x06\x0cR");
+  EXPECT_EQ(rig.ch(6, 12), 'R');
+}
+
+TEST(AvatarAttribute, SetAndBlink) {
+  Rig rig;
+  rig.feed("\x16\x01\x1e" "a\x16\x02" "b");
+  EXPECT_EQ(rig.attr(1, 1), 0x1E);
+  EXPECT_EQ(rig.attr(1, 2), 0x9E);
+}
+
+TEST(AvatarAreas, ClearAreaOfZeroSizeBlanksTheCursorCell) {
+  Rig rig;
+  rig.feed("xyz\x16\x08\x01\x02");
+  rig.feed(bytes({0x16, 0x0C, 0x1F, 0, 0}));
+  EXPECT_EQ(rig.text(1), "x z");
+  EXPECT_EQ(rig.attr(1, 2), 0x1F);
+  EXPECT_EQ(rig.attr(1, 3), 0x07);
+  EXPECT_EQ(rig.col(), 2);
+}
+
+TEST(AvatarAreas, FillCoversLinesPlusOneByColumnsPlusOne) {
+  Rig rig;
+  rig.feed("\x16\x08\x02\x03");
+  rig.feed(bytes({0x16, 0x0D, 0x4E, '#', 1, 2}));
+  EXPECT_EQ(rig.text(2), "  ###");
+  EXPECT_EQ(rig.text(3), "  ###");
+  EXPECT_EQ(rig.text(4), "");
+  EXPECT_EQ(rig.attr(3, 5), 0x4E);
+  EXPECT_EQ(rig.col(), 3);  // the cursor does not move
+  EXPECT_EQ(rig.line(), 2);
+}
+
+TEST(AvatarAreas, FillIsCutAtTheWindowEdge) {
+  Rig rig;
+  vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 1, 1, 40, 10);
+  rig.feed("\x16\x08\x09\x26");
+  rig.feed(bytes({0x16, 0x0D, 0x1F, '#', 200, 200}));
+  EXPECT_EQ(rig.row(9).substr(36, 5), " ### ");
+  EXPECT_EQ(rig.row(10).substr(36, 5), " ### ");
+  EXPECT_EQ(rig.text(11), "");
+}
+
+TEST(AvatarAreas, ScrollAreaClampsItsCornersToTheWindow) {
+  Rig rig;
+  rig.feed("\x1b[1;1Hone\x1b[2;1Htwo\x1b[24;1Hlast");
+  rig.feed("\x1b[44m");
+  // Up one line over rows 1..99 (clamped to 24), columns 1..3.
+  rig.feed(bytes({0x16, 0x0A, 1, 1, 1, 99, 3}));
+  EXPECT_EQ(rig.text(1), "two");
+  EXPECT_EQ(rig.text(23), "las");
+  EXPECT_EQ(rig.text(24), "   t");
+  EXPECT_EQ(rig.attr(24, 1), 0x17);
+  EXPECT_EQ(rig.text(25), "");
+  // Down, 0 lines: the area is blanked.
+  rig.feed(bytes({0x16, 0x0B, 0, 1, 1, 2, 80}));
+  EXPECT_EQ(rig.text(1), "");
+  EXPECT_EQ(rig.attr(2, 80), 0x17);
+}
+
+TEST(AvatarState, CodesSpanCalls) {
+  Rig rig;
+  rig.feed("\x16");
+  rig.feed("\x19\x02");
+  rig.feed("ab");
+  rig.feed("\x02");
+  EXPECT_EQ(rig.text(1), "abab");
+  // While arguments are awaited an ESC is one of them.
+  rig.feed("\x19" "\x1b");
+  rig.feed("\x03");
+  EXPECT_EQ(rig.text(1), "abab\x1b\x1b\x1b");
+}
+
+TEST(AvatarHostile, NestedPatternExpansionIsBounded) {
+  // 63 nested groups, each repeating the rest 255 times: without a bound
+  // this would need astronomically much memory.
+  std::string inner = "#";
+  while (inner.size() + 5 <= 255)
+    inner = bytes({0x16, 0x19, static_cast<int>(inner.size())}) + inner + "\xff";
+  std::string expanded = vorlan::expandPattern(inner);
+  EXPECT_LE(expanded.size(), vorlan::kMaxExpandedPattern);
+
+  Rig rig;
+  rig.feed("\x1b[24;1Hstatus");
+  vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 1, 1, 80, 23);
+  auto start = std::chrono::steady_clock::now();
+  rig.feed(bytes({0x16, 0x19, static_cast<int>(inner.size())}) + inner + "\xff");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(rig.text(24), "status");  // nothing outside the window
+  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+}
+
+TEST(AvatarHostile, EmptyGroupsVanishAndCutOffGroupsStay) {
+  std::string pattern;
+  for (int i = 0; i < 60; ++i) pattern += bytes({0x16, 0x19, 0, 0});
+  std::string expanded = vorlan::expandPattern(pattern);
+  EXPECT_TRUE(expanded.empty());
+  // A group cut off at the end stays as it stands.
+  EXPECT_EQ(vorlan::expandPattern(bytes({'a', 0x16, 0x19, 5, 'b'})),
+            bytes({'a', 0x16, 0x19, 5, 'b'}));
+}
+
+TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
+  // The pattern ends with an unfinished ^V ^Y group that the next
+  // repetition completes: a repeat inside a repeat. It is not repeated again.
+  Rig rig;
+  std::string pattern = bytes({'a', 0x16, 0x19, 1, 'b'});
+  rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\x03");
+  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+  EXPECT_EQ(rig.engine.interpreter.escState, 2);  // the third group is still collecting
+  // Repetition 1 draws "a" and starts a group with pattern "b"; repetition 2
+  // gives that group its count ('a' = 97) and it is drawn once as it stands.
+  EXPECT_EQ(rig.text(1), "abb");
+  rig.feed("\x02");  // outside the repeat, the pending one repeats as usual
+  EXPECT_EQ(rig.text(1), "abbbb");
+}
+
+// The page form must never draw outside rows 1-24 of page 0, and keeps
+// repeat output that passes the bottom for after the page was saved.
+TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
+  Rig rig;
+  rig.feedPage("\x1b[24;1H");
+  EXPECT_TRUE(rig.feedPage("\x19" "A\xa0"));  // 160 cells: two rows' worth
+  EXPECT_EQ(rig.text(24), std::string(80, 'A'));
+  EXPECT_EQ(rig.text(25), "");
+  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+
+  // The review scrolls and blanks row 24 before it reads on.
+  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
+                      true, 1, 3, 0, 0, 23, 79);
+  EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));  // the rest fills row 24 again
+  EXPECT_EQ(rig.text(24), std::string(80, 'A'));
+  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
+                      true, 1, 3, 0, 0, 23, 79);
+  EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
+  EXPECT_EQ(rig.text(24), "z");  // the byte that waited comes last
+  EXPECT_FALSE(vorlan::pagePending(rig.engine.interpreter));
+}
+
+TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
+  Rig rig;
+  rig.feedPage("\x1b[23;1H");
+  EXPECT_TRUE(rig.feedPage("\x16\x19\x03" "ab\n\x04"));
+  EXPECT_EQ(rig.text(23), "ab");
+  EXPECT_EQ(rig.text(24), "  ab");
+  std::string drawn;
+  for (int i = 0; i < 4 && vorlan::pagePending(rig.engine.interpreter); ++i) {
+    vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
+                        true, 1, 3, 0, 0, 23, 79);
+    vorlan::flushPagePending(rig.engine);
+    drawn += rig.text(24) + "|";
+  }
+  EXPECT_EQ(drawn, "    ab|      ab|");
+  EXPECT_EQ(rig.text(25), "");
+}
+
+TEST(AvatarPageForm, AreaCommandsStayOnThePage) {
+  Rig rig;
+  platform::pokeText(*rig.machine, platform::kColourSegment, 24 * 160, 'S');
+  rig.feedPage("\x16\x08\x18\x4f");  // row 24, column 79
+  rig.feedPage(bytes({0x16, 0x0D, 0x1F, '#', 9, 9}));
+  rig.feedPage(bytes({0x16, 0x0B, 3, 1, 1, 99, 99}));
+  rig.feedPage(bytes({0x16, 0x0C, 0x2F, 99, 99}));
+  rig.feedPage("\x16\x09" "abc");  // no insert mode in the page form
+  EXPECT_FALSE(rig.engine.interpreter.insertMode);
+  EXPECT_EQ(rig.ch(25, 1), 'S');
+  EXPECT_EQ(rig.attr(25, 80), 0x07);
+  // Page 1 is untouched.
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kColourSegment, 4096 + 158), ' ');
+}
+
+}  // namespace
