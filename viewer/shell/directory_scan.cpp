@@ -1,0 +1,165 @@
+#include "viewer/shell/directory_scan.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "viewer/console/console.h"
+#include "viewer/graphics/file_kind.h"
+#include "viewer/shell/texts.h"
+
+namespace vorlan {
+namespace {
+
+// The description file is small; anything past this is never looked at.
+constexpr std::size_t kDescriptionReadLimit = 64 * 1024;
+
+// One part (name or extension) of a search pattern against the same part
+// of a name, both already in upper case.
+bool partMatches(std::string_view pattern, std::string_view part) {
+  std::size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= part.size()) {
+      // A '?' past the end of the name matches nothing at all.
+      if (p != '?') return false;
+      continue;
+    }
+    if (p != '?' && p != part[i]) return false;
+  }
+  return i >= part.size();
+}
+
+void splitName(std::string_view name, std::string_view& base, std::string_view& ext) {
+  std::size_t dot = name.rfind('.');
+  // A leading dot does not start an extension.
+  if (dot == std::string_view::npos || dot == 0) {
+    base = name;
+    ext = {};
+    return;
+  }
+  base = name.substr(0, dot);
+  ext = name.substr(dot + 1);
+}
+
+std::string lastThree(std::string_view name) {
+  return std::string(name.size() > 3 ? name.substr(name.size() - 3) : name);
+}
+
+// Case-insensitive look-up of a file in a directory, for packs that bring
+// the description file in upper case as DOS wrote it.
+std::string findFileInAnyCase(const std::string& directory, std::string_view name) {
+  std::string error;
+  auto listing = platform::listDirectory(directory, error);
+  if (!listing) return {};
+  std::string wanted = upperCase(name);
+  for (const auto& entry : *listing)
+    if (!entry.directory && upperCase(entry.name) == wanted) return entry.name;
+  return {};
+}
+
+}  // namespace
+
+bool maskMatches(std::string_view pattern, std::string_view name) {
+  std::string p = upperCase(pattern);
+  std::string n = upperCase(name);
+  if (p == "*.*" || p == "*") return true;
+  std::string_view pBase, pExt, nBase, nExt;
+  splitName(p, pBase, pExt);
+  splitName(n, nBase, nExt);
+  return partMatches(pBase, nBase) && partMatches(pExt, nExt);
+}
+
+DescriptionTable readDescriptionFile(const std::string& startDirectory) {
+  DescriptionTable table{};
+  std::string path = platform::joinPath(startDirectory, kDescriptionFileName);
+  auto bytes = platform::readFileBytes(path, kDescriptionReadLimit);
+  if (!bytes) {
+    std::string other = findFileInAnyCase(startDirectory, kDescriptionFileName);
+    if (!other.empty()) bytes = platform::readFileBytes(platform::joinPath(startDirectory, other),
+                                                        kDescriptionReadLimit);
+  }
+  if (!bytes) return table;
+  // Lines end with CR LF; a bare LF (a file edited on the host) ends one
+  // too. A Ctrl-Z marks the end of a DOS text file.
+  std::string_view text = *bytes;
+  std::size_t eof = text.find('\x1a');
+  if (eof != std::string_view::npos) text = text.substr(0, eof);
+  std::size_t pos = 0;
+  for (int line = 1; line <= kDescriptionLines && pos < text.size(); ++line) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    table[static_cast<std::size_t>(line)] = std::string(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return table;
+}
+
+int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
+                std::string_view pattern, int pass, std::string_view fileMask) {
+  bool defaultMask = fileMask == kDefaultMask;
+  std::vector<const platform::DirectoryEntry*> dots, taken;
+  for (const auto& entry : listing) {
+    if (entry.hidden || entry.directory != (pass == 1)) continue;
+    if (entry.name == "." || entry.name == "..") {
+      dots.push_back(&entry);
+      continue;
+    }
+    if (pass == 2) {
+      if (!maskMatches(pattern, entry.name)) continue;
+      if (defaultMask && !isKnownExtension(upperCase(lastThree(entry.name)))) continue;
+    }
+    taken.push_back(&entry);
+  }
+  // The host hands entries out in no useful order; sort each pass by the
+  // name as the user reads it, the exact name settling ties.
+  std::stable_sort(taken.begin(), taken.end(), [](const auto* a, const auto* b) {
+    std::string ua = upperCase(a->name), ub = upperCase(b->name);
+    return ua != ub ? ua < ub : a->name < b->name;
+  });
+  taken.insert(taken.begin(), dots.begin(), dots.end());
+  for (const auto* entry : taken) {
+    if (count >= kMaxEntries) break;
+    FileEntry& row = list.row(++count);
+    row.name = entry->directory ? entry->name + "\\" : entry->name;
+    row.directory = entry->directory;
+  }
+  return count;
+}
+
+void describeEntries(FileList& list, const DescriptionTable& table) {
+  for (int d = 1; d <= list.entryCount; ++d) {
+    FileEntry& row = list.row(d);
+    row.tagged = '0';
+    row.description.clear();
+    std::string key = (upperCase(platform::utf8ToCp437(row.name)) + std::string(12, ' ')).substr(0, 12);
+    for (int e = 1; e <= kDescriptionLines; ++e) {
+      const std::string& line = table[static_cast<std::size_t>(e)];
+      if (line.size() >= 12 && line.compare(0, 12, key) == 0)
+        row.description = line.size() > 19 ? line.substr(19) : std::string();
+    }
+    if (row.description.empty()) row.description = kindLabel(platform::utf8ToCp437(row.name));
+  }
+}
+
+std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
+                                         FileList& list) {
+  writeText(m, kReadingDirMessage, 17, 26, 0x70, 0);
+  DescriptionTable table = readDescriptionFile(settings.startDirectory);
+  for (FileEntry& row : list.rows) row = FileEntry{};
+  list.entryCount = 0;
+
+  std::string error;
+  auto listing = platform::listDirectory(".", error);
+  if (!listing) return error;
+  int count = findEntries(list, *listing, 0, "*.*", 1, settings.fileMask);
+  std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;
+  count = findEntries(list, *listing, count, pattern, 2, settings.fileMask);
+  list.entryCount = count;
+  describeEntries(list, table);
+  return std::nullopt;
+}
+
+}  // namespace vorlan

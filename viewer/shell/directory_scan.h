@@ -1,0 +1,52 @@
+// Reading the current directory into the browser's list: directories first,
+// then the files the mask lets through, each described by the pack's
+// description file or by its kind.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk.h"
+#include "platform/machine.h"
+#include "viewer/render/viewer_settings.h"
+#include "viewer/shell/file_list.h"
+
+namespace vorlan {
+
+inline constexpr int kDescriptionLines = 100;
+inline constexpr const char* kDescriptionFileName = "dra-view.dsc";
+
+// Lines 1 .. 100 of the description file; lines it does not fill are empty.
+using DescriptionTable = std::array<std::string, kDescriptionLines + 1>;
+
+// A directory search pattern as the system matched it: name and extension
+// matched apart, '*' takes the rest of its part, '?' any one character (or
+// none at the end of a part), letters in any case. "*.*" matches every name.
+bool maskMatches(std::string_view pattern, std::string_view name);
+
+// Reads the description file of the start directory. Every failure (no
+// file, no permission, a directory of that name) just leaves lines empty.
+DescriptionTable readDescriptionFile(const std::string& startDirectory);
+
+// One pass over a directory listing: pass 1 takes the directories, pass 2
+// the files that match `pattern` (and, with the default mask, have a known
+// extension). Hidden entries are left out. The pass's entries are added in
+// order of their upper-cased names, "." and ".." first, after row `count`;
+// never beyond the list's last row. Returns the new count.
+int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
+                std::string_view pattern, int pass, std::string_view fileMask);
+
+// Tags cleared, descriptions from the table or from each entry's kind.
+void describeEntries(FileList& list, const DescriptionTable& table);
+
+// Reads the current directory into the list with the settings' mask. Shows
+// "Reading Dir & Sorting Files..." over the marquee while it works. When the
+// directory cannot be read the list is left empty and the system's message
+// is returned.
+std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
+                                         FileList& list);
+
+}  // namespace vorlan

@@ -1,0 +1,50 @@
+// The browser's rows: subdirectories first, then the files the mask lets
+// through, each with its coloured description and its tag.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorlan {
+
+inline constexpr int kMaxEntries = 1024;
+
+struct FileEntry {
+  // The name exactly as the host spells it, so the file can be opened; a
+  // directory's name has a backslash appended, as the list shows it.
+  std::string name;
+  // Empty, or a colour code character followed by the text shown.
+  std::string description;
+  // '1' means tagged for viewing; anything else is not tagged.
+  char tagged = '0';
+  // Whether the row is a directory. Kept beside the backslash so that a
+  // host file whose own name ends in a backslash is not taken for one.
+  bool directory = false;
+};
+
+// Rows 1 .. entryCount in list order; row 0 is never used and every row
+// above entryCount reads as an empty name.
+struct FileList {
+  std::array<FileEntry, kMaxEntries + 1> rows{};
+  int entryCount = 0;
+
+  FileEntry& row(int i) { return rows.at(static_cast<std::size_t>(i)); }
+  const FileEntry& row(int i) const { return rows.at(static_cast<std::size_t>(i)); }
+  // Any row number, even outside the table, reads safely.
+  const FileEntry& rowOrEmpty(int i) const {
+    static const FileEntry kEmpty{};
+    return i >= 1 && i <= kMaxEntries ? row(i) : kEmpty;
+  }
+};
+
+// ASCII letters to upper case; every other byte is left alone.
+inline std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace vorlan
