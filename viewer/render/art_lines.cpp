@@ -45,6 +45,7 @@ bool readArtLine(ArtLineReader& r, std::string& line) {
   line.clear();
   r.cut = false;
   bool any = false;
+  std::size_t zeros = 0;
   for (;;) {
     int b;
     if (r.pushedBack >= 0) {
@@ -55,7 +56,15 @@ bool readArtLine(ArtLineReader& r, std::string& line) {
     }
     if (b < 0) return any || !line.empty();
     any = true;
-    if (b == 0) continue;
+    if (b == 0) {
+      // Dropped, but an endless run of them (a device) must still hand an
+      // (empty) piece back now and then, so the caller can look at the keys.
+      if (++zeros >= kMaxArtLine) {
+        r.cut = true;
+        return true;
+      }
+      continue;
+    }
     if (b == '\r' && !r.afterLf) {
       // The CR ends the line and takes a directly following LF with it.
       if (peekByte(r) == '\n') r.pushedBack = -1;

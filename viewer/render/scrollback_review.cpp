@@ -37,8 +37,12 @@ struct PageFeed {
   int lineEnd = 0;        // bytes of CR LF still to give
   bool haveLine = false;
 
+  std::size_t spent = 0;   // input bytes taken since the page began
+
   bool loadLine() {
     if (!readArtLine(reader, line)) return false;
+    // An empty cut piece stands for a long run of dropped zero bytes.
+    spent += line.size() + 2 + (reader.cut && line.empty() ? kMaxArtLine : 0);
     haveLine = true;
     pos = 0;
     lineEnd = reader.cut ? 0 : 2;
@@ -60,9 +64,16 @@ int effectiveCapacity(const Engine& e) {
   return std::min<int>(e.settings.scrollbackCapacity, e.scrollback.capacity());
 }
 
+// Input that draws nothing (a device full of zero bytes, endless escape
+// codes) must not keep a page from ever ending: after this much input the
+// page counts as full.
+constexpr std::size_t kMaxPageInput = 1 << 20;
+
 // Draws until the page is full or the file ends; true when it has ended.
 bool fillPage(Engine& e, PageFeed& feed) {
+  feed.spent = 0;
   for (;;) {
+    if (feed.spent > kMaxPageInput) return false;
     if (pagePending(e.interpreter)) {
       // Repeat output held back from the last page comes first.
       if (flushPagePending(e)) return !feed.more() && !pagePending(e.interpreter);
