@@ -63,11 +63,13 @@ void vanishText(Machine& m, std::string_view text, int row, int column) {
   sweep(m, text, row, column, {0, 3, 11, 15});
 }
 
+int randomWipeEffect(Machine& m) {
+  std::uniform_real_distribution<double> fraction(0.0, 1.0);
+  return static_cast<int>(fraction(m.random) * kWipeEffects) + 1;
+}
+
 void screenWipe(Machine& m, int effect) {
-  if (effect == kRandomWipe) {
-    std::uniform_real_distribution<double> fraction(0.0, 1.0);
-    effect = static_cast<int>(fraction(m.random) * kWipeEffects) + 1;
-  }
+  if (effect == kRandomWipe) effect = randomWipeEffect(m);
   switch (effect) {
     case 1:
       seedColumn(m, 80);

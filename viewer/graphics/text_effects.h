@@ -20,6 +20,8 @@ void vanishText(platform::Machine& m, std::string_view text, int row, int column
 
 inline constexpr int kWipeEffects = 8;
 inline constexpr int kRandomWipe = -1;
+// A uniformly random effect number 1..8 from the machine's random source.
+int randomWipeEffect(platform::Machine& m);
 // Clears the 80x25 screen with movement `effect` 1..8, or a random one for
 // -1; any other number does nothing.
 void screenWipe(platform::Machine& m, int effect);

@@ -1,0 +1,51 @@
+// File kinds by extension, their labels and the description colour codes.
+#include <gtest/gtest.h>
+
+#include "viewer/graphics/file_kind.h"
+
+namespace vorlan {
+namespace {
+
+TEST(FileKind, KindLabelAndDefaultMaskByName) {
+  struct Case {
+    const char* name;
+    FileKind kind;
+    const char* label;
+    bool listedByDefault;  // isKnownExtension of the last three characters
+  } cases[] = {
+      {"ART\\", FileKind::Directory, "9 <Directory>", false},
+      {"..\\", FileKind::Directory, "9 <Directory>", false},
+      {"LOGO.ANS", FileKind::Ansi, "9  ANSi Grafix", true},
+      {"PICTURE.GIF", FileKind::Gif, "9  HighRez Grafic", true},
+      {"INTRO.AVT", FileKind::Avatar, "9  Avatar Grafix", true},
+      {"GROUP.VRL", FileKind::Vrl, "9  Vorlan", true},
+      {"MY.GIF.TXT", FileKind::Text, "9  Textual File", true},
+      {"POEM.LIT", FileKind::Literary, "9  Literary File", true},
+      {"NOTES.ASC", FileKind::Ascii, "", true},
+      {"README", FileKind::Other, "", false},  // extension "DME"
+      {"PROG.EXE", FileKind::Other, "", false},
+      {"AN", FileKind::Other, "", false},
+      {"", FileKind::Other, "", false},
+      {"logo.ans", FileKind::Ansi, "9  ANSi Grafix", true},  // host names keep their case
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = c.name;
+    EXPECT_EQ(fileKind(name), c.kind);
+    EXPECT_EQ(kindLabel(name), c.label);
+    std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    EXPECT_EQ(isKnownExtension(ext), c.listedByDefault);
+  }
+}
+
+TEST(FileKind, ColourCodes) {
+  struct Case {
+    const char* code;
+    int colour;
+  } cases[] = {{"1", 1}, {"9", 9},  {"A", 10}, {"F", 15}, {"0", 0},
+               {"G", 0}, {"a", 0},  {"", 0},   {" ", 0},  {"B text", 11}};
+  for (const auto& c : cases) EXPECT_EQ(colourFromCode(c.code), c.colour) << '"' << c.code << '"';
+}
+
+}  // namespace
+}  // namespace vorlan
