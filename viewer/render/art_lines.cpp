@@ -55,7 +55,7 @@ bool readArtLine(ArtLineReader& r, std::string& line) {
       b = nextByte(r);
     }
     if (b < 0) return any || !line.empty();
-    any = true;
+    if (b != 0) any = true;  // zero bytes are dropped as if they were not there
     if (b == 0) {
       // Dropped, but an endless run of them (a device) must still hand an
       // (empty) piece back now and then, so the caller can look at the keys.

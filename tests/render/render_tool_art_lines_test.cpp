@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sequential_file.h"
+#include "viewer/render/art_lines.h"
+
+namespace {
+
+struct Piece {
+  std::string text;
+  bool cut = false;
+  bool operator==(const Piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Piece& p) {
+  return os << '"' << p.text.size() << " bytes" << (p.cut ? ", cut" : "") << '"';
+}
+
+std::vector<Piece> readAll(vorlan::ArtLineReader reader) {
+  std::vector<Piece> out;
+  std::string line;
+  while (vorlan::readArtLine(reader, line)) out.push_back({line, reader.cut});
+  return out;
+}
+
+std::vector<Piece> lines(std::initializer_list<std::string> texts) {
+  std::vector<Piece> out;
+  for (const auto& t : texts) out.push_back({t, false});
+  return out;
+}
+
+TEST(ArtLines, LineRule) {
+  using std::string;
+  struct Case {
+    string input;
+    std::vector<Piece> want;
+  } cases[] = {
+      {"", {}},
+      {"\x1a" "abc\r\n", {}},
+      {"abc", lines({"abc"})},
+      {"abc\r\ndef\r\n", lines({"abc", "def"})},
+      {"abc\rdef", lines({"abc", "def"})},
+      {"a\nb\r\nc", lines({"a\nb", "c"})},
+      {"a\n\rb\rc", lines({"a\n\rb", "c"})},  // a CR right after a stray LF stays
+      {string("a\0b\r\n\0", 6), lines({"ab"})},
+      {"ab\x1a" "cd\r\n", lines({"ab"})},
+      {"\r\n\r\n", lines({"", ""})},
+      {"ab\r\r\n", lines({"ab", ""})},
+      {"ab\n\r\n", lines({"ab\n\r\n"})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readAll(vorlan::artLinesFromBytes(c.input)), c.want) << testing::PrintToString(c.input);
+}
+
+TEST(ArtLines, LongLinesComeInBoundedPieces) {
+  const std::size_t max = vorlan::kMaxArtLine;
+  std::string noBreaks(2 * max + 100, 'x');
+  EXPECT_EQ(readAll(vorlan::artLinesFromBytes(noBreaks)),
+            (std::vector<Piece>{{std::string(max, 'x'), true},
+                                {std::string(max, 'x'), true},
+                                {std::string(100, 'x'), false}}));
+  // A piece that ends right before the line end: the end comes as an empty,
+  // uncut piece, so the caller still ends the line once.
+  EXPECT_EQ(readAll(vorlan::artLinesFromBytes(std::string(max, 'y') + "\r\nz")),
+            (std::vector<Piece>{{std::string(max, 'y'), true}, {"", false}, {"z", false}}));
+}
+
+TEST(ArtLines, FileAndBytesReadAlike) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
+  content += std::string(40000, 'q') + "\x1atrailer";
+  auto path = std::filesystem::temp_directory_path() / "vorlan-art-lines-test.ans";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+  }
+  platform::SequentialFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(path.string(), error)) << error;
+  auto fromFile = readAll(vorlan::artLinesFromFile(file));
+  std::filesystem::remove(path);
+  EXPECT_EQ(fromFile, readAll(vorlan::artLinesFromBytes(content)));
+  EXPECT_GT(fromFile.size(), 5000u);
+}
+
+}  // namespace

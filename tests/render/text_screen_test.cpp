@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/clock.h"
+#include "platform/video_bios.h"
+#include "render/text_screen_rig.h"
+
+namespace {
+
+using render_test::Rig;
+
+TEST(TextScreen, InitReadsTheBiosAndAimsAtTheWholeScreen) {
+  Rig rig;
+  vorlan::initScreen(rig.engine);
+  const auto& s = rig.engine.screen;
+  EXPECT_EQ(s.attribute, 7);
+  EXPECT_EQ(s.videoSegment, platform::kColourSegment);
+  EXPECT_FALSE(s.monochrome);
+  EXPECT_EQ(s.crtPort, platform::biosWord(*rig.machine, platform::kBdaCrtPort));
+  EXPECT_EQ(s.winRight, 80);
+  EXPECT_EQ(s.winBottom, 25);
+  EXPECT_EQ(s.rowStride, 160);
+  EXPECT_EQ(s.colourMap, (vorlan::AnsiColourMap{0, 4, 2, 6, 1, 5, 3, 7}));
+}
+
+TEST(TextScreen, SetWindowOnAPageAndCursorOffsets) {
+  Rig rig;
+  auto& s = rig.engine.screen;
+  vorlan::setWindow(*rig.machine, s, 1, 5, 3, 60, 20);
+  EXPECT_EQ(s.pageOffset, 4096);
+  EXPECT_EQ(s.cursorCol, 5);
+  EXPECT_EQ(s.cursorRow, 3);
+  EXPECT_EQ(s.savedCol, 5);
+  EXPECT_EQ(s.savedRow, 3);
+  EXPECT_EQ(s.cellOffset, 4 * 2 + 2 * 160 + 4096);
+  EXPECT_FALSE(rig.machine->video.cursorHidden);
+  EXPECT_EQ(rig.machine->video.cursorStart, 12);
+  EXPECT_EQ(rig.machine->video.cursorEnd, 13);
+}
+
+TEST(TextScreen, PartialWindowKeepsTheRowStrideOfTheLastFullScreenCall) {
+  Rig rig;
+  auto& s = rig.engine.screen;
+  platform::setVideoMode(*rig.machine, 1);  // 40 columns
+  vorlan::setWindow(*rig.machine, s, 0, 1, 1, 40, 25);
+  EXPECT_EQ(s.rowStride, 160);
+  vorlan::setWindow(*rig.machine, s, -1, -1, 0, 0, 0);
+  EXPECT_EQ(s.rowStride, 80);
+  EXPECT_EQ(s.winRight, 40);
+}
+
+TEST(TextScreen, Clamps) {
+  struct Case {
+    int col, row, wantCol, wantRow;
+  } pageCases[] = {{0, 25, 1, 24}, {81, 0, 80, 1}, {40, 12, 40, 12}, {-5, 99, 1, 24}};
+  for (const auto& c : pageCases) {
+    std::int16_t col = static_cast<std::int16_t>(c.col), row = static_cast<std::int16_t>(c.row);
+    vorlan::clampCursor(col, row);
+    EXPECT_EQ(col, c.wantCol) << c.col << "," << c.row;
+    EXPECT_EQ(row, c.wantRow) << c.col << "," << c.row;
+  }
+  vorlan::TextScreen s;
+  s.winLeft = 30;
+  s.winRight = 20;  // an empty window: the lower bound is applied last
+  s.winTop = 10;
+  s.winBottom = 5;
+  std::int16_t col = 1, row = 1;
+  vorlan::clampToWindow(s, col, row);
+  EXPECT_EQ(col, 30);
+  EXPECT_EQ(row, 10);
+}
+
+TEST(TextScreen, BlankLineIsCyanBlanksThenFiller) {
+  for (int i = 0; i < 160; i += 2) {
+    EXPECT_EQ(vorlan::blankLine[i], ' ');
+    EXPECT_EQ(vorlan::blankLine[i + 1], 3);
+  }
+  for (int i = 160; i < 256; ++i) EXPECT_EQ(vorlan::blankLine[i], ' ');
+  vorlan::ScrollbackBuffer buffer;
+  vorlan::createScrollback(buffer, 60);
+  EXPECT_EQ(buffer.capacity(), 60);
+  EXPECT_EQ(buffer.line(60), vorlan::blankLine);
+}
+
+TEST(TextScreen, ViewModeLabels) {
+  EXPECT_TRUE(vorlan::isScrollbackLabel(vorlan::kViewMode25));
+  EXPECT_FALSE(vorlan::isScrollbackLabel(vorlan::kViewMode50));
+  EXPECT_TRUE(vorlan::isFiftyLineLabel(vorlan::kViewMode50));
+  EXPECT_FALSE(vorlan::isFiftyLineLabel(vorlan::kViewModeVga));
+  EXPECT_TRUE(vorlan::isVgaLabel(vorlan::kViewModeVga));
+  EXPECT_FALSE(vorlan::isVgaLabel("640x480x16 VGA"));
+}
+
+// The in-place scroll must do exactly what the BIOS scroll does.
+TEST(TextScreen, ScrollsMatchTheBiosScroll) {
+  std::mt19937 random(7);
+  for (int rows : {25, 50}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      auto a = vorlan_test::makeMachine();
+      auto b = vorlan_test::makeMachine();
+      if (rows == 50) {
+        platform::setFiftyRows(*a);
+        platform::setFiftyRows(*b);
+      }
+      for (std::size_t i = 0; i < platform::kColourTextSize; ++i)
+        a->video.colourText[i] = b->video.colourText[i] = static_cast<std::uint8_t>(random());
+      int r1 = static_cast<int>(random() % 60) - 5, r2 = static_cast<int>(random() % 60) - 5;
+      int c1 = static_cast<int>(random() % 90) - 5, c2 = static_cast<int>(random() % 90) - 5;
+      int lines = static_cast<int>(random() % 30);
+      bool up = random() % 2;
+      vorlan::TextScreen s;
+      vorlan::biosScroll(*a, s, up, lines, 0x5A, r1, c1, r2, c2);
+      if (up) platform::scrollUp(*b, lines, 0x5A, r1, c1, r2, c2);
+      else platform::scrollDown(*b, lines, 0x5A, r1, c1, r2, c2);
+      ASSERT_EQ(a->video.colourText, b->video.colourText)
+          << rows << " rows, " << r1 << "," << c1 << " " << r2 << "," << c2 << " x" << lines;
+    }
+  }
+}
+
+TEST(TextScreen, ClearWindowOnAnotherPageUsesAttribute3) {
+  Rig rig;
+  auto& s = rig.engine.screen;
+  vorlan::setWindow(*rig.machine, s, 1, 2, 2, 4, 3);
+  s.attribute = 0x4F;
+  platform::pokeText(*rig.machine, platform::kColourSegment, 4096 + 160 + 2, 'x');
+  vorlan::clearWindow(*rig.machine, s);
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kColourSegment, 4096 + 160 + 2), ' ');
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kColourSegment, 4096 + 160 + 3), 3);
+  // Outside the window, and on the displayed page, nothing changed.
+  EXPECT_EQ(platform::peekText(*rig.machine, platform::kColourSegment, 4096 + 160 + 11), 7);
+  EXPECT_EQ(rig.attr(2, 2), 7);
+}
+
+TEST(TextScreen, OffscreenSurfaceTakesCellsScrollsAndClears) {
+  Rig rig;
+  std::vector<std::uint8_t> tall(160 * 300, 0);
+  auto& s = rig.engine.screen;
+  s.offscreen = &tall;
+  vorlan::setWindow(*rig.machine, s, -1, 1, 1, 80, 300);
+  rig.feed("\f\x1b[299;1Hlow\r\n\r\nX");
+  EXPECT_EQ(tall[298 * 160 - 160], 'l');  // scrolled up one line from row 299
+  EXPECT_EQ(tall[299 * 160], 'X');
+  EXPECT_EQ(tall[299 * 160 + 1], 3);
+  EXPECT_EQ(rig.text(1), "");  // the machine's screen was never touched
+}
+
+class FontFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("vorlan-font-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void writeFile(const std::string& name, std::size_t size, std::uint8_t fill) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << std::string(size, static_cast<char>(fill));
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(FontFiles, LoadsTheNumberedFileFromTheStartDirectory) {
+  Rig rig;
+  writeFile("vrl-fnt2.bin", 4096, 0xA5);
+  rig.engine.settings.startDirectory = dir.string();
+  vorlan::loadScreenFont(*rig.machine, rig.engine.settings, 2);
+  EXPECT_EQ(rig.machine->video.font16[0], 0xA5);
+  EXPECT_EQ(rig.machine->video.font16[4095], 0xA5);
+}
+
+TEST_F(FontFiles, MissingOrShortFileKeepsTheLoadedFontAndIsNotCreated) {
+  Rig rig;
+  writeFile("vrl-fnt3.bin", 100, 0x5A);
+  auto before = rig.machine->video.font16;
+  rig.engine.settings.startDirectory = dir.string();
+  for (int n : {1, 3}) vorlan::loadScreenFont(*rig.machine, rig.engine.settings, n);
+  EXPECT_EQ(rig.machine->video.font16, before);
+  EXPECT_EQ(std::filesystem::file_size(dir / "vrl-fnt3.bin"), 100u);
+}
+
+vorlan::ScreenImage numberedImage() {
+  vorlan::ScreenImage image{};
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      image[static_cast<std::size_t>(r * 160 + c * 2)] = static_cast<std::uint8_t>('A' + r);
+      image[static_cast<std::size_t>(r * 160 + c * 2 + 1)] = static_cast<std::uint8_t>(c / 20 + 1);
+    }
+  return image;
+}
+
+vorlan::ScreenImage page0(const platform::Machine& m) {
+  vorlan::ScreenImage out{};
+  std::copy_n(m.video.colourText.begin(), out.size(), out.begin());
+  return out;
+}
+
+TEST(Reveals, EachEndsWithThePictureUprightAndTakesTime) {
+  const vorlan::ScreenImage image = numberedImage();
+  vorlan::ScreenImage reversed{};
+  for (int r = 0; r < 25; ++r)
+    std::copy_n(image.begin() + r * 160, 160, reversed.begin() + (24 - r) * 160);
+
+  struct Case {
+    const char* name;
+    void (*reveal)(platform::Machine&, const vorlan::ScreenImage&);
+    const vorlan::ScreenImage& input;
+  } cases[] = {{"bottom", vorlan::revealFromBottom, image},
+               {"top", vorlan::revealFromTop, reversed},
+               {"unsplit", vorlan::unsplitReveal, image}};
+  for (const auto& c : cases) {
+    auto m = vorlan_test::makeMachine();
+    auto before = platform::retracePulses(*m);
+    c.reveal(*m, c.input);
+    EXPECT_EQ(page0(*m), image) << c.name;
+    EXPECT_GE(platform::retracePulses(*m) - before, 25 * 11 * 25) << c.name;
+  }
+}
+
+}  // namespace
