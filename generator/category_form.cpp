@@ -162,6 +162,7 @@ void runCategoryForm(Console& c, Applicant& applicant, Category category) {
 
 std::string editAnswer(Console& c, const std::string& text, int length, int row, int column,
                        int foreground, int background) {
+  if (length < 1) return text;
   setCursorShape(c, 5, 1);
   const std::size_t cellCount = static_cast<std::size_t>(length);
   std::vector<std::string> cells(cellCount + 1);  // cells[1 .. length]
