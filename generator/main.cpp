@@ -21,8 +21,8 @@ void printUsage(std::FILE* out) {
                "writes vorlan.app and file_id.diz to the current directory and packs both\n"
                "into XX-vrnap.zip, XX being the first two characters of the handle.\n"
                "\n"
-               "  --help       show this text\n"
-               "  --version    show the program's version\n"
+               "  --help                show this text\n"
+               "  --version             show the program's version\n"
                "%s",
                platform::frontEndOptionsHelp());
 }
