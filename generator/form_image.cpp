@@ -99,6 +99,6 @@ constexpr ImageCanvas kFormImage = buildFormImage();
 
 }  // namespace
 
-const std::uint8_t* formImage() { return kFormImage.bytes.data() + kImageHeaderSize; }
+ScreenImage formImage() { return kFormImage.bytes.data() + kImageHeaderSize; }
 
 }  // namespace generator

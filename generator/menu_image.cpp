@@ -53,6 +53,6 @@ constexpr ImageCanvas kMenuImage = buildMenuImage();
 
 }  // namespace
 
-const std::uint8_t* menuImage() { return kMenuImage.bytes.data() + kImageHeaderSize; }
+ScreenImage menuImage() { return kMenuImage.bytes.data() + kImageHeaderSize; }
 
 }  // namespace generator

@@ -5,7 +5,7 @@
 namespace generator {
 namespace {
 
-std::uint16_t headerWord(const std::uint8_t* image, int index) {
+std::uint16_t headerWord(ScreenImage image, int index) {
   const std::uint8_t* header = image - kImageHeaderSize;
   return static_cast<std::uint16_t>(header[index * 2] | (header[index * 2 + 1] << 8));
 }
@@ -21,7 +21,7 @@ void waitForDisplay(platform::Machine& m) {
 
 }  // namespace
 
-void showScreenImage(platform::Machine& m, const std::uint8_t* image, std::uint32_t destination) {
+void showScreenImage(platform::Machine& m, ScreenImage image, std::uint32_t destination) {
   int mode = platform::getVideoMode(m);
   std::uint16_t segment = 0;
   bool colour = true;

@@ -15,19 +15,22 @@
 
 namespace generator {
 
+// An image as it is handed around: the address of its first cell.
+using ScreenImage = const std::uint8_t*;
+
 inline constexpr int kImageHeaderSize = 6;
 inline constexpr int kImageWidth = 80;
 inline constexpr int kImageHeight = 100;
 inline constexpr int kImageLength = kImageWidth * kImageHeight * 2;
 
 // The background of the category menu and of every category form.
-const std::uint8_t* menuImage();
-const std::uint8_t* formImage();
+ScreenImage menuImage();
+ScreenImage formImage();
 
 // Copies the image to `destination` bytes into the text memory of the current
 // mode, rows always 160 bytes apart. Outside 80-column text it prints
 // "Unsupported Video Mode" at the cursor instead and draws nothing.
-void showScreenImage(platform::Machine& m, const std::uint8_t* image, std::uint32_t destination);
+void showScreenImage(platform::Machine& m, ScreenImage image, std::uint32_t destination);
 
 // Compile-time drawing surface the images are composed on.
 struct ImageCanvas {
