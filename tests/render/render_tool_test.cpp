@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/display/snapshot.h"
+#include "viewer/render/art_render.h"
+
+namespace {
+
+const std::string kSample = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.ans";
+const std::string kPinned = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.cells";
+const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string runTool(const std::string& args, int& status) {
+  std::string out;
+  FILE* p = popen((kTool + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+// The sample mixes SGR colours, an Avatar character repeat and attribute,
+// a pattern repeat, a cursor move, and text after a Ctrl-Z that must not show.
+TEST(RenderTool, CellsOfTheSampleArePinned) {
+  std::string bytes = readFile(kSample);
+  ASSERT_FALSE(bytes.empty());
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(bytes);
+  vorlan::RenderedArt art = vorlan::renderArt(reader, 4, "");
+  EXPECT_EQ(platform::snapshotCells(vorlan::artFrame(art)), readFile(kPinned));
+}
+
+TEST(RenderTool, CommandLineGivesThePinnedCells) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  int status = -1;
+  EXPECT_EQ(runTool("--rows 4 --cells " + kSample, status), readFile(kPinned));
+  EXPECT_EQ(status, 0);
+}
+
+TEST(RenderTool, TerminalTextAndPicture) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  int status = -1;
+  std::string text = runTool("--rows 4 " + kSample, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("\x1b[0;93;44mHi\x1b[0;37;40m ====="), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos);
+
+  auto png = std::filesystem::temp_directory_path() / "vorlan-render-test.png";
+  runTool("--rows 30 --out " + png.string() + " " + kSample, status);
+  EXPECT_EQ(status, 0);
+  std::string picture = readFile(png.string());
+  std::filesystem::remove(png);
+  ASSERT_GT(picture.size(), 24u);
+  EXPECT_EQ(picture.substr(1, 3), "PNG");
+  // 720 x (30 x 16) in the IHDR chunk.
+  EXPECT_EQ(static_cast<unsigned char>(picture[18]) * 256 + static_cast<unsigned char>(picture[19]), 720);
+  EXPECT_EQ(static_cast<unsigned char>(picture[22]) * 256 + static_cast<unsigned char>(picture[23]), 480);
+}
+
+TEST(RenderTool, BadCommandLinesAreRefused) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  for (const char* args : {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x",
+                           "--bogus x", "/nonexistent/art.ans"}) {
+    int status = 0;
+    std::string out = runTool(args, status);
+    EXPECT_NE(status, 0) << args;
+    EXPECT_NE(out.find("vorlan-render: "), std::string::npos) << args;
+  }
+}
+
+TEST(RenderTool, TallWindowHoldsTheWholePieceWithoutScrolling) {
+  std::string art;
+  for (int i = 1; i <= 300; ++i) art += "row " + std::to_string(i) + "\r\n";
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
+  vorlan::RenderedArt tall = vorlan::renderArt(reader, 301, "");
+  EXPECT_EQ(tall.cells[0], 'r');
+  EXPECT_EQ(tall.cells[299 * 160 + 8], '3');  // "row 300" on row 300
+  EXPECT_EQ(tall.cursorRow, 301);
+  // One row fewer: the first line has scrolled away.
+  reader = vorlan::artLinesFromBytes(art);
+  vorlan::RenderedArt short_ = vorlan::renderArt(reader, 300, "");
+  EXPECT_EQ(std::string(short_.cells.begin() + 8, short_.cells.begin() + 10), std::string("2\x03", 2));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// vorlan-render: draws a piece of text art with the viewer's engine, without
+// opening the viewer, and prints the result as coloured terminal text, as
+// rows of cells, or as a PNG drawn with the viewing font.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "platform/display/png_writer.h"
+#include "platform/display/raster.h"
+#include "platform/display/snapshot.h"
+#include "platform/sequential_file.h"
+#include "viewer/render/art_render.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] FILE\n"
+    "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
+    "  does, into an 80-column window of N rows (default 25, at most 4000).\n"
+    "  --cells        print the window as rows of character/attribute hex pairs\n"
+    "  --out FILE.png write the window as a picture in the viewing font\n"
+    "  Without either, the window is printed as text with colour escapes.\n";
+
+int usageError(const std::string& message) {
+  std::cerr << "vorlan-render: " << message << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rows = 25;
+  bool cells = false;
+  std::string outPath, inPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--rows") {
+      if (++i >= argc) return usageError("--rows needs a number");
+      char* end = nullptr;
+      long n = std::strtol(argv[i], &end, 10);
+      if (!*argv[i] || *end || n < 1 || n > vorlan::kMaxRenderRows)
+        return usageError("--rows takes a number from 1 to 4000");
+      rows = static_cast<int>(n);
+    } else if (arg == "--cells") {
+      cells = true;
+    } else if (arg == "--out") {
+      if (++i >= argc) return usageError("--out needs a file name");
+      outPath = argv[i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else if (inPath.empty()) {
+      inPath = arg;
+    } else {
+      return usageError("one art file at a time");
+    }
+  }
+  if (inPath.empty()) return usageError("no art file given");
+  if (cells && !outPath.empty()) return usageError("--cells and --out exclude each other");
+
+  platform::SequentialFile file;
+  std::string error;
+  if (!file.open(inPath, error)) {
+    std::cerr << "vorlan-render: " << inPath << ": " << error << "\n";
+    return 1;
+  }
+  // An art pack may bring its own fonts, beside the art.
+  std::string fontDirectory = std::filesystem::absolute(inPath).parent_path().string();
+  vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
+  vorlan::RenderedArt art = vorlan::renderArt(reader, rows, fontDirectory);
+
+  if (cells) {
+    std::cout << platform::snapshotCells(vorlan::artFrame(art));
+  } else if (!outPath.empty()) {
+    std::string problem = platform::writePng(outPath, platform::rasterize(vorlan::artFrame(art)));
+    if (!problem.empty()) {
+      std::cerr << "vorlan-render: " << problem << "\n";
+      return 1;
+    }
+  } else {
+    std::cout << vorlan::artTerminalText(art);
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}

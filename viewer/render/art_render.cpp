@@ -1,0 +1,82 @@
+#include "viewer/render/art_render.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "viewer/render/engine.h"
+
+namespace vorlan {
+
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory) {
+  RenderedArt art;
+  art.rows = std::clamp(rows, 1, kMaxRenderRows);
+  // Blank cells as the machine holds them after power on.
+  art.cells.assign(static_cast<std::size_t>(art.rows) * 160, ' ');
+  for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] = kResetAttribute;
+
+  platform::Machine machine;
+  platform::powerOn(machine, platform::MachineConfig{});
+  Engine engine(machine);
+  engine.settings.startDirectory = fontDirectory;
+  initScreen(engine);
+  loadScreenFont(machine, engine.settings, 2);
+  // Video memory holds no more than a few pages, so the window lies on a
+  // surface of its own with the same layout: 160 bytes a row.
+  engine.screen.offscreen = &art.cells;
+  setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
+
+  feedText(engine, "\f");
+  std::string line;
+  while (readArtLine(reader, line)) {
+    feedText(engine, line);
+    if (!reader.cut) feedText(engine, "\r\n");
+  }
+  art.cursorCol = engine.screen.cursorCol;
+  art.cursorRow = engine.screen.cursorRow;
+  art.font = machine.video.font16;
+  return art;
+}
+
+platform::Frame artFrame(const RenderedArt& art) {
+  platform::Frame f;
+  f.mode = 3;
+  f.cols = 80;
+  f.rows = art.rows;
+  f.cells = art.cells;
+  f.font = art.font;
+  f.charHeight = 16;
+  f.cursorRow = art.cursorRow - 1;
+  f.cursorCol = art.cursorCol - 1;
+  f.cursorVisible = true;
+  f.cursorStart = 12;
+  f.cursorEnd = 13;
+  return f;
+}
+
+std::string artTerminalText(const RenderedArt& art) {
+  // PC colour number to the ANSI colour number.
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string out;
+  out.reserve(art.cells.size() * 2);
+  for (int r = 0; r < art.rows; ++r) {
+    int last = -1;
+    for (int c = 0; c < 80; ++c) {
+      std::size_t i = (static_cast<std::size_t>(r) * 80 + static_cast<std::size_t>(c)) * 2;
+      int attr = art.cells[i + 1];
+      if (attr != last) {
+        int fg = attr & 7, bg = (attr >> 4) & 7;
+        out += "\x1b[0;";
+        if (attr & 0x80) out += "5;";
+        out += std::to_string((attr & 8 ? 90 : 30) + kAnsi[fg]) + ";" +
+               std::to_string(40 + kAnsi[bg]) + "m";
+        last = attr;
+      }
+      platform::appendUtf8(out, platform::cp437ToUnicode(art.cells[i]));
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
+}  // namespace vorlan

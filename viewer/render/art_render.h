@@ -1,0 +1,36 @@
+// Draws a whole piece of text art with the viewer's engine into a window as
+// tall as asked, for the render tool: the art is fed as the 25-line view
+// feeds it (a form feed, then each line followed by CR LF) with no delay.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+#include "viewer/render/art_lines.h"
+
+namespace vorlan {
+
+inline constexpr int kMaxRenderRows = 4000;
+
+struct RenderedArt {
+  int rows = 25;
+  std::vector<std::uint8_t> cells;  // 80 x rows of (character, attribute)
+  int cursorCol = 1, cursorRow = 1; // 1-based, as the engine left it
+  std::array<std::uint8_t, 4096> font{};
+};
+
+// `rows` is clamped to 1..kMaxRenderRows. The viewing font (vrl-fnt2.bin) is
+// looked for in `fontDirectory`, then beside the program; without one the
+// machine's built-in font stays.
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory);
+
+// As a text-mode frame of 80 x rows, for snapshots and pictures.
+platform::Frame artFrame(const RenderedArt& art);
+
+// UTF-8 text with colour escape sequences for a terminal, one line a row.
+std::string artTerminalText(const RenderedArt& art);
+
+}  // namespace vorlan
