@@ -147,6 +147,8 @@ void runCategoryForm(Console& c, Applicant& applicant, Category category) {
       if (f.kind == FieldKind::Text) {
         answer = editAnswer(c, answer, f.length, f.row, f.column, 15, 0);
       } else if (f.kind == FieldKind::BoardKey && category != Category::Musician) {
+        // Six of the forms take the sysop answer as one key; the musician's
+        // form flips it like its own yes/no question.
         locate(c, 6, 74);
         showCursor(c);
         answer = waitKeyChar(c);
