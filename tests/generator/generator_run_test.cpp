@@ -60,6 +60,16 @@ TEST_F(GeneratorRun, StartupAnswerShowsQuickAnsiState) {
   }
 }
 
+TEST_F(GeneratorRun, TitleScreenWaitsUnderTheLogo) {
+  ScriptedMachine s("key n\n");
+  EXPECT_FALSE(run(s));
+  EXPECT_EQ(screenRow(s.m(), 17).substr(38, 21), "Application Generator");
+  EXPECT_EQ(screenRow(s.m(), 24).substr(0, 29), "Press a key to continue. . . ");
+  EXPECT_EQ(cellAttr(s.m(), 24, 1), 10);
+  EXPECT_EQ(generator::cursorRow(s.console), 15);
+  EXPECT_EQ(generator::cursorColumn(s.console), 1);
+}
+
 // Rows 14 to 20 of the menu: which entry is highlighted.
 int highlighted(const platform::Machine& m) {
   int found = 0;
