@@ -117,7 +117,7 @@ TEST_F(GeneratorRun, EscSavesVisitedCategoriesAndShowsTheClosingScreen) {
   ScriptedMachine s(
       "key n\nkey Enter\ntype pellik\nkey Enter\ntype p@v.org\nkey Enter\n"
       "key Down x6\nkey Enter\nkey Esc\n"  // Musician, left at once
-      "key Enter\nkey Esc\n"              // Ansi/Ascii Artist
+      "key Space\nkey Esc\n"              // Ansi/Ascii Artist
       "key Esc\n");
   EXPECT_TRUE(run(s));
   generator::Applicant expected;
