@@ -117,8 +117,10 @@ OwnGlyphs readOwnGlyphs(const std::string& path) {
     std::string keyword;
     head >> keyword;
     if (keyword == "font") {
-      head >> fontName;
-      if (fontName.empty()) fail("font without a name");
+      std::string name;
+      head >> name;
+      if (name.empty()) fail("font without a name");
+      fontName = name;
       ++i;
       continue;
     }

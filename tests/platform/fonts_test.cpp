@@ -160,6 +160,7 @@ TEST(Fonts, GeneratorRefusesBadGlyphPictures) {
       {"negative code", "font vrl-fnt3.bin\nglyph -1\n" + repeat(row8, 16)},
       {"unknown font", "font vrl-fnt9.bin\nglyph 8A\n" + repeat(row8, 16)},
       {"no font line", "glyph 8A\n" + repeat(row8, 16)},
+      {"font without a name", "font vrl-fnt3.bin\nfont\nglyph 8A\n" + repeat(row8, 16)},
       {"shared half drawn twice differently",
        "font vrl-fnt1.bin\npair D0 D2\n" + repeat(row16, 16) + otherD2},
   };
