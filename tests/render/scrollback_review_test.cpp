@@ -1,0 +1,213 @@
+// Scroll-back review, driven headless by key scripts.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "render/view_rig.h"
+#include "viewer/render/scrollback_review.h"
+
+namespace {
+
+using view_test::runView;
+using view_test::Snap;
+using view_test::ViewSetup;
+
+std::string numberedLines(int n) {
+  std::string art;
+  for (int i = 1; i <= n; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Line %02d\r\n", i);
+    art += buf;
+  }
+  return art;
+}
+
+std::string status(int top, int count) {
+  return "    ART.ANS \xB3 ScrollBack  ( " + std::to_string(top) + " / " + std::to_string(count) +
+         " ) \xB3 Space/CR - Next \xB3 Esc - Files        ";
+}
+
+// Row 25 reads the review status (the glint may colour it, so only the text).
+void expectStatus(const Snap& s, int top, int count) {
+  std::string want = status(top, count);
+  EXPECT_EQ(s.row(25).substr(0, want.size()), want);
+}
+
+ViewSetup review(std::string art, std::string script, int capacity = 100) {
+  ViewSetup setup;
+  setup.art = std::move(art);
+  setup.script = std::move(script);
+  setup.capacity = capacity;
+  setup.prepare = [capacity](vorlan::Engine& e) {
+    e.settings.scrollbackFrames = static_cast<std::int16_t>(capacity);
+  };
+  return setup;
+}
+
+TEST(Scrollback, StatusTextUsesTheNumberForm) {
+  vorlan::ReviewState r;
+  r.topLine = 0;
+  r.lineCount = 2;
+  EXPECT_EQ(vorlan::reviewStatusText("ART.ANS", r), status(1, 2));
+}
+
+TEST(Scrollback, AShortFileMovesOneLineAndNoFurther) {
+  auto setup = review("Line 01\r\nLine 02\r\nLine 03\r\n",
+                      "snap first\nkey Down\nsnap down\nkey Down\nsnap again\nkey Esc\n");
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.after.stopSequence, 1);
+
+  Snap first = run.snap("first");
+  expectStatus(first, 1, 2);
+  EXPECT_EQ(first.attr(25, 1), 1);
+  EXPECT_EQ(first.text(1), "Line 01");
+  EXPECT_EQ(first.text(3), "Line 03");
+
+  for (const char* name : {"down", "again"}) {
+    SCOPED_TRACE(name);
+    Snap s = run.snap(name);
+    expectStatus(s, 2, 2);
+    EXPECT_EQ(s.text(1), "Line 02");
+    EXPECT_EQ(s.text(2), "Line 03");
+    EXPECT_EQ(s.text(24), "");
+    EXPECT_EQ(s.attr(24, 1), 3);  // a blank store line
+  }
+}
+
+TEST(Scrollback, EndFollowsToTheEndOfALongFileReadingAsItGoes) {
+  // Up, pressed while following, is swallowed by the follow.
+  auto setup = review(numberedLines(60),
+                      "snap first\nkey End\nkey Up\nwait 1\nsnap end\nkey Down\nsnap past\n"
+                      "key Down\nsnap still\nkey Up\nsnap up\nkey Enter\n");
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.after.stopSequence, 0);
+
+  Snap first = run.snap("first");
+  expectStatus(first, 1, 1);
+  EXPECT_EQ(first.text(24), "Line 24");
+
+  Snap end = run.snap("end");
+  expectStatus(end, 37, 38);
+  EXPECT_EQ(end.text(1), "Line 37");
+  EXPECT_EQ(end.text(24), "Line 60");
+
+  // Once the end is read the view can go one line past it, no further.
+  for (const char* name : {"past", "still"}) {
+    SCOPED_TRACE(name);
+    Snap s = run.snap(name);
+    expectStatus(s, 38, 38);
+    EXPECT_EQ(s.text(23), "Line 60");
+    EXPECT_EQ(s.text(24), "");
+  }
+  Snap up = run.snap("up");
+  expectStatus(up, 37, 38);
+  EXPECT_EQ(up.text(1), "Line 37");
+}
+
+TEST(Scrollback, UpAtTheTopDoesNothing) {
+  auto run = runView(review(numberedLines(60), "key Up\nsnap up\nkey Space\n"));
+  ASSERT_TRUE(run.returned);
+  Snap s = run.snap("up");
+  expectStatus(s, 1, 1);
+  EXPECT_EQ(s.text(1), "Line 01");
+  EXPECT_EQ(run.after.stopSequence, 0);
+}
+
+TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {
+  auto setup = review(numberedLines(100),
+                      "key End\nwait 1\nsnap end\nkey Down\nsnap more\nkey Esc\n", 30);
+  bool blankAfter = false;
+  setup.inspect = [&](vorlan::Engine& e) {
+    blankAfter = true;
+    for (int i = 1; i <= 30; ++i) blankAfter = blankAfter && e.scrollback.line(i) == vorlan::blankLine;
+    EXPECT_EQ(e.interpreter.pageCol, 1);
+    EXPECT_EQ(e.interpreter.pageRow, 1);
+  };
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  for (const char* name : {"end", "more"}) {
+    SCOPED_TRACE(name);
+    Snap s = run.snap(name);
+    expectStatus(s, 7, 7);  // rows show store lines 7-30
+    EXPECT_EQ(s.text(1), "Line 07");
+    EXPECT_EQ(s.text(24), "Line 30");
+  }
+  EXPECT_TRUE(blankAfter);
+}
+
+TEST(Scrollback, AStoreSmallerThanAScreenShowsTheFileWithTheReadingLoop) {
+  auto run = runView(review(numberedLines(30), "snap first\nwait 1\nsnap prompt\nkey Enter\n", 20));
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.snap("first").row(25), vorlan::statusBarText("ART.ANS", 1));
+  EXPECT_NE(run.snap("prompt").text(25).find("Escape - File Menu"), std::string::npos);
+}
+
+TEST(Scrollback, TheGlintMovesOneStepPerClockTickWhileIdle) {
+  auto run = runView(review(numberedLines(60), "wait 1\nsnap glint\nkey Esc\n"));
+  ASSERT_TRUE(run.returned);
+  Snap s = run.snap("glint");
+  const int glint[] = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
+  int start = 0;
+  for (int c = 1; c + 9 <= 80 && !start; ++c) {
+    bool match = true;
+    for (int i = 0; i < 10; ++i) match = match && s.attr(25, c + i) == glint[i];
+    if (match) start = c;
+  }
+  // About 18.2 ticks in a second: the last step started at 18 or 19.
+  EXPECT_TRUE(start == 18 || start == 19) << start;
+  for (int c = 1; c < start; ++c) EXPECT_EQ(s.attr(25, c), 1);
+}
+
+TEST(Scrollback, EnterSpaceAndAClickGoOnEscReturns) {
+  struct Case {
+    const char* key;
+    int stop;
+  };
+  for (Case c : {Case{"key Enter", 0}, Case{"key Space", 0}, Case{"mouse left 3 3", 0},
+                 Case{"key Esc", 1}}) {
+    SCOPED_TRACE(c.key);
+    auto setup = review(numberedLines(60), std::string("key Down\nkey x\n") + c.key + "\n");
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.scrollbackFrames = 100;
+      e.settings.mousePresent = 2;
+      e.settings.stopSequence = static_cast<std::int16_t>(1 - c.stop);
+    };
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(run.after.stopSequence, c.stop);
+  }
+}
+
+// The review reads only what the user scrolls to: a huge file or an endless
+// device opens at once, and input that draws nothing still ends a page.
+TEST(Scrollback, HugeFilesAndDevicesOpenAtOnce) {
+  std::string binary(20 << 20, '\0');
+  std::mt19937 random(11);
+  // Without Ctrl-Z, which would end the file early.
+  for (char& b : binary) {
+    b = static_cast<char>(random());
+    if (b == '\x1A') b = '\x1B';
+  }
+  for (const char* name : {"ART.ANS", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    auto setup = review(binary, "key Down x3\nsnap down\nkey Esc\n");
+    setup.name = name;
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(run.snap("down").row(25).find("ScrollBack  ( 4 / 4 )"), 4 + std::string(name).size() + 3);
+  }
+}
+
+TEST(Scrollback, AFileThatCannotBeOpenedShowsTheBarePrompt) {
+  auto setup = review("", "wait 1\nsnap prompt\nkey Enter\n");
+  setup.name = "missing.ans";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap s = run.snap("prompt");
+  EXPECT_EQ(s.row(1).substr(35, 8), "-Paused-");
+  EXPECT_EQ(s.text(24), "");
+}
+
+}  // namespace

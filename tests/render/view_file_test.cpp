@@ -1,0 +1,267 @@
+// Viewing a file in the text modes, driven headless by key scripts.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/key_script.h"
+#include "render/view_rig.h"
+#include "viewer/console/console.h"
+
+namespace {
+
+using view_test::runView;
+using view_test::Snap;
+using view_test::ViewSetup;
+
+// Lines "Line 01" .. "Line nn", each ended by CR LF.
+std::string numberedLines(int n) {
+  std::string art;
+  for (int i = 1; i <= n; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Line %02d\r\n", i);
+    art += buf;
+  }
+  return art;
+}
+
+const std::string kLegend =
+    "  Space/CR - Next Ansi                                      Escape - File Menu";
+
+// The prompt row while the word pulses: the legend with the dashes around
+// the word in columns 37-42.
+void expectPromptRow(const Snap& s, int row, bool legend) {
+  EXPECT_EQ(s.ch(row, 36), '-');
+  EXPECT_EQ(s.ch(row, 43), '-');
+  EXPECT_EQ(s.attr(row, 36), 15);
+  EXPECT_EQ(s.row(row).substr(36, 6), "Paused");
+  if (legend) {
+    EXPECT_EQ(s.text(row).substr(0, 22), kLegend.substr(0, 22));
+    EXPECT_EQ(s.text(row).substr(59), kLegend.substr(59));
+    EXPECT_EQ(s.attr(row, 3), 7);
+  } else {
+    EXPECT_EQ(s.text(row).substr(0, 35), std::string(35, ' '));
+  }
+}
+
+TEST(StatusBar, IsEightyCharactersWithTheDelayAsAPercentage) {
+  std::string bar = vorlan::statusBarText("ART.ANS", 1);
+  std::string expected = " D r a v e l  V i e w  2.1 \xB3 ART.ANS \xB3 Delay: 0% \xB3 +/- Change Delay";
+  expected.resize(80, ' ');
+  EXPECT_EQ(bar, expected);
+  struct Case {
+    int delay;
+    const char* shown;
+  };
+  for (Case c : {Case{1, "Delay: 0%"}, Case{2, "Delay: 6%"}, Case{9, "Delay: 50%"},
+                 Case{16, "Delay: 93%"}, Case{17, "Delay: 100%"}}) {
+    bar = vorlan::statusBarText("X", c.delay);
+    EXPECT_EQ(bar.size(), 80u);
+    EXPECT_NE(bar.find(c.shown), std::string::npos) << c.delay;
+  }
+  // A long name is cut with the bar, never spilling past the row.
+  EXPECT_EQ(vorlan::statusBarText(std::string(200, 'N'), 5).size(), 80u);
+}
+
+TEST(ViewFile, DrawsInCyanUnderTheStatusBarAndEndsAtThePrompt) {
+  ViewSetup setup;
+  setup.art = "Hi\r\nthere";  // the last line has no CR and still counts
+  setup.script = "snap first\nwait 1\nsnap prompt\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap first = run.snap("first");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.row(25), vorlan::statusBarText("ART.ANS", 1));
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(first.attr(25, c), 0x1B) << c;
+  EXPECT_EQ(first.text(1), "Hi");
+  EXPECT_EQ(first.attr(1, 1), 3);
+  EXPECT_EQ(first.attr(24, 80), 3);  // the window was cleared in attribute 3
+
+  Snap prompt = run.snap("prompt");
+  EXPECT_EQ(prompt.text(2), "there");
+  expectPromptRow(prompt, 25, true);
+  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.textRowsAfter, 25);
+
+  // Once a key is pressed the word and dashes go; the legend stays.
+  Snap final = run.snap("final");
+  EXPECT_EQ(final.row(25).substr(35, 8), std::string(8, ' '));
+  EXPECT_EQ(final.attr(25, 36), 15);
+  EXPECT_EQ(final.text(25).substr(0, 22), kLegend.substr(0, 22));
+}
+
+TEST(ViewFile, EmptyFilesAndTextAfterCtrlZ) {
+  struct Case {
+    const char* name;
+    std::string art;
+    std::vector<std::string> rows;  // expected rows 1.. of the art window
+  };
+  for (const Case& c : {Case{"empty", "", {""}},
+                        Case{"starts with Ctrl-Z", std::string("\x1A" "HIDDEN\r\n"), {""}},
+                        Case{"record after Ctrl-Z",
+                             std::string("ABC\r\nDEF\x1A" "HIDDEN\r\nMORE\r\n"),
+                             {"ABC", "DEF", ""}},
+                        Case{"zero bytes dropped", std::string("A\0B\0\0C\r\n", 8), {"ABC", ""}}}) {
+    SCOPED_TRACE(c.name);
+    ViewSetup setup;
+    setup.art = c.art;
+    setup.script = "wait 1\nsnap prompt\nkey Space\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    Snap s = run.snap("prompt");
+    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(s.text(static_cast<int>(i) + 1), c.rows[i]);
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.row(r).find("HIDDEN"), std::string::npos);
+    EXPECT_EQ(s.attr(24, 1), 3);
+    expectPromptRow(s, 25, true);
+  }
+}
+
+TEST(ViewFile, PlusAndMinusChangeTheDelayAndTheStatusBar) {
+  ViewSetup setup;
+  setup.art = numberedLines(6);
+  setup.script = "key +\nkey +\nsnap up\nkey -\nwait 1\nkey Esc\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.snap("up").row(25), vorlan::statusBarText("ART.ANS", 3));
+  EXPECT_EQ(run.after.delay, 2);
+  EXPECT_EQ(run.after.stopSequence, 1);
+
+  // The delay stays within 1..17.
+  setup.script = "key -\nkey -\nwait 1\nkey Enter\n";
+  EXPECT_EQ(runView(setup).after.delay, 1);
+  setup.prepare = [](vorlan::Engine& e) { e.settings.delay = 17; };
+  setup.script = "key +\nsnap top\nwait 10\nkey Enter\n";
+  run = runView(setup);
+  EXPECT_EQ(run.after.delay, 17);
+  EXPECT_NE(run.snap("top").row(25).find("Delay: 100%"), std::string::npos);
+}
+
+TEST(ViewFile, OneCharacterLinesOnlyLookForPauseAndStop) {
+  ViewSetup setup;
+  setup.art = "x\r\ny\r\nzz\r\n";
+  setup.script = "key +\nkey +\nkey +\nwait 1\nsnap prompt\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(run.after.delay, 2);  // only the + after "zz" counted
+  Snap s = run.snap("prompt");
+  EXPECT_EQ(s.text(1), "x");
+  EXPECT_EQ(s.text(2), "y");
+  EXPECT_EQ(s.text(3), "zz");
+}
+
+TEST(ViewFile, SpacePausesAndRepeatedSpacesStepLineByLine) {
+  ViewSetup setup;
+  setup.art = numberedLines(5);
+  setup.script =
+      "key Space\nsnap p1\nkey Space\nsnap p2\nkey x\nwait 1\nsnap end\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap p1 = run.snap("p1"), p2 = run.snap("p2"), end = run.snap("end");
+  EXPECT_EQ(p1.text(1), "Line 01");
+  EXPECT_EQ(p1.text(2), "");
+  EXPECT_EQ(p2.text(2), "Line 02");
+  EXPECT_EQ(p2.text(3), "");
+  EXPECT_EQ(end.text(5), "Line 05");  // any other key resumed for good
+  expectPromptRow(end, 25, true);
+}
+
+TEST(ViewFile, EscStopsDrawingAndThePromptDecidesWhatFollows) {
+  struct Case {
+    const char* answer;
+    int stopBefore;
+    int stopAfter;
+  };
+  for (Case c : {Case{"key Enter", 1, 0}, Case{"key Space", 1, 0}, Case{"key Esc", 0, 1},
+                 Case{"key x", 1, 1}, Case{"key x", 0, 0}, Case{"mouse left 5 5", 1, 0}}) {
+    SCOPED_TRACE(c.answer);
+    ViewSetup setup;
+    setup.art = numberedLines(30);
+    setup.script = std::string("key Esc\nwait 1\nsnap prompt\n") + c.answer + "\n";
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.stopSequence = static_cast<std::int16_t>(c.stopBefore);
+      e.settings.mousePresent = 2;
+    };
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(run.after.stopSequence, c.stopAfter);
+    Snap s = run.snap("prompt");
+    EXPECT_EQ(s.text(1), "Line 01");
+    EXPECT_EQ(s.text(2), "");
+    expectPromptRow(s, 25, true);
+  }
+}
+
+TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
+  ViewSetup setup;
+  setup.art = numberedLines(60);
+  setup.prepare = [](vorlan::Engine& e) {
+    vorlan::setTextRows(e.machine, 50);
+    vorlan::setWindow(e.machine, e.screen, -1, 1, 1, 80, 50);
+    e.settings.viewMode = vorlan::kViewMode50;
+  };
+  setup.script = "snap first\nwait 2\nsnap prompt\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap first = run.snap("first");
+  EXPECT_NE(first.header.find("rows=50"), std::string::npos);
+  EXPECT_EQ(first.row(50), vorlan::statusBarText("ART.ANS", 1));
+  Snap prompt = run.snap("prompt");
+  EXPECT_EQ(prompt.text(48), "Line 60");  // the art scrolled inside rows 1-49
+  EXPECT_EQ(prompt.text(49), "");
+  expectPromptRow(prompt, 50, true);
+  EXPECT_EQ(run.textRowsAfter, 25);
+}
+
+TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
+  for (const char* name : {"missing.ans", "subdir"}) {
+    SCOPED_TRACE(name);
+    ViewSetup setup;
+    setup.name = name;
+    setup.script = "wait 1\nsnap prompt\nkey Esc\n";
+    setup.prepare = [](vorlan::Engine&) {
+      std::filesystem::create_directory("subdir");
+    };
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(run.after.stopSequence, 0);  // the prompt without legend decides nothing
+    Snap s = run.snap("prompt");
+    expectPromptRow(s, 1, false);
+    EXPECT_EQ(s.row(25), vorlan::statusBarText(name, 1));
+  }
+}
+
+// Input that is no art at all must neither crash nor hang the view: it is
+// drawn as characters and Esc stops it.
+TEST(ViewFile, DevicesAndBinaryFilesStopOnEsc) {
+  std::string binary(2 << 20, '\0');
+  std::mt19937 random(7);
+  // Without Ctrl-Z, which would end the file early.
+  for (char& b : binary) {
+    b = static_cast<char>(random());
+    if (b == '\x1A') b = '\x1B';
+  }
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* mode;
+  };
+  for (const Case& c : {Case{"device", "/dev/zero", vorlan::kViewMode25},
+                        Case{"device", "/dev/zero", vorlan::kViewMode50},
+                        Case{"binary", "ART.ANS", vorlan::kViewMode25},
+                        Case{"binary", "ART.ANS", vorlan::kViewMode50}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+    ViewSetup setup;
+    setup.name = c.file;
+    setup.art = binary;
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.viewMode = c.mode;
+      if (vorlan::isFiftyLineLabel(c.mode)) vorlan::setTextRows(e.machine, 50);
+    };
+    setup.script = "wait 0.3\nkey Esc\nwait 1\nkey Esc\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(run.after.stopSequence, 1);
+    EXPECT_EQ(run.textRowsAfter, 25);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Runs viewFile on an art file in a temp folder under the headless front end,
+// driven by a key script, and reads back the snapshots it took.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/run_program.h"
+#include "platform/video_bios.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/file_view.h"
+
+namespace view_test {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    static int counter = 0;
+    path = fs::temp_directory_path() /
+           ("vorlan-view-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// One snapshot of a text screen: characters and attributes by 1-based cell.
+struct Snap {
+  std::string header;
+  std::vector<std::vector<std::pair<int, int>>> cells;
+  bool ok() const { return !header.empty(); }
+  int ch(int r, int c) const { return cells.at(r - 1).at(c - 1).first; }
+  int attr(int r, int c) const { return cells.at(r - 1).at(c - 1).second; }
+  std::string row(int r) const {
+    std::string s;
+    for (auto& cell : cells.at(r - 1)) s += static_cast<char>(cell.first);
+    return s;
+  }
+  // The row with trailing blanks removed.
+  std::string text(int r) const {
+    std::string s = row(r);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+};
+
+inline Snap readSnap(const fs::path& cellsFile) {
+  Snap snap;
+  std::ifstream in(cellsFile);
+  if (!in || !std::getline(in, snap.header)) return snap;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::pair<int, int>> row;
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) {
+      int v = std::stoi(w, nullptr, 16);
+      row.emplace_back(v >> 8, v & 0xFF);
+    }
+    snap.cells.push_back(std::move(row));
+  }
+  return snap;
+}
+
+struct ViewRun {
+  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+  int status = -1;
+  bool returned = false;             // viewFile came back by itself
+  vorlan::ViewerSettings after;      // the settings when it did
+  int textRowsAfter = 0;
+  int modeAfter = 0;
+
+  Snap snap(const std::string& name) const { return readSnap(dir->path / "snaps" / (name + ".cells")); }
+  bool hasSnap(const std::string& name) const {
+    return fs::exists(dir->path / "snaps" / (name + ".txt"));
+  }
+};
+
+struct ViewSetup {
+  std::string art;                    // contents of ART.ANS
+  std::string name = "ART.ANS";       // what viewFile is given
+  std::string script;                 // the key script
+  int capacity = 100;                 // scroll-back store lines
+  std::function<void(vorlan::Engine&)> prepare;  // settings and screen before the view
+  std::function<void(vorlan::Engine&)> inspect;  // after the view returned
+};
+
+// Runs the view the way the browser starts one: a full-screen window on the
+// displayed page, viewingActive 1, stopSequence 0 (unless prepare changes it).
+inline ViewRun runView(const ViewSetup& setup) {
+  ViewRun run;
+  const fs::path dir = run.dir->path;
+  { std::ofstream(dir / "ART.ANS", std::ios::binary) << setup.art; }
+  { std::ofstream(dir / "script.txt") << setup.script; }
+  platform::FrontEndOptions options;
+  options.display = "headless";
+  options.script = (dir / "script.txt").string();
+  options.snapshots = (dir / "snaps").string();
+
+  // The viewer opens files in the current directory.
+  fs::path before = fs::current_path();
+  fs::current_path(dir);
+  run.status = platform::runProgram("view-test", options, [&](platform::Machine& m) {
+    vorlan::Engine e(m);
+    vorlan::initScreen(e);
+    vorlan::createScrollback(e.scrollback, setup.capacity);
+    e.settings.scrollbackCapacity = static_cast<std::int16_t>(setup.capacity);
+    vorlan::setWindow(m, e.screen, -1, 1, 1, 80, 25);
+    e.settings.viewingActive = 1;
+    e.settings.stopSequence = 0;
+    if (setup.prepare) setup.prepare(e);
+    vorlan::viewFile(e, setup.name);
+    run.returned = true;
+    run.after = e.settings;
+    run.textRowsAfter = platform::textRows(m);
+    run.modeAfter = platform::getVideoMode(m);
+    if (setup.inspect) setup.inspect(e);
+  });
+  fs::current_path(before);
+  return run;
+}
+
+}  // namespace view_test
