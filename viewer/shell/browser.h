@@ -1,0 +1,44 @@
+// The browser's screen work and commands, for the loop in browser.cpp and
+// for tests that drive one step at a time.
+#pragma once
+
+#include <string>
+
+#include "viewer/console/console.h"
+#include "viewer/shell/viewer_program.h"
+
+namespace vorlan {
+
+// What the loop does next.
+enum class BrowserStep {
+  Enter,  // bring the frame back (or read the directory) and draw
+  Draw,   // redraw the settings and the list, then poll
+  Poll,   // redraw only the gauge and poll
+  Quit,   // Escape: the viewer ends
+};
+
+// What one poll brought.
+struct PollResult {
+  KeyCode key;          // the key to act on (empty with the two flags below)
+  bool saverRan = false;   // the idle screen saver ran; the frame must come back
+  bool redraw = false;     // a click moved the highlight; redraw the list
+};
+
+// The first part of the loop: brings the frame in (except right after a
+// directory change or a mask change, when it is still on screen), reads the
+// directory when the list state asks for it and finds the entry the user had
+// highlighted before a mask change.
+void enterBrowser(Viewer& v);
+void drawList(Viewer& v);
+PollResult pollInput(Viewer& v);
+BrowserStep handleKey(Viewer& v, const KeyCode& key);
+
+void changeMask(Viewer& v);
+void tagByMask(Viewer& v);
+// Shows the tagged files (or the highlighted one when none is) in list order.
+void viewTagged(Viewer& v);
+// Changes into the highlighted directory. False, with the system's message
+// shown for a moment, when it cannot be entered or read.
+bool enterDirectory(Viewer& v, const std::string& name);
+
+}  // namespace vorlan

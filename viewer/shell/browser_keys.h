@@ -1,0 +1,51 @@
+// The browser's pure rules: how the highlight moves, how the delay steps,
+// where a letter jumps to. No screen, no machine: the browser loop applies
+// them and redraws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewer/console/console.h"
+#include "viewer/render/viewer_settings.h"
+#include "viewer/shell/file_list.h"
+#include "viewer/shell/viewer_program.h"
+
+namespace vorlan {
+
+// Extended key codes the browser knows.
+namespace browser_key {
+inline const KeyCode kF1 = extendedKey(59), kF2 = extendedKey(60), kF3 = extendedKey(61),
+                     kF4 = extendedKey(62), kF5 = extendedKey(63), kF6 = extendedKey(64),
+                     kF7 = extendedKey(65), kF8 = extendedKey(66), kHome = extendedKey(71),
+                     kUp = extendedKey(72), kPgUp = extendedKey(73), kLeft = extendedKey(75),
+                     kRight = extendedKey(77), kEnd = extendedKey(79), kDown = extendedKey(80),
+                     kPgDn = extendedKey(81), kInsert = extendedKey(82), kDelete = extendedKey(83);
+inline const KeyCode kBackspace = "\b", kEnter = "\r", kEscape = "\x1b", kSpace = " ";
+}  // namespace browser_key
+
+// The key as the browser reads it: ordinary letters in upper case.
+KeyCode upperKey(const KeyCode& key);
+
+// The list row under the highlight; it may be 0 or beyond entryCount.
+inline int highlightedRow(const BrowserState& b) { return b.topIndex + b.selRow; }
+
+void moveUp(BrowserState& b);
+void moveDown(BrowserState& b, int entryCount);
+
+// Left and Right: one step, kept within 1 to 17.
+void delayDown(ViewerSettings& s);
+void delayUp(ViewerSettings& s);
+// F6: a step in the current direction, turning round at either end.
+void delayStepF6(ViewerSettings& s);
+// " \xCD", a mark per level, "\xCF ".
+std::string gaugeText(int delay);
+
+// Highlight the first entry whose name starts with the letter, running the
+// highlight down from the top to it; nothing when no name does.
+void jumpToLetter(BrowserState& b, const FileList& list, char letter);
+
+// F3: the next view mode of the cycle.
+std::string nextViewMode(const std::string& mode);
+
+}  // namespace vorlan

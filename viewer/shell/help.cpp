@@ -1,0 +1,124 @@
+#include "viewer/shell/help.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "viewer/render/file_view.h"
+#include "viewer/render/interpreter.h"
+#include "viewer/render/text_screen.h"
+#include "viewer/shell/browser_keys.h"
+#include "viewer/shell/texts.h"
+
+namespace vorlan {
+namespace {
+
+std::string fitted(std::string text) {
+  text.resize(kHelpLineWidth, ' ');
+  return text;
+}
+
+void showLines(platform::Machine& m, const HelpView& view) {
+  writeText(m, helpCounter(view), 15, 30, 8, 0);
+  for (int r = 17; r <= 24; ++r) {
+    int line = view.helpTop + r - 16;
+    const std::string& text = line >= 1 && line <= kHelpTableLines
+                                  ? view.helpLines[static_cast<std::size_t>(line)]
+                                  : view.helpLines[0];
+    writeText(m, text, r, 2, 3, 0);
+  }
+}
+
+}  // namespace
+
+std::array<std::string, 7> infoLines(const Viewer& v) {
+  const HardwareInfo& hw = v.hardware;
+  return {
+      std::string(kInfoChipset) + hw.chipsetName,
+      std::string(kInfoVideoMemory) + numberText(hw.videoMemoryKb) + std::string(kInfoKb),
+      std::string(kInfoCpu) + numberText(hw.cpuClass),
+      std::string(kInfoScrollback) + numberText(v.engine.settings.scrollbackCapacity - 25) +
+          std::string(kInfoLines),
+      std::string(kInfoFarMemory) + numberText(farMemoryFree(v)) + std::string(kInfoBytes),
+      std::string(kInfoStack) + numberText(stackFree(v)) + std::string(kInfoBytes),
+      std::string(kInfoStringSegment) + numberText(stringSpaceFree(v)) + std::string(kInfoBytes),
+  };
+}
+
+HelpView buildHelpView(const std::array<std::string, 7>& info) {
+  HelpView view;
+  for (auto& line : view.helpLines) line = fitted({});
+  // The text is read up to its end marker, for at most a table's worth of
+  // lines; the marker's own number is where the information starts.
+  int n = 1;
+  for (; n <= kHelpTableLines && n <= static_cast<int>(kHelpText.size()); ++n) {
+    std::string_view line = kHelpText[static_cast<std::size_t>(n - 1)];
+    if (line == kHelpEndMarker) break;
+    view.helpLines[static_cast<std::size_t>(n)] = fitted(std::string(line));
+  }
+  for (int i = 0; i < 7 && n + i <= kHelpTableLines; ++i)
+    view.helpLines[static_cast<std::size_t>(n + i)] = fitted(info[static_cast<std::size_t>(i)]);
+  view.helpLast = n - 1;
+  view.helpTop = 0;
+  return view;
+}
+
+HelpAction helpKey(HelpView& view, const KeyCode& key) {
+  namespace k = browser_key;
+  int& top = view.helpTop;
+  if (key == k::kUp) top = std::max(0, top - 1);
+  else if (key == k::kDown) top = std::min(view.helpLast, top + 1);
+  else if (key == k::kPgUp) top = std::max(0, top - kHelpVisibleLines);
+  else if (key == k::kPgDn) top = std::min(view.helpLast, top + kHelpVisibleLines);
+  else if (key == k::kHome) top = 0;
+  else if (key == k::kEnd) top = kHelpEndTop;
+  else if (key == k::kEscape) return HelpAction::Close;
+  else return HelpAction::Ignore;
+  return HelpAction::Redraw;
+}
+
+std::string helpCounter(const HelpView& view) {
+  return numberText(view.helpTop + 1) + " /" + numberText(view.helpLast + 1) + "    ";
+}
+
+void showHelp(Viewer& v) {
+  platform::Machine& m = v.machine;
+  Engine& e = v.engine;
+  std::vector<std::uint8_t> saved;
+  saveBlock(m, saved, 14, 1, 25, 80, 0);
+  // The lower half of the browser slides down and out.
+  for (int s = 1; s <= 12; ++s) {
+    scrollBlockDown(m, 14, 1, 25, 80, 1);
+    if (s + 15 <= 25) writeText(m, std::string(80, ' '), s + 15, 1, 3, 0);
+    retraceDelay(m, 17);
+  }
+  loadScreenFont(m, e.settings, 3);
+  setWindow(m, e.screen, -1, 1, 1, 80, 25);
+  feedText(e, helpFrameText());
+  writeText(m, "\xDB", 25, 80, 15, 0);
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+
+  HelpView view = buildHelpView(infoLines(v));
+  showLines(m, view);
+  for (;;) {
+    KeyCode key;
+    while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
+    HelpAction action = helpKey(view, key);
+    if (action == HelpAction::Close) break;
+    if (action == HelpAction::Redraw) showLines(m, view);
+  }
+
+  // Close: the help slides up and away, the browser's half rises back.
+  for (int i = 0; i < 13; ++i) {
+    scrollBlockUp(m, 14, 1, 25, 80, 1);
+    retraceDelay(m, 17);
+  }
+  loadScreenFont(m, e.settings, 1);
+  for (int k = 0; k < 12; ++k) {
+    scrollBlockUp(m, 14, 1, 25, 80, 1);
+    auto first = saved.begin() + k * 160;
+    restoreBlock(m, std::vector<std::uint8_t>(first, first + 160), 25, 1, 25, 80, 0);
+    retraceDelay(m, 10);
+  }
+}
+
+}  // namespace vorlan

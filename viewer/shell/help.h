@@ -1,0 +1,39 @@
+// The F1 help window: a scrolling text with a position counter and, after
+// it, seven lines about the machine and the viewer's memory.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "viewer/console/console.h"
+#include "viewer/shell/viewer_program.h"
+
+namespace vorlan {
+
+inline constexpr int kHelpTableLines = 100;
+inline constexpr int kHelpVisibleLines = 8;
+// End shows the memory lines at the top; a fixed place past the last line
+// Up and Down reach, so the counter then reads 53 / 49.
+inline constexpr int kHelpEndTop = 52;
+
+struct HelpView {
+  std::array<std::string, kHelpTableLines + 1> helpLines;  // 1..100, 78 characters each
+  int helpTop = 0;   // lines above the visible eight
+  int helpLast = 0;  // the largest helpTop the arrows and pages reach
+};
+
+// The seven lines about chipset, video memory, processor, scroll-back and
+// free memory, as shown (not yet padded).
+std::array<std::string, 7> infoLines(const Viewer& v);
+
+// The help text and then the information lines, each padded or cut to 78
+// characters; helpLast is the number of help text lines.
+HelpView buildHelpView(const std::array<std::string, 7>& info);
+
+enum class HelpAction { Redraw, Close, Ignore };
+HelpAction helpKey(HelpView& view, const KeyCode& key);
+
+// The counter text shown at row 15, column 30.
+std::string helpCounter(const HelpView& view);
+
+}  // namespace vorlan

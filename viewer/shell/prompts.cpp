@@ -1,0 +1,61 @@
+#include "viewer/shell/prompts.h"
+
+#include <string>
+
+#include "viewer/console/console.h"
+
+namespace vorlan {
+namespace {
+
+// Writes character `col` of the text (1-based) at that column; columns
+// outside the text write nothing.
+void putPromptChar(platform::Machine& m, std::string_view text, int col, int attr) {
+  if (col < 1 || col > static_cast<int>(text.size())) return;
+  writeText(m, text.substr(static_cast<std::size_t>(col - 1), 1), kPromptRow, col, attr, 0);
+}
+
+}  // namespace
+
+void promptSweepIn(platform::Machine& m, std::string_view text) {
+  int length = static_cast<int>(text.size());
+  for (int n = length - 4; n >= 1; --n) {
+    putPromptChar(m, text, n + 4, 1);
+    putPromptChar(m, text, n + 3, 9);
+    putPromptChar(m, text, n + 2, 3);
+    putPromptChar(m, text, n + 1, 11);
+    putPromptChar(m, text, n, 15);
+    retraceDelay(m, 12);
+  }
+}
+
+void promptSweepOut(platform::Machine& m, std::string_view text) {
+  int length = static_cast<int>(text.size());
+  for (int n = length - 4; n >= 1; --n) {
+    putPromptChar(m, text, n, 1);
+    putPromptChar(m, text, n + 1, 9);
+    putPromptChar(m, text, n + 2, 3);
+    putPromptChar(m, text, n + 3, 11);
+    putPromptChar(m, text, n + 4, 15);
+    putPromptChar(m, text, n + 5, 0);
+    retraceDelay(m, 12);
+  }
+}
+
+void listWipe(platform::Machine& m) {
+  for (int i = 0; i < 27; ++i) {
+    shiftBlockRight(m, 20, 2, 24, 18, 1);
+    shiftBlockLeft(m, 20, 20, 24, 47, 1);
+    retraceDelay(m, 10);
+  }
+}
+
+void flashMessage(platform::Machine& m, std::string_view text) {
+  std::string shown(text.substr(0, 78));
+  int col = 1 + (80 - static_cast<int>(shown.size())) / 2;
+  writeText(m, std::string(80, ' '), kPromptRow, 1, 0, 0);
+  writeText(m, shown, kPromptRow, col, 0x0F, 0);
+  retraceDelay(m, 2000);
+  writeText(m, std::string(80, ' '), kPromptRow, 1, 0, 0);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,23 @@
+// The browser's animated prompt row and the sideways wipe of its list.
+#pragma once
+
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace vorlan {
+
+inline constexpr int kPromptRow = 15;
+
+// A white head runs from right to left along row 15 trailing light cyan,
+// cyan, light blue and blue, and leaves the text in blue.
+void promptSweepIn(platform::Machine& m, std::string_view text);
+// The same run leaving the text black on black behind it.
+void promptSweepOut(platform::Machine& m, std::string_view text);
+// Names slide out to the right, descriptions to the left.
+void listWipe(platform::Machine& m);
+// A message on the prompt row for a moment (about a second and a half),
+// then the row is blank again.
+void flashMessage(platform::Machine& m, std::string_view text);
+
+}  // namespace vorlan
