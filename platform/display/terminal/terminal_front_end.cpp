@@ -1,10 +1,234 @@
 #include "platform/display/terminal/terminal_front_end.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+
+#include <csignal>
+#include <unistd.h>
+
+#include "platform/display/terminal/cell_renderer.h"
+#include "platform/display/terminal/colour_depth.h"
+#include "platform/display/terminal/glyph_matcher.h"
+#include "platform/display/terminal/key_decoder.h"
+#include "platform/display/terminal/mouse_mapping.h"
+#include "platform/display/terminal/picture_renderer.h"
+#include "platform/display/terminal/signal_guard.h"
+#include "platform/display/terminal/terminal_session.h"
+#include "platform/frame.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+
 namespace platform {
+namespace {
+
+std::int64_t hostNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Text screens are drawn at most this often; a program that draws one
+// character at a time still shows each step, without flooding the terminal.
+constexpr std::int64_t kTextPaceNanos = 10'000'000;
+// Pictures cost more to turn into symbols.
+constexpr std::int64_t kPicturePaceNanos = 40'000'000;
+// Longest sleep of an idle wait: signals cut it short anyway.
+constexpr int kIdleWaitMs = 100;
+// Keys read ahead of the program (the BIOS buffer holds 15).
+constexpr std::size_t kReadAhead = 64;
+// Bells closer together than this ring once.
+constexpr std::int64_t kBellGapNanos = 200'000'000;
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  explicit TerminalFrontEnd(std::unique_ptr<TerminalSession> session)
+      : session_(std::move(session)),
+        depth_(detectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"))),
+        cells_(depth_),
+        picture_(depth_, detectPixelProtocol(::environ)) {
+    session_->size(cols_, rows_, cellWidth_, cellHeight_);
+  }
+
+  bool realTime() const override { return true; }
+
+  void pumpInput(Machine& m) override {
+    checkSignals(m);
+    if (queued_.size() < kReadAhead) {
+      std::string bytes;
+      if (!session_->readAvailable(bytes)) throw ProgramEnd{129, true};  // the terminal hung up
+      std::vector<TerminalInput> decoded;
+      std::int64_t now = hostNanos();
+      decoder_.feed(bytes, now, decoded);
+      decoder_.flush(now, decoded);
+      for (const auto& in : decoded) queued_.push_back(in);
+    } else {
+      std::vector<TerminalInput> decoded;
+      decoder_.flush(hostNanos(), decoded);
+      for (const auto& in : decoded) queued_.push_back(in);
+    }
+    deliver(m);
+  }
+
+  void waitForInput(Machine& m) override {
+    present(m);
+    int timeout = kIdleWaitMs;
+    std::int64_t now = hostNanos();
+    auto until = [&](std::int64_t at) {
+      int ms = static_cast<int>((at - now + 999'999) / 1'000'000);
+      if (ms < timeout) timeout = ms < 1 ? 1 : ms;
+    };
+    if (decoder_.pending()) until(decoder_.deadline());
+    if (drawDue_) until(lastDraw_ + pace_);
+    if (!session_->waitReadable(timeout)) throw ProgramEnd{129, true};
+    pumpInput(m);
+  }
+
+  void present(Machine& m) override {
+    checkSignals(m);
+    bool changed = m.video.changeCount != shownChangeCount_ || !drawnOnce_ ||
+                   mouseLook(m) != shownMouse_;
+    if (!changed && !drawDue_) return;
+    std::int64_t now = hostNanos();
+    if (drawnOnce_ && now - lastDraw_ < pace_) {
+      drawDue_ = true;
+      return;
+    }
+    draw(m, now);
+  }
+
+  void tone(double, double) override {
+    std::int64_t now = hostNanos();
+    if (now - lastBell_ < kBellGapNanos) return;
+    lastBell_ = now;
+    session_->write("\a");
+  }
+
+  void finish(Machine& m) override { draw(m, hostNanos()); }
+
+ private:
+  struct MouseLook {
+    bool shown = false;
+    int x = 0, y = 0;
+    bool operator==(const MouseLook&) const = default;
+  };
+  static MouseLook mouseLook(const Machine& m) {
+    return {mousePointerShown(m), m.mouse.x, m.mouse.y};
+  }
+
+  void checkSignals(Machine& m) {
+    if (int sig = signal_guard::takeEndRequest()) {
+      // An interrupt is a Ctrl-C from outside: harmless when the program
+      // made it so, the end of the run otherwise.
+      if (sig != SIGINT || !m.breakIgnored) throw ProgramEnd{128 + sig, true};
+    }
+    bool resumed = signal_guard::takeResumed();
+    if (signal_guard::takeResized() || resumed) {
+      session_->size(cols_, rows_, cellWidth_, cellHeight_);
+      cells_.invalidate();
+      picture_.invalidate();
+      drawnOnce_ = false;  // draw again at the next chance
+    }
+  }
+
+  void deliver(Machine& m) {
+    while (!queued_.empty()) {
+      const TerminalInput& in = queued_.front();
+      if (in.kind == TerminalInput::Kind::Mouse) {
+        int x = 0, y = 0;
+        mouseToVirtual(in.col, in.row, shownCols_, shownRows_, x, y);
+        setHostMouse(m, x, y, in.buttons);
+      } else {
+        if (in.key.ascii == 3 && !m.breakIgnored) throw ProgramEnd{130, true};
+        if (!pushKey(m, in.key)) break;  // the program takes it when it has room
+      }
+      queued_.pop_front();
+    }
+  }
+
+  void draw(Machine& m, std::int64_t now) {
+    Frame f = captureFrame(m);
+    std::string out;
+    if (f.graphics) {
+      pace_ = kPicturePaceNanos;
+      if (mode_ != Mode::Picture) {
+        out += "\x1b[0m\x1b[2J\x1b[?25l";
+        picture_.invalidate();
+        cells_.invalidate();
+        mode_ = Mode::Picture;
+      }
+      picture_.draw(f, cols_, rows_, cellWidth_, cellHeight_, out);
+      shownCols_ = cols_;
+      shownRows_ = rows_;
+    } else if (cols_ < f.cols || rows_ < f.rows) {
+      pace_ = kTextPaceNanos;
+      if (mode_ != Mode::TooSmall || !drawnOnce_) {
+        tooSmallNotice(f, out);
+        cells_.invalidate();
+        picture_.invalidate();
+        mode_ = Mode::TooSmall;
+      }
+    } else {
+      pace_ = kTextPaceNanos;
+      if (mode_ != Mode::Text) {
+        cells_.invalidate();
+        mode_ = Mode::Text;
+      }
+      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight)), out);
+      shownCols_ = f.cols;
+      shownRows_ = f.rows;
+    }
+    session_->write(out);
+    shownChangeCount_ = f.changeCount;
+    shownMouse_ = mouseLook(m);
+    lastDraw_ = now;
+    drawDue_ = false;
+    drawnOnce_ = true;
+  }
+
+  // Never a scrambled screen: when the terminal is too small for the text
+  // screen, say what it needs instead, and draw it once the terminal grows.
+  void tooSmallNotice(const Frame& f, std::string& out) const {
+    std::string text = "The screen needs " + std::to_string(f.cols) + "x" + std::to_string(f.rows) +
+                       " characters; this terminal has " + std::to_string(cols_) + "x" +
+                       std::to_string(rows_) + ". Please make it larger.";
+    out += "\x1b[0m\x1b[2J\x1b[?25l";
+    int row = 0;
+    for (std::size_t at = 0; at < text.size() && row < rows_; ++row) {
+      std::size_t n = static_cast<std::size_t>(cols_ > 0 ? cols_ : 1);
+      appendCursorTo(out, row, 0);
+      out += text.substr(at, n);
+      at += n;
+    }
+  }
+
+  enum class Mode { None, Text, Picture, TooSmall };
+
+  std::unique_ptr<TerminalSession> session_;
+  ColourDepth depth_;
+  CellRenderer cells_;
+  PictureRenderer picture_;
+  GlyphMatcher glyphs_;
+  KeyDecoder decoder_;
+  std::deque<TerminalInput> queued_;
+  int cols_ = 80, rows_ = 25, cellWidth_ = 0, cellHeight_ = 0;
+  int shownCols_ = 80, shownRows_ = 25;  // cells the mouse maps over
+  Mode mode_ = Mode::None;
+  std::uint64_t shownChangeCount_ = 0;
+  MouseLook shownMouse_;
+  bool drawnOnce_ = false;
+  bool drawDue_ = false;
+  std::int64_t lastDraw_ = 0;
+  std::int64_t pace_ = kTextPaceNanos;
+  std::int64_t lastBell_ = 0;
+};
+
+}  // namespace
 
 std::unique_ptr<FrontEnd> openTerminalFrontEnd(std::string& error) {
-  error = "the terminal front end is not built yet; use --display=headless";
-  return nullptr;
+  auto session = TerminalSession::open(error);
+  if (!session) return nullptr;
+  return std::make_unique<TerminalFrontEnd>(std::move(session));
 }
 
 }  // namespace platform

@@ -1,0 +1,124 @@
+#include "platform/display/terminal/cell_renderer.h"
+
+#include "platform/cp437.h"
+#include "platform/display/raster.h"
+
+namespace platform {
+namespace {
+
+std::uint32_t paletteRgb(int index) {
+  const auto& c = textPalette()[index & 15];
+  return (std::uint32_t{c[0]} << 16) | (std::uint32_t{c[1]} << 8) | c[2];
+}
+
+}  // namespace
+
+void appendCursorTo(std::string& out, int row, int col) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(col + 1);
+  out += 'H';
+}
+
+TermScreen composeText(const Frame& f, const GlyphTable& glyphs) {
+  TermScreen s;
+  s.cols = f.cols;
+  s.rows = f.rows;
+  s.cells.resize(static_cast<std::size_t>(f.cols) * f.rows);
+  bool mono = f.mode == 7;
+  int pointer = -1;
+  if (f.mouseShown && f.rows > 0) {
+    // The driver's 640x200 virtual screen over the text cells.
+    int col = f.cols <= 40 ? f.mouseX / 16 : f.mouseX / 8;
+    int row = f.mouseY * f.rows / 200;
+    if (col >= 0 && col < f.cols && row >= 0 && row < f.rows) pointer = row * f.cols + col;
+  }
+  for (int i = 0; i < f.cols * f.rows; ++i) {
+    std::uint8_t ch = f.cells[static_cast<std::size_t>(i) * 2];
+    std::uint8_t attr = f.cells[static_cast<std::size_t>(i) * 2 + 1];
+    if (i == pointer) attr ^= 0x77;
+    TermCell& c = s.cells[static_cast<std::size_t>(i)];
+    c.glyph = glyphs[ch];
+    c.fg = attr & 15;
+    c.bg = (attr >> 4) & 7;
+    c.blink = (attr & 0x80) != 0;
+    if (mono) {
+      c.fg = (attr & 7) ? ((attr & 8) ? 15 : 7) : 0;
+      c.bg = (attr & 0x70) == 0x70 ? 7 : 0;
+      if ((attr & 0x77) == 0x70) c.fg = 0;
+    }
+  }
+  s.cursorVisible = f.cursorVisible && f.cursorRow >= 0 && f.cursorRow < f.rows &&
+                    f.cursorCol >= 0 && f.cursorCol < f.cols;
+  s.cursorRow = f.cursorRow;
+  s.cursorCol = f.cursorCol;
+  return s;
+}
+
+void CellRenderer::appendSgr(const TermCell& cell, std::string& out) {
+  std::string params;
+  auto add = [&](const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+  };
+  if (!penKnown_) params = "0";
+  if (!penKnown_ || cell.blink != pen_.blink) {
+    if (cell.blink) add("5");
+    else if (penKnown_) add("25");
+  }
+  if (!penKnown_ || cell.fg != pen_.fg) {
+    std::string p;
+    appendColourSgr(p, depth_, true, paletteRgb(cell.fg), cell.fg);
+    add(p);
+  }
+  if (!penKnown_ || cell.bg != pen_.bg) {
+    std::string p;
+    appendColourSgr(p, depth_, false, paletteRgb(cell.bg), cell.bg);
+    add(p);
+  }
+  if (!params.empty()) {
+    out += "\x1b[";
+    out += params;
+    out += 'm';
+  }
+  pen_ = cell;
+  penKnown_ = true;
+}
+
+void CellRenderer::draw(const TermScreen& next, std::string& out) {
+  bool full = !valid_ || next.cols != shown_.cols || next.rows != shown_.rows;
+  std::size_t before = out.size();
+  if (full) {
+    // A new picture: forget what the terminal held.
+    out += "\x1b[0m\x1b[2J";
+    penKnown_ = false;
+  }
+  int atRow = -1, atCol = -1;  // where the terminal's cursor stands, when we know
+  for (int r = 0; r < next.rows; ++r) {
+    for (int c = 0; c < next.cols; ++c) {
+      std::size_t i = static_cast<std::size_t>(r) * next.cols + c;
+      const TermCell& cell = next.cells[i];
+      if (!full && cell == shown_.cells[i]) continue;
+      if (r != atRow || c != atCol) appendCursorTo(out, r, c);
+      appendSgr(cell, out);
+      appendUtf8(out, cell.glyph);
+      atRow = r;
+      atCol = c + 1;
+    }
+  }
+  bool wrote = out.size() != before;
+  if (next.cursorVisible) {
+    bool moved = !valid_ || next.cursorRow != shown_.cursorRow || next.cursorCol != shown_.cursorCol;
+    if (wrote || moved || !cursorShown_) appendCursorTo(out, next.cursorRow, next.cursorCol);
+    if (!cursorShown_) out += "\x1b[?25h";
+    cursorShown_ = true;
+  } else if (cursorShown_ || !valid_) {
+    out += "\x1b[?25l";
+    cursorShown_ = false;
+  }
+  shown_ = next;
+  valid_ = true;
+}
+
+}  // namespace platform

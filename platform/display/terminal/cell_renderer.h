@@ -1,0 +1,61 @@
+// The text screen in a terminal: cells composed from a frame, and the
+// escape sequences that bring the terminal from one screen to the next,
+// writing only the cells that changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/terminal/colour_depth.h"
+#include "platform/display/terminal/glyph_matcher.h"
+#include "platform/frame.h"
+
+namespace platform {
+
+struct TermCell {
+  char32_t glyph = U' ';
+  std::uint8_t fg = 7;  // PC colours 0-15
+  std::uint8_t bg = 0;
+  bool blink = false;
+  bool operator==(const TermCell&) const = default;
+};
+
+struct TermScreen {
+  int cols = 0;
+  int rows = 0;
+  std::vector<TermCell> cells;
+  bool cursorVisible = false;
+  int cursorRow = 0;
+  int cursorCol = 0;
+};
+
+// The cells of a text frame as a terminal shows them: every code as its
+// glyph, colours from the attribute (blink bit as blink), the mouse pointer
+// as a cell with its colours inverted, as the mouse driver's text pointer.
+TermScreen composeText(const Frame& frame, const GlyphTable& glyphs);
+
+class CellRenderer {
+ public:
+  explicit CellRenderer(ColourDepth depth) : depth_(depth) {}
+  // Appends what brings the terminal from the screen drawn last to `next`.
+  void draw(const TermScreen& next, std::string& out);
+  // The terminal was cleared or resized: the next draw writes every cell.
+  void invalidate() { valid_ = false; }
+
+ private:
+  void appendSgr(const TermCell& cell, std::string& out);
+
+  ColourDepth depth_;
+  bool valid_ = false;
+  TermScreen shown_;
+  // The terminal's current rendition, as far as we set it.
+  TermCell pen_;
+  bool penKnown_ = false;
+  bool cursorShown_ = false;
+};
+
+// ESC [ row ; col H for 0-based row and column.
+void appendCursorTo(std::string& out, int row, int col);
+
+}  // namespace platform

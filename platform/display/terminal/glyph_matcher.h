@@ -1,0 +1,43 @@
+// Which Unicode character shows each code of the loaded font.
+//
+// Codes drawn as in the standard font show as their usual CP437 character.
+// A code the loaded font draws differently (an art pack's own font, our
+// browser's key pictures, the help font's arrows) shows as the candidate
+// symbol whose picture looks most like the glyph: arrows, triangles, blocks,
+// box lines, letters. The choice is made from the glyph alone, so any font
+// gets sensible symbols.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+using GlyphTable = std::array<char32_t, 256>;
+
+// One glyph: `height` rows of 8 dots, bit 7 leftmost.
+using GlyphBits = std::span<const std::uint8_t>;
+
+// The closest candidate symbol to a glyph. `standard` is the standard font
+// of the same height (256 glyphs); `preferred`, when given, is the code the
+// glyph stands at: its own character wins a tie.
+char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t> standard,
+                       int preferred = -1);
+
+// The table for a whole font of `height`-row glyphs (8 or 16).
+GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
+                     std::span<const std::uint8_t> standard);
+
+// Remembers the table of the last font seen, as fonts change rarely.
+class GlyphMatcher {
+ public:
+  const GlyphTable& table(const std::array<std::uint8_t, 4096>& font, int height);
+
+ private:
+  std::array<std::uint8_t, 4096> font_{};
+  int height_ = 0;
+  GlyphTable table_{};
+};
+
+}  // namespace platform

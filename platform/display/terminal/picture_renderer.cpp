@@ -1,0 +1,178 @@
+#include "platform/display/terminal/picture_renderer.h"
+
+#include <cstring>
+
+#include <unistd.h>
+
+#include "platform/display/raster.h"
+#include "platform/display/terminal/cell_renderer.h"
+
+#ifdef VORLAN_HAVE_CHAFA
+#include <chafa.h>
+#endif
+
+namespace platform {
+namespace {
+
+bool hasEnv(char** env, const char* name, const char* part = nullptr) {
+  if (!env) return false;
+  std::size_t n = std::strlen(name);
+  for (char** e = env; *e; ++e) {
+    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') {
+      const char* value = *e + n + 1;
+      return part ? std::strstr(value, part) != nullptr : *value != 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> halfBlockRows(const Frame& frame, int cols, int rows, ColourDepth depth) {
+  RgbImage img = rasterize(frame);
+  std::vector<std::string> out(static_cast<std::size_t>(rows));
+  if (img.width <= 0 || img.height <= 0 || cols <= 0 || rows <= 0) return out;
+  auto average = [&](int x0, int x1, int y0, int y1) {
+    if (x1 <= x0) x1 = x0 + 1;
+    if (y1 <= y0) y1 = y0 + 1;
+    unsigned long sum[3] = {0, 0, 0}, count = 0;
+    for (int y = y0; y < y1 && y < img.height; ++y)
+      for (int x = x0; x < x1 && x < img.width; ++x) {
+        const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
+        for (int k = 0; k < 3; ++k) sum[k] += p[k];
+        ++count;
+      }
+    if (count == 0) return std::uint32_t{0};
+    return static_cast<std::uint32_t>(((sum[0] / count) << 16) | ((sum[1] / count) << 8) | (sum[2] / count));
+  };
+  for (int r = 0; r < rows; ++r) {
+    std::string& line = out[static_cast<std::size_t>(r)];
+    for (int c = 0; c < cols; ++c) {
+      int x0 = c * img.width / cols, x1 = (c + 1) * img.width / cols;
+      int yTop = (2 * r) * img.height / (2 * rows), yMid = (2 * r + 1) * img.height / (2 * rows),
+          yEnd = (2 * r + 2) * img.height / (2 * rows);
+      line += "\x1b[";
+      appendColourSgr(line, depth, true, average(x0, x1, yTop, yMid), -1);
+      line += ';';
+      appendColourSgr(line, depth, false, average(x0, x1, yMid, yEnd), -1);
+      line += "m\xe2\x96\x80";  // U+2580 upper half block
+    }
+    line += "\x1b[0m";
+  }
+  return out;
+}
+
+#ifdef VORLAN_HAVE_CHAFA
+
+struct PictureRenderer::Chafa {
+  ChafaTermInfo* termInfo = nullptr;
+  ~Chafa() {
+    if (termInfo) chafa_term_info_unref(termInfo);
+  }
+};
+
+PixelProtocol detectPixelProtocol(char** environment) {
+  if (hasEnv(environment, "TMUX") || hasEnv(environment, "STY")) return PixelProtocol::None;
+  if (hasEnv(environment, "TERM", "kitty") || hasEnv(environment, "KITTY_WINDOW_ID"))
+    return PixelProtocol::Kitty;
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  bool sixel = info && chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
+  if (info) chafa_term_info_unref(info);
+  return sixel ? PixelProtocol::Sixel : PixelProtocol::None;
+}
+
+PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol protocol)
+    : depth_(depth), protocol_(protocol), chafa_(std::make_unique<Chafa>()) {
+  chafa_->termInfo = chafa_term_db_detect(chafa_term_db_get_default(), ::environ);
+}
+
+PictureRenderer::~PictureRenderer() = default;
+
+std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, int rows,
+                                                 int cellWidth, int cellHeight, bool& pixels) {
+  pixels = protocol_ != PixelProtocol::None && cellWidth > 0 && cellHeight > 0;
+  RgbImage img = rasterize(frame);
+  if (img.width <= 0 || img.height <= 0) return std::vector<std::string>(static_cast<std::size_t>(rows));
+
+  ChafaSymbolMap* symbols = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
+                                                                     CHAFA_SYMBOL_TAG_SPACE));
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config, cols, rows);
+  chafa_canvas_config_set_symbol_map(config, symbols);
+  switch (depth_) {
+    case ColourDepth::TrueColour: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR); break;
+    case ColourDepth::Colours256: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240); break;
+    case ColourDepth::Colours16: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16); break;
+  }
+  if (pixels) {
+    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+    chafa_canvas_config_set_pixel_mode(
+        config, protocol_ == PixelProtocol::Kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
+  }
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, img.rgb.data(), img.width, img.height,
+                               img.width * 3);
+  GString* printed = chafa_canvas_print(canvas, chafa_->termInfo);
+  std::string text(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  chafa_symbol_map_unref(symbols);
+
+  std::vector<std::string> out;
+  if (pixels) {
+    out.push_back(std::move(text));
+    return out;
+  }
+  std::size_t start = 0;
+  while (start <= text.size() && static_cast<int>(out.size()) < rows) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start) + "\x1b[0m");
+    start = end + 1;
+  }
+  out.resize(static_cast<std::size_t>(rows));
+  return out;
+}
+
+#else
+
+struct PictureRenderer::Chafa {};
+
+PixelProtocol detectPixelProtocol(char**) { return PixelProtocol::None; }
+
+PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol)
+    : depth_(depth), protocol_(PixelProtocol::None) {}
+
+PictureRenderer::~PictureRenderer() = default;
+
+std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, int rows, int, int,
+                                                 bool& pixels) {
+  pixels = false;
+  return halfBlockRows(frame, cols, rows, depth_);
+}
+
+#endif
+
+void PictureRenderer::draw(const Frame& frame, int cols, int rows, int cellWidth, int cellHeight,
+                           std::string& out) {
+  bool pixels = false;
+  std::vector<std::string> next = rowsOf(frame, cols, rows, cellWidth, cellHeight, pixels);
+  if (pixels) {
+    out += "\x1b[0m";
+    appendCursorTo(out, 0, 0);
+    out += next.empty() ? std::string() : next[0];
+    rowsShown_.clear();
+    return;
+  }
+  bool full = rowsShown_.size() != next.size();
+  for (std::size_t r = 0; r < next.size(); ++r) {
+    if (!full && next[r] == rowsShown_[r]) continue;
+    appendCursorTo(out, static_cast<int>(r), 0);
+    out += next[r];
+  }
+  rowsShown_ = std::move(next);
+}
+
+}  // namespace platform
