@@ -80,6 +80,12 @@ std::int64_t stringSpaceFree(const Viewer& v) {
 }
 
 void startViewer(Viewer& v) {
+  prepareViewer(v);
+  runBrowser(v);
+  endViewer(v);
+}
+
+void prepareViewer(Viewer& v) {
   platform::Machine& m = v.machine;
   Engine& e = v.engine;
   ViewerSettings& s = e.settings;
@@ -130,9 +136,6 @@ void startViewer(Viewer& v) {
   s.delay = 1;
   v.browser.selRow = 1;
   v.browser.topIndex = 0;
-
-  runBrowser(v);
-  endViewer(v);
 }
 
 void endViewer(Viewer& v) {

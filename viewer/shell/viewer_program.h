@@ -61,6 +61,8 @@ struct Viewer {
 // Start-up: hardware checks, scroll-back sizing, title, browser frame and
 // defaults, then the browser until Escape, then the credits screen.
 void startViewer(Viewer& v);
+// Everything before the browser: checks, title, frame, defaults.
+void prepareViewer(Viewer& v);
 void endViewer(Viewer& v);
 
 // Lines of scroll-back for `freeBytes` of free memory: a quarter-kilobyte a

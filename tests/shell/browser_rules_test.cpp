@@ -1,0 +1,216 @@
+// The browser's pure rules: highlight moves, delay steps, letter jumps, the
+// input field and the help window's scrolling.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "viewer/shell/browser_keys.h"
+#include "viewer/shell/edit_field.h"
+#include "viewer/shell/help.h"
+#include "viewer/shell/texts.h"
+#include "viewer/shell/viewer_program.h"
+
+namespace vorlan {
+namespace {
+
+namespace k = browser_key;
+
+// Applies a key as the loop does: one move, then one step per pass for as
+// long as an automatic movement runs. Returns the number of passes.
+int press(BrowserState& b, int entryCount, const KeyCode& key) {
+  if (key == k::kUp) moveUp(b);
+  else if (key == k::kDown) moveDown(b, entryCount);
+  else if (key == k::kHome) b.autoMove = kMoveHome;
+  else if (key == k::kEnd) b.autoMove = kMoveEnd;
+  else if (key == k::kPgUp) b.autoMove = kMovePgUp, b.autoMoveCount = 0;
+  else if (key == k::kPgDn) b.autoMove = kMovePgDn, b.autoMoveCount = 0;
+  int passes = 0;
+  while (b.autoMove != kMoveNone && passes < 5000) {
+    ++passes;
+    if (b.autoMove == kMoveHome || b.autoMove == kMovePgUp) moveUp(b);
+    else moveDown(b, entryCount);
+  }
+  return passes;
+}
+
+TEST(BrowserMoves, KeysOverListsOfEveryLength) {
+  struct Case {
+    const char* what;
+    int entryCount;
+    std::vector<KeyCode> keys;
+    int selRow, topIndex;  // after the keys
+  };
+  const std::vector<Case> cases = {
+      {"PgDn in a list of 7 moves four entries", 7, {k::kPgDn}, 5, 0},
+      {"a second PgDn stops on the last entry", 7, {k::kPgDn, k::kPgDn}, 5, 2},
+      {"End runs to the last entry", 12, {k::kEnd}, 5, 7},
+      {"Home runs back to the first", 12, {k::kEnd, k::kHome}, 1, 0},
+      {"PgUp from the end moves four entries up", 12, {k::kEnd, k::kPgUp}, 1, 7},
+      {"Down stops at the last of a short list", 3, {k::kDown, k::kDown, k::kDown}, 3, 0},
+      {"Up at the top stays", 3, {k::kUp}, 1, 0},
+      {"Down scrolls the window past row 5", 9, {k::kDown, k::kDown, k::kDown, k::kDown, k::kDown}, 5, 1},
+      {"End in an empty list", 0, {k::kEnd}, 0, 0},
+      {"Up in an empty list recovers the first row", 0, {k::kDown, k::kUp}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    BrowserState b;
+    for (const auto& key : c.keys) press(b, c.entryCount, key);
+    EXPECT_EQ(b.selRow, c.selRow) << c.what;
+    EXPECT_EQ(b.topIndex, c.topIndex) << c.what;
+    EXPECT_EQ(b.autoMove, kMoveNone) << c.what;
+  }
+}
+
+TEST(BrowserMoves, TaggingStepsOneRowAndGoToStopsOnTarget) {
+  BrowserState b;
+  b.autoMove = kMoveAfterTag;
+  EXPECT_EQ(press(b, 10, ""), 1);
+  EXPECT_EQ(highlightedRow(b), 2);
+
+  b = BrowserState{};
+  b.autoMove = kMoveGoTo;
+  b.autoMoveCount = 8;
+  EXPECT_EQ(press(b, 10, ""), 7);  // one pass per row, no more
+  EXPECT_EQ(highlightedRow(b), 8);
+  EXPECT_EQ(b.autoMoveCount, 0);
+}
+
+TEST(BrowserMoves, LetterJumpRunsFromTheTop) {
+  FileList list;
+  const char* names[] = {".\\", "..\\", "ART\\", "a.ans", "B.ASC", "ANOTHER.ANS"};
+  for (const char* n : names) list.row(++list.entryCount).name = n;
+  BrowserState b;
+  b.selRow = 3;
+  b.topIndex = 1;
+  jumpToLetter(b, list, 'A');  // ART\ is the first name with an A
+  EXPECT_EQ(b.selRow, 1);
+  EXPECT_EQ(b.topIndex, 0);
+  EXPECT_EQ(b.autoMove, kMoveGoTo);
+  EXPECT_EQ(b.autoMoveCount, 3);
+  press(b, list.entryCount, "");
+  EXPECT_EQ(highlightedRow(b), 3);
+
+  list.row(1).name = "Z.ANS";  // a match on row 1 puts the highlight there at once
+  b.selRow = 4;
+  jumpToLetter(b, list, 'Z');
+  EXPECT_EQ(highlightedRow(b), 1);
+  EXPECT_EQ(b.autoMove, kMoveNone);
+
+  b.selRow = 4;
+  jumpToLetter(b, list, 'Q');  // no name: nothing changes
+  EXPECT_EQ(highlightedRow(b), 4);
+}
+
+TEST(BrowserDelay, ArrowsAndF6StayWithinTheGauge) {
+  ViewerSettings s;
+  s.delay = 17;
+  delayUp(s);
+  EXPECT_EQ(s.delay, 17);
+  s.delay = 1;
+  delayDown(s);
+  EXPECT_EQ(s.delay, 1);
+
+  struct Case { int delay, step, delayAfter, stepAfter; };
+  const Case cases[] = {
+      {17, 1, 17, -1}, {16, 1, 17, -1}, {17, -1, 16, -1},
+      {2, -1, 1, 1},   {1, -1, 1, 1},   {5, 1, 6, 1},
+  };
+  for (const auto& c : cases) {
+    s.delay = static_cast<std::int16_t>(c.delay);
+    s.delayStep = static_cast<std::int16_t>(c.step);
+    delayStepF6(s);
+    EXPECT_EQ(s.delay, c.delayAfter) << c.delay << " " << c.step;
+    EXPECT_EQ(s.delayStep, c.stepAfter) << c.delay << " " << c.step;
+  }
+  EXPECT_EQ(gaugeText(1), " \xCD\xCE\xCF ");
+  EXPECT_EQ(gaugeText(17).size(), 2u + 17u + 2u);
+}
+
+TEST(EditField, KeysOnAThreeCharacterField) {
+  struct Case {
+    const char* what;
+    std::string initial;
+    bool insert;
+    std::vector<KeyCode> keys;
+    std::string text;
+    int pos;
+    FieldOutcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"typing appends", "", false, {"a", "n", "s"}, "ans", 3, FieldOutcome::Editing},
+      {"a full field takes no more", "", false, {"a", "n", "s", "i"}, "ans", 3, FieldOutcome::Editing},
+      {"overwrite replaces after the cursor", "ans", false, {k::kHome, "x"}, "xns", 1, FieldOutcome::Editing},
+      {"insert pushes and cuts to the length", "ans", true, {k::kHome, "x"}, "xan", 1, FieldOutcome::Editing},
+      {"Delete at the end does nothing", "an", false, {k::kDelete}, "an", 2, FieldOutcome::Editing},
+      {"Delete removes after the cursor", "ans", false, {k::kHome, k::kDelete}, "ns", 0, FieldOutcome::Editing},
+      {"Backspace at the end", "ans", false, {k::kBackspace}, "an", 2, FieldOutcome::Editing},
+      {"Backspace in the middle", "ans", false, {k::kLeft, k::kBackspace}, "as", 1, FieldOutcome::Editing},
+      {"Backspace at the start does nothing", "ans", false, {k::kHome, k::kBackspace}, "ans", 0, FieldOutcome::Editing},
+      {"Left and Right stop at the ends", "a", false, {k::kLeft, k::kLeft, k::kRight, k::kRight}, "a", 1, FieldOutcome::Editing},
+      {"control characters are not taken", "", false, {"\x01", "\t"}, "", 0, FieldOutcome::Editing},
+      {"Escape empties", "ans", false, {k::kEscape}, "", 0, FieldOutcome::Cancelled},
+      {"Enter gives the text", "gi", false, {"f", k::kEnter}, "gif", 3, FieldOutcome::Entered},
+  };
+  for (const auto& c : cases) {
+    FieldState f{c.initial, static_cast<int>(c.initial.size()), c.insert};
+    FieldOutcome outcome = FieldOutcome::Editing;
+    for (const auto& key : c.keys) outcome = fieldKey(f, key, 3);
+    EXPECT_EQ(f.text, c.text) << c.what;
+    EXPECT_EQ(f.pos, c.pos) << c.what;
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+  }
+}
+
+TEST(Help, TextThenInformationLines) {
+  std::array<std::string, 7> info = {"i1", "i2", "i3", "i4", "i5", "i6", "i7"};
+  HelpView view = buildHelpView(info);
+  EXPECT_EQ(view.helpLast, 48);
+  EXPECT_EQ(helpCounter(view), " 1 / 49    ");
+  EXPECT_EQ(view.helpLines[1].substr(0, 38), " VorlanView 3.0 Ansi/Avatar/Gif Viewer");
+  EXPECT_EQ(view.helpLines[49].substr(0, 3), "i1 ");
+  EXPECT_EQ(view.helpLines[55].substr(0, 3), "i7 ");
+  for (int i = 1; i <= kHelpTableLines; ++i)
+    EXPECT_EQ(view.helpLines[static_cast<std::size_t>(i)].size(), 78u) << i;
+}
+
+TEST(Help, ScrollKeys) {
+  HelpView view = buildHelpView({});
+  for (int i = 0; i < 60; ++i) helpKey(view, k::kDown);
+  EXPECT_EQ(view.helpTop, 48);
+  EXPECT_EQ(helpKey(view, k::kEnd), HelpAction::Redraw);
+  EXPECT_EQ(view.helpTop, 52);
+  EXPECT_EQ(helpCounter(view), " 53 / 49    ");
+  helpKey(view, k::kDown);
+  EXPECT_EQ(view.helpTop, 48);
+  view.helpTop = 5;
+  helpKey(view, k::kPgUp);
+  EXPECT_EQ(view.helpTop, 0);
+  helpKey(view, k::kPgDn);
+  EXPECT_EQ(view.helpTop, 8);
+  helpKey(view, k::kHome);
+  EXPECT_EQ(view.helpTop, 0);
+  for (const KeyCode& key : {KeyCode("a"), KeyCode("7"), k::kEnter, k::kF1, k::kSpace})
+    EXPECT_EQ(helpKey(view, key), HelpAction::Ignore);
+  EXPECT_EQ(view.helpTop, 0);
+  EXPECT_EQ(helpKey(view, k::kEscape), HelpAction::Close);
+}
+
+TEST(StartUp, ScrollbackSizing) {
+  struct Case { std::int64_t freeBytes; int lines; };
+  const Case cases[] = {
+      {199 * 256, 1},           {199 * 256 + 255, 1}, {200 * 256, 50},
+      {400 * 1024, 1450},       {0, 1},               {-5000, 1},
+      {std::int64_t{1} << 40, 32767},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scrollbackCapacityFor(c.freeBytes), c.lines) << c.freeBytes;
+}
+
+TEST(Texts, NumbersAsShown) {
+  EXPECT_EQ(numberText(50), " 50");
+  EXPECT_EQ(numberText(0), " 0");
+  EXPECT_EQ(numberText(-24), "-24");
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,243 @@
+// The browser driven one key at a time on a fresh viewer over a temp
+// directory, as the loop drives it.
+#include "viewer/shell/browser.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/keyboard.h"
+#include "support/test_machine.h"
+#include "viewer/shell/browser_keys.h"
+#include "viewer/shell/texts.h"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+namespace k = browser_key;
+
+// A front end no one sits at: it notes every message shown on the prompt
+// row, and after `keyAt` seconds of machine time it presses Space.
+class WatchingFrontEnd : public platform::FrontEnd {
+ public:
+  bool realTime() const override { return false; }
+  void pumpInput(platform::Machine& m) override {
+    if (keyAt >= 0 && platform::machineSeconds(m) >= keyAt) {
+      platform::pushKey(m, *platform::keyFromName("Space"));
+      keyAt = -1;
+    }
+  }
+  void waitForInput(platform::Machine& m) override {
+    if (keyAt < 0) throw platform::ProgramEnd{0, true};
+    platform::advanceVirtualClock(m, 1'000'000);
+    pumpInput(m);
+  }
+  void present(platform::Machine& m) override {
+    std::string row = vorlan_test::screenRow(m, 15);
+    if (row.find_first_not_of(' ') != std::string::npos && vorlan_test::cellAttr(m, 15, 40) != 0)
+      promptRows.push_back(row);
+  }
+  double keyAt = -1;
+  std::vector<std::string> promptRows;
+};
+
+class BrowserFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldCwd_ = fs::current_path();
+    root_ = fs::temp_directory_path() /
+            ("vorlan-browser-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "ANS");
+    fs::create_directories(root_ / "ART");
+    for (const char* name : {"A.ANS", "B.ASC", "C.GIF", "D.TXT", "ART/E.ANS"})
+      std::ofstream(root_ / name) << "x";
+    fs::current_path(root_);
+    prepareViewer(v_);
+    enterBrowser(v_);
+    drawList(v_);
+  }
+  void TearDown() override {
+    m_->frontEnd = nullptr;
+    fs::current_path(oldCwd_);
+    fs::remove_all(root_);
+  }
+
+  // One key as the loop handles it, then the automatic movement it started,
+  // with the screen work of each pass.
+  void act(const KeyCode& key, const std::vector<std::string>& typed = {}) {
+    for (const auto& name : typed) platform::pushKey(*m_, *platform::keyFromName(name));
+    BrowserStep step = handleKey(v_, key);
+    for (int passes = 0; passes < 2000; ++passes) {
+      if (step == BrowserStep::Quit) return;
+      if (step == BrowserStep::Enter) enterBrowser(v_);
+      drawList(v_);
+      if (v_.browser.autoMove == kMoveNone) return;
+      step = handleKey(v_, pollInput(v_).key);
+    }
+    FAIL() << "the automatic movement never ended";
+  }
+  void highlight(const std::string& name) {
+    for (int i = 1; i <= v_.files.entryCount; ++i)
+      if (v_.files.row(i).name == name) {
+        v_.browser.topIndex = static_cast<std::int16_t>(std::max(0, i - 5));
+        v_.browser.selRow = static_cast<std::int16_t>(i - v_.browser.topIndex);
+        return;
+      }
+    FAIL() << name << " is not listed";
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= v_.files.entryCount; ++i) out.push_back(v_.files.row(i).name);
+    return out;
+  }
+  std::string tags() const {
+    std::string out;
+    for (int i = 1; i <= v_.files.entryCount; ++i) out += v_.files.row(i).tagged;
+    return out;
+  }
+
+  fs::path oldCwd_, root_;
+  std::unique_ptr<platform::Machine> m_ = vorlan_test::makeMachine();
+  Viewer v_{*m_};
+};
+
+TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "ANS\\", "ART\\", "A.ANS", "B.ASC",
+                                               "C.GIF", "D.TXT"}));
+  EXPECT_EQ(v_.engine.settings.startDirectory, root_.string());
+  EXPECT_EQ(v_.engine.settings.gifResolution, 3);
+  EXPECT_EQ(v_.engine.settings.scrollbackCapacity, 1450);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 20).substr(2, 3), ".\\ ");
+  EXPECT_EQ(vorlan_test::cellAttr(*m_, 20, 3), 0x1B);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 17).substr(25, 32), kMarqueeText);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 21).substr(56, 20), kViewMode25);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 22).substr(56, 21), kDefaultMask);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 9), kScrollbackOff);
+  EXPECT_EQ(vorlan_test::cellChar(*m_, 24, 18), 0x19);  // more below
+}
+
+TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
+  highlight("ANS\\");
+  act(k::kSpace);
+  EXPECT_EQ(tags(), "00000000");
+  EXPECT_EQ(highlightedRow(v_.browser), 3);
+  highlight("A.ANS");
+  act(k::kSpace);
+  EXPECT_EQ(tags(), "00001000");
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "B.ASC");
+  EXPECT_EQ(vorlan_test::cellChar(*m_, 23, 2), 0x91);  // the tag mark of A.ANS
+  highlight("A.ANS");
+  act(k::kSpace);
+  EXPECT_EQ(tags(), "00000000");
+}
+
+TEST_F(BrowserFixture, EnterAndSpaceOnAnEmptyRowDoNothing) {
+  fs::remove_all(root_ / "ANS");
+  fs::remove_all(root_ / "ART");
+  for (const char* name : {"B.ASC", "C.GIF", "D.TXT"}) fs::remove(root_ / name);
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  ASSERT_EQ(v_.files.entryCount, 3);
+  v_.browser.selRow = 5;  // as a click on an empty row leaves it
+  act(k::kSpace);
+  act(k::kEnter);
+  EXPECT_EQ(tags(), "000");
+  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(v_.browser.selRow, 5);
+}
+
+TEST_F(BrowserFixture, TagByMaskSkipsDirectoriesAndF8Untags) {
+  act(k::kF7, {"a", "n", "s", "Enter"});
+  EXPECT_EQ(tags(), "00001000");
+  act(k::kF7, {"Enter"});  // blank: every file
+  EXPECT_EQ(tags(), "00001111");
+  act(k::kF8);
+  EXPECT_EQ(tags(), "00000000");
+}
+
+TEST_F(BrowserFixture, MaskChangeRescansAndFindsTheHighlightedEntryAgain) {
+  highlight("A.ANS");
+  act(k::kF2, {"a", "n", "s", "Enter"});
+  EXPECT_EQ(v_.engine.settings.fileMask, "*.ans");
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "ANS\\", "ART\\", "A.ANS"}));
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "A.ANS");
+  act(k::kF2, {"Esc"});
+  EXPECT_EQ(v_.engine.settings.fileMask, kDefaultMask);
+  EXPECT_EQ(v_.files.entryCount, 8);
+}
+
+TEST_F(BrowserFixture, EntersADirectoryAndComesBack) {
+  highlight("ART\\");
+  act(k::kEnter);
+  EXPECT_EQ(fs::current_path(), root_ / "ART");
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "E.ANS"}));
+  EXPECT_EQ(highlightedRow(v_.browser), 1);
+  highlight("..\\");
+  act(k::kEnter);
+  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(v_.files.entryCount, 8);
+}
+
+TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  fs::remove_all(root_ / "ART");  // removed after the list was read
+  highlight("ART\\");
+  act(k::kEnter);
+  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(v_.browser.listState, ListState::Listed);
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "ART\\");
+  ASSERT_FALSE(watcher.promptRows.empty());
+  EXPECT_NE(watcher.promptRows.back().find("ART: No such file or directory"), std::string::npos);
+  // The message goes again; the row is left blank.
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 15), std::string(80, ' '));
+}
+
+TEST_F(BrowserFixture, SettingsKeys) {
+  ViewerSettings& s = v_.engine.settings;
+  act(k::kF3);
+  EXPECT_EQ(s.viewMode, kViewMode50);
+  act(k::kF4);  // on: back to the one mode with scroll-back
+  EXPECT_EQ(s.scrollbackFrames, s.scrollbackCapacity);
+  EXPECT_EQ(s.viewMode, kViewMode25);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 12), " 1425 Frames");
+  act(k::kF3);
+  act(k::kF3);
+  act(k::kF4);  // off: the mode stays
+  EXPECT_EQ(s.scrollbackFrames, 0);
+  EXPECT_EQ(s.viewMode, kViewModeVga);
+  act(k::kF3);
+  EXPECT_EQ(s.viewMode, kViewMode25);
+
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    act(k::kF5);
+    seen.push_back(s.gifResolution);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{4, 5, 1, 2}));
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 23).substr(58, 20), v_.resolutions.slots[1]);
+}
+
+TEST_F(BrowserFixture, IdleTimeIsCountedAcrossMidnight) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  m_->clock.startSecondsOfDay = 86400.0 - platform::machineSeconds(*m_) - 100;
+  watcher.keyAt = platform::machineSeconds(*m_) + 305;  // wakes the saver
+  int marqueeBefore = v_.browser.marqueePos;
+  PollResult polled = pollInput(v_);
+  EXPECT_TRUE(polled.saverRan);
+  EXPECT_TRUE(polled.key.empty());
+  EXPECT_NE(v_.browser.marqueePos, marqueeBefore);
+}
+
+}  // namespace
+}  // namespace vorlan
