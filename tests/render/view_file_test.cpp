@@ -89,6 +89,30 @@ TEST(ViewFile, DrawsInCyanUnderTheStatusBarAndEndsAtThePrompt) {
   EXPECT_EQ(final.text(25).substr(0, 22), kLegend.substr(0, 22));
 }
 
+TEST(EndPrompt, ThePausedWordPulsesThroughItsCycle) {
+  // The attributes of P, a, u, s, e, d after each step of the cycle (hex),
+  // and the first step of the next cycle.
+  const char* steps[] = {"111111", "999999", "333333", "BBBBBB", "FFFFFF",  // fade in
+                         "7FFFFF", "87FFFF", "887FFF", "8887FF", "88887F", "888887", "888888",
+                         "788888", "F78888", "FF7888", "FFF788", "FFFF78", "FFFFF7", "FFFFFF",
+                         "FFFFFF", "BBBBBB", "333333", "999999", "111111",  // fade out
+                         "111111"};
+  ViewSetup setup;
+  // With an empty file every poll is the prompt's, one per step; each wait
+  // lets exactly one step pass before the next snapshot.
+  for (int i = 0; i < 25; ++i) setup.script += "snap s" + std::to_string(i) + "\nwait 0.001\n";
+  setup.script += "key Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  for (int i = 0; i < 25; ++i) {
+    Snap s = run.snap("s" + std::to_string(i));
+    std::string attrs;
+    for (int c = 37; c <= 42; ++c) attrs += "0123456789ABCDEF"[s.attr(25, c) & 15];
+    EXPECT_EQ(attrs, steps[i]) << "step " << i + 1;
+    EXPECT_EQ(s.row(25).substr(36, 6), "Paused");
+  }
+}
+
 TEST(ViewFile, EmptyFilesAndTextAfterCtrlZ) {
   struct Case {
     const char* name;

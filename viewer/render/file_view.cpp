@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
@@ -31,39 +30,30 @@ constexpr int kPromptColumn = 36;     // the dashes; the word sits in 37-42
 constexpr int kWordColumn = 37;
 constexpr int kMaxDelay = 17;
 
-// One step of the pulsing word: the letters to rewrite and their attributes.
-struct PromptStep {
-  std::array<std::int8_t, 6> attr{};  // per letter; 0 leaves the letter alone
-};
+// One step of the pulsing word: the attribute each letter is rewritten in;
+// 0 leaves the letter alone.
+using PromptStep = std::array<std::uint8_t, 6>;
 
 // One full cycle: fade in, a dark sweep, a bright sweep, fade out.
-std::vector<PromptStep> promptCycle() {
-  std::vector<PromptStep> steps;
-  auto whole = [&](int a) {
-    PromptStep s;
-    s.attr.fill(static_cast<std::int8_t>(a));
-    steps.push_back(s);
-  };
-  auto sweep = [&](int trail) {
-    PromptStep first;
-    first.attr[0] = 7;
-    steps.push_back(first);
+constexpr std::array<PromptStep, 24> kPromptCycle = [] {
+  std::array<PromptStep, 24> steps{};
+  std::size_t n = 0;
+  auto whole = [&](std::uint8_t a) { steps[n++] = {a, a, a, a, a, a}; };
+  // A bright letter runs along the word, leaving `trail` behind it.
+  auto sweep = [&](std::uint8_t trail) {
+    steps[n++][0] = 7;
     for (int i = 1; i < 6; ++i) {
-      PromptStep s;
-      s.attr[i - 1] = static_cast<std::int8_t>(trail);
-      s.attr[i] = 7;
-      steps.push_back(s);
+      steps[n][i - 1] = trail;
+      steps[n++][i] = 7;
     }
-    PromptStep last;
-    last.attr[5] = static_cast<std::int8_t>(trail);
-    steps.push_back(last);
+    steps[n++][5] = trail;
   };
-  for (int a : {1, 9, 3, 11, 15}) whole(a);
+  for (std::uint8_t a : {1, 9, 3, 11, 15}) whole(a);
   sweep(8);
   sweep(15);
-  for (int a : {15, 11, 3, 9, 1}) whole(a);
+  for (std::uint8_t a : {15, 11, 3, 9, 1}) whole(a);
   return steps;
-}
+}();
 
 bool isKey(const platform::BiosKey& key, char ascii) {
   return key.ascii == static_cast<std::uint8_t>(ascii);
@@ -109,13 +99,12 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
   // Drawn over the row so that its blanks keep the dashes visible.
   if (legend) writeTextOver(m, kPromptLegend, row, 1, 7, 0);
 
-  static const std::vector<PromptStep> cycle = promptCycle();
   KeyCode key;
   while (key.empty()) {
-    for (const PromptStep& step : cycle) {
-      for (int i = 0; i < 6; ++i)
-        if (step.attr[i] != 0)
-          writeText(m, kPromptWord.substr(i, 1), row, kWordColumn + i, step.attr[i], 0);
+    for (const PromptStep& step : kPromptCycle) {
+      for (std::size_t i = 0; i < step.size(); ++i)
+        if (step[i] != 0)
+          writeText(m, kPromptWord.substr(i, 1), row, kWordColumn + static_cast<int>(i), step[i], 0);
       retraceDelay(m, 100);
       key = readKeyOrClick(m, e.settings.mousePresent);
       if (!key.empty()) break;

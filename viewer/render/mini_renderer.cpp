@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -28,8 +27,8 @@ constexpr std::string_view kMiniStatusText =
 constexpr std::string_view kMiniPromptKeys =
     " \xB3 Space/CR - Next File \xB3 Escape - Return to Files Menu";
 
-// The coloured band over the status row, top line first, from y = 454 down
-// to y = 463 (so 463 is listed first in drawing order below).
+// The coloured band over the status row, from its bottom line (y = 463)
+// up to its top line (y = 454).
 constexpr std::array<std::uint8_t, 10> kBandColours = {15, 15, 11, 11, 3, 3, 9, 9, 1, 1};
 constexpr int kBandBottom = 463;
 
@@ -65,6 +64,7 @@ constexpr std::array<std::uint8_t, 256> kGlyphs = [] {
 // character cell is painted whole, so new text never mixes with what stood
 // there (the delay figure shrinks and grows in place).
 void biosGraphicsText(Machine& m, int row, int col, std::string_view text, std::uint8_t colour) {
+  if (text.empty()) return;
   int x0 = (col - 1) * 8, y0 = (row - 1) * 16;
   int x1 = x0 + static_cast<int>(text.size()) * 8 - 1;
   for (int y = y0; y < y0 + 16; ++y) platform::horizontalLine(m, x0, x1, y, 0);
@@ -222,8 +222,9 @@ void sequenceByte(Engine& e, std::uint8_t b) {
       e.screen.savedRow = s.miniRow;
       break;
     case 'u':
-      s.miniCol = e.screen.savedCol;
-      s.miniRow = e.screen.savedRow;
+      // The saved place is shared with the text views; keep it on the overview.
+      s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, 80));
+      s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
       break;
     case 'J':
       clearOverview(e);
