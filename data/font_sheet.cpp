@@ -1,16 +1,19 @@
 // Draws a font file as a VGA monitor would show it, for checking glyphs by eye:
 //
-//   font_sheet FONT.bin OUT.png
+//   font_sheet FONT.bin OUT.png     an 8x16 font file, on the 25-row screen
+//   font_sheet --8x8 OUT.png        the built-in 8x8 font, on the 50-row screen
 //
 // The picture holds all 256 glyphs in a 16 x 16 table (code = row x 16 +
 // column, rows labelled with the high digit), the browser's function-key
 // legends as its frame shows them on row 14, and the help window's arrow line.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/builtin_font.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/frame.h"
@@ -31,22 +34,29 @@ void text(platform::Frame& f, int row, int col, const std::string& s, std::uint8
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: font_sheet FONT.bin OUT.png\n");
+    std::fprintf(stderr, "usage: font_sheet FONT.bin|--8x8 OUT.png\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 4096) {
-    std::fprintf(stderr, "font_sheet: %s holds fewer than 4096 bytes\n", argv[1]);
-    return 1;
-  }
   platform::Frame f;
+  if (std::string(argv[1]) == "--8x8") {
+    const auto& font8 = platform::builtinFont8x8();
+    std::copy(font8.begin(), font8.end(), f.font.begin());
+    f.charHeight = 8;
+    f.rows = 50;
+  } else {
+    std::ifstream in(argv[1], std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 4096) {
+      std::fprintf(stderr, "font_sheet: %s holds fewer than 4096 bytes\n", argv[1]);
+      return 1;
+    }
+    for (int i = 0; i < 4096; ++i) f.font[i] = static_cast<std::uint8_t>(bytes[i]);
+  }
   f.cells.assign(static_cast<std::size_t>(f.cols) * f.rows * 2, 0);
   for (std::size_t i = 0; i < f.cells.size(); i += 2) {
     f.cells[i] = ' ';
     f.cells[i + 1] = 0x07;
   }
-  for (int i = 0; i < 4096; ++i) f.font[i] = static_cast<std::uint8_t>(bytes[i]);
   f.cursorVisible = false;
 
   const char* hex = "0123456789ABCDEF";
