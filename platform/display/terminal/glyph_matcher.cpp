@@ -1,6 +1,8 @@
 #include "platform/display/terminal/glyph_matcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -11,42 +13,115 @@ namespace platform {
 namespace {
 
 constexpr int kMaxHeight = 16;
+// How much a different amount of ink counts against a shape that fits.
+// Glyphs that differ from the standard one in no more dots than this keep
+// their character.
+constexpr int kSameCharacterDots = 3;
+constexpr double kInkWeight = 0.2;
 
-// A glyph spread over its neighbours (3x3 box), so a line moved by one dot or
-// a dither of the same density still looks alike.
-struct Blurred {
-  std::array<std::uint8_t, 8 * kMaxHeight> v{};
+// A glyph's picture for comparing: the dots spread over their neighbours
+// (twice a 1-2-1 blur), so that a line one dot away or a dither of the same
+// density still look alike.
+struct Picture {
+  std::array<double, 8 * kMaxHeight> v{};
+  double mass = 0;  // lit dots
 };
 
-Blurred blur(const std::uint8_t* bits, int height) {
-  Blurred b;
+Picture picture(const std::uint8_t* bits, int height) {
+  std::array<double, 8 * kMaxHeight> a{}, b{};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < 8; ++x) {
-      int sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          int yy = y + dy, xx = x + dx;
-          if (yy < 0 || yy >= height || xx < 0 || xx >= 8) continue;
-          sum += (bits[yy] >> (7 - xx)) & 1;
-        }
-      b.v[static_cast<std::size_t>(y) * 8 + x] = static_cast<std::uint8_t>(sum);
-    }
-  return b;
+    for (int x = 0; x < 8; ++x) a[y * 8 + x] = (bits[y] >> (7 - x)) & 1;
+  Picture p;
+  for (double d : a) p.mass += d;
+  auto at = [&](const std::array<double, 8 * kMaxHeight>& m, int x, int y) {
+    return (x < 0 || x >= 8 || y < 0 || y >= height) ? 0.0 : m[y * 8 + x];
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 8; ++x) b[y * 8 + x] = at(a, x - 1, y) + 2 * at(a, x, y) + at(a, x + 1, y);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 8; ++x) a[y * 8 + x] = at(b, x, y - 1) + 2 * at(b, x, y) + at(b, x, y + 1);
+  }
+  p.v = a;
+  return p;
 }
 
-int distance(const Blurred& a, const Blurred& b, int height) {
-  int d = 0;
-  for (int i = 0; i < 8 * height; ++i) d += std::abs(a.v[i] - b.v[i]);
-  return d;
+// How alike two pictures are, 1 at best: the correlation of their shapes
+// (the best over moves of one dot), less a little for a different amount of ink.
+double likeness(const Picture& a, const Picture& b, int height) {
+  int n = 8 * height;
+  double best = -2;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      double sa = 0, sb = 0;
+      std::array<double, 8 * kMaxHeight> moved{};
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 8; ++x) {
+          int xx = x - dx, yy = y - dy;
+          moved[y * 8 + x] = (xx < 0 || xx >= 8 || yy < 0 || yy >= height) ? 0.0 : a.v[yy * 8 + xx];
+          sa += moved[y * 8 + x];
+          sb += b.v[y * 8 + x];
+        }
+      double ma = sa / n, mb = sb / n, cov = 0, va = 0, vb = 0;
+      for (int i = 0; i < n; ++i) {
+        double da = moved[i] - ma, db = b.v[i] - mb;
+        cov += da * db;
+        va += da * da;
+        vb += db * db;
+      }
+      double r = (va < 1e-9 || vb < 1e-9) ? ((va < 1e-9 && vb < 1e-9) ? 1.0 : 0.0)
+                                           : cov / std::sqrt(va * vb);
+      best = std::max(best, r);
+    }
+  return best - kInkWeight * std::abs(a.mass - b.mass) / n;
 }
 
 bool blank(const std::uint8_t* bits, int height) {
   return std::all_of(bits, bits + height, [](std::uint8_t v) { return v == 0; });
 }
 
+// The glyph's lit part stretched over the whole cell: a bold arrow and a
+// thin small one then show the same shape.
+std::array<std::uint8_t, kMaxHeight> stretched(const std::uint8_t* bits, int height) {
+  std::array<std::uint8_t, kMaxHeight> out{};
+  int x0 = 8, x1 = -1, y0 = height, y1 = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((bits[y] >> (7 - x)) & 1) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return out;
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < 8; ++x) {
+      int sx = x0 + x * w / 8, sy = y0 + y * h / height;
+      if ((bits[sy] >> (7 - sx)) & 1) out[y] |= static_cast<std::uint8_t>(0x80 >> x);
+    }
+  return out;
+}
+
+// Both views of a glyph: where its ink lies in the cell, and its shape.
+struct Views {
+  Picture placed;
+  Picture shape;
+};
+
+Views views(const std::uint8_t* bits, int height) {
+  auto s = stretched(bits, height);
+  return {picture(bits, height), picture(s.data(), height)};
+}
+
+double likeness(const Views& a, const Views& b, int height) {
+  return likeness(a.placed, b.placed, height) + likeness(a.shape, b.shape, height);
+}
+
 struct Candidate {
   char32_t symbol;
   std::array<std::uint8_t, kMaxHeight> bits{};
+  Views views;
 };
 
 // Block elements with no CP437 code, drawn here: quadrants, eighth blocks.
@@ -56,6 +131,7 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < 8; ++x)
         if (lit(x, y)) c.bits[y] |= static_cast<std::uint8_t>(0x80 >> x);
+    c.views = views(c.bits.data(), height);
     out.push_back(c);
   };
   int h2 = height / 2;
@@ -76,6 +152,26 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
     make(static_cast<char32_t>(0x2590 - k), [&](int x, int) { return x < k; });
   }
   make(0x2594, [&](int, int y) { return y < height / 8; });  // upper eighth
+  // Heavy arrows, drawn as a filled head on a thick shaft, shown as the
+  // usual arrow characters: fonts often draw their arrows this way.
+  int mid = height * 6 / 16;    // the row a left or right arrow runs along
+  int head = height / 4;        // rows of an up or down arrow's head
+  int length = height * 10 / 16;
+  int top = (height - length) / 2;
+  make(U'\u2190', [&](int x, int y) { return x <= 4 ? std::abs(y - mid) <= x : std::abs(y - mid) <= 1; });
+  make(U'\u2192', [&](int x, int y) { return x >= 3 ? std::abs(y - mid) <= 7 - x : std::abs(y - mid) <= 1; });
+  make(U'\u2191', [&](int x, int y) {
+    int r = y - top;
+    if (r < 0 || r >= length) return false;
+    if (r < head) return x >= 3 - r && x <= 4 + r;
+    return x >= 2 && x <= 5;
+  });
+  make(U'\u2193', [&](int x, int y) {
+    int r = top + length - 1 - y;
+    if (r < 0 || r >= length) return false;
+    if (r < head) return x >= 3 - r && x <= 4 + r;
+    return x >= 2 && x <= 5;
+  });
   make(0x2595, [&](int x, int) { return x == 7; });          // right eighth
 }
 
@@ -92,6 +188,7 @@ std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int he
     if (code != 0x20 && blank(bits, height)) continue;
     Candidate c{cp437ToUnicode(static_cast<std::uint8_t>(code))};
     std::copy(bits, bits + height, c.bits.begin());
+    c.views = views(bits, height);
     out.push_back(c);
   }
   addDrawnBlocks(out, height);
@@ -100,20 +197,21 @@ std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int he
 
 char32_t closestAmong(const std::vector<Candidate>& cands, GlyphBits glyph, int height,
                       std::span<const std::uint8_t> standard, int preferred) {
-  Blurred target = blur(glyph.data(), height);
+  if (blank(glyph.data(), height)) return U' ';
+  Views target = views(glyph.data(), height);
   char32_t best = U' ';
-  int bestDistance = -1;
+  double bestLikeness = -1e9;
   if (preferred >= 0) {
     const std::uint8_t* own = &standard[static_cast<std::size_t>(preferred) * height];
     if (!blank(own, height)) {
       best = cp437ToUnicode(static_cast<std::uint8_t>(preferred));
-      bestDistance = distance(target, blur(own, height), height);
+      bestLikeness = likeness(target, views(own, height), height);
     }
   }
   for (const auto& c : cands) {
-    int d = distance(target, blur(c.bits.data(), height), height);
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
+    double l = likeness(target, c.views, height);
+    if (l > bestLikeness) {
+      bestLikeness = l;
       best = c.symbol;
     }
   }
@@ -139,6 +237,10 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
     if (std::equal(mine, mine + height, ref)) continue;
     // Without a standard glyph to compare with there is nothing to say.
     if (blank(ref, height) && code != 0x00 && code != 0x20 && code != 0xFF) continue;
+    // A few dots moved is the same character from another hand.
+    int moved = 0;
+    for (int y = 0; y < height; ++y) moved += std::popcount(static_cast<unsigned>(mine[y] ^ ref[y]));
+    if (moved <= kSameCharacterDots) continue;
     if (cands.empty()) cands = candidates(standard, height);
     table[code] = closestAmong(cands, GlyphBits(mine, height), height, standard, code);
   }

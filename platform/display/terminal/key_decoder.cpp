@@ -121,6 +121,15 @@ void KeyDecoder::decode(std::vector<TerminalInput>& out, bool force) {
 KeyDecoder::Step KeyDecoder::decodeOne(std::size_t& used, std::vector<TerminalInput>& out,
                                        bool force) {
   auto b = static_cast<std::uint8_t>(pending_[0]);
+  if (skipping_) {
+    // The rest of an overlong sequence, up to its final byte.
+    if (b >= 0x20 && b < 0x7F) {
+      used = 1;
+      if (b >= 0x40) skipping_ = false;
+      return Step::Done;
+    }
+    skipping_ = false;
+  }
   if (b == kEsc) {
     bool needMore = false;
     used = decodeEscape(out, force, needMore);
@@ -224,7 +233,11 @@ std::size_t KeyDecoder::decodeCsi(std::vector<TerminalInput>& out, bool& needMor
   for (; i < pending_.size(); ++i) {
     auto b = static_cast<std::uint8_t>(pending_[i]);
     if (b >= 0x40 && b <= 0x7E) break;           // final byte
-    if (b < 0x20 || b > 0x3F || i >= kLongestSequence) return i;  // broken: drop it
+    if (b < 0x20 || b > 0x3F) return i;  // broken: drop it
+    if (i >= kLongestSequence) {
+      skipping_ = true;
+      return i;
+    }
   }
   if (i == pending_.size()) {
     needMore = true;

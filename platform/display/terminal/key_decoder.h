@@ -50,6 +50,7 @@ class KeyDecoder {
   std::string pending_;
   std::int64_t pendingSince_ = 0;
   int mouseButtons_ = 0;
+  bool skipping_ = false;
 };
 
 }  // namespace platform

@@ -1,0 +1,172 @@
+// The text screen in a terminal: composed cells, the bytes written, and that
+// only changed cells are written again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/display/terminal/cell_renderer.h"
+#include "platform/frame.h"
+#include "support/test_machine.h"
+
+namespace {
+
+using namespace platform;
+
+GlyphTable standardGlyphs() {
+  GlyphTable t{};
+  for (int i = 0; i < 256; ++i) t[i] = cp437ToUnicode(static_cast<std::uint8_t>(i));
+  return t;
+}
+
+Frame blankFrame() {
+  Frame f;
+  f.cols = 80;
+  f.rows = 25;
+  f.cells.assign(80 * 25 * 2, 0);
+  for (std::size_t i = 0; i < f.cells.size(); i += 2) {
+    f.cells[i] = ' ';
+    f.cells[i + 1] = 0x07;
+  }
+  f.cursorVisible = false;
+  return f;
+}
+
+void put(Frame& f, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  std::size_t i = (static_cast<std::size_t>(row) * f.cols + col) * 2;
+  f.cells[i] = ch;
+  f.cells[i + 1] = attr;
+}
+
+std::string drawn(CellRenderer& r, const Frame& f) {
+  std::string out;
+  r.draw(composeText(f, standardGlyphs()), out);
+  return out;
+}
+
+// The printable text of terminal output, escape sequences taken out.
+std::string textOf(const std::string& out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\x1b') {
+      ++i;
+      if (i < out.size() && out[i] == '[') {
+        while (i + 1 < out.size() && !(out[i + 1] >= 0x40 && out[i + 1] <= 0x7E)) ++i;
+        ++i;
+      }
+      continue;
+    }
+    text += out[i];
+  }
+  return text;
+}
+
+TEST(CellRenderer, EveryCodeIsItsGlyphNeverAControlCharacter) {
+  Frame f = blankFrame();
+  for (int code = 0; code < 256; ++code) put(f, code / 80, code % 80, static_cast<std::uint8_t>(code), 0x07);
+  CellRenderer r(ColourDepth::TrueColour);
+  std::string out = drawn(r, f);
+  std::string text = textOf(out);
+  for (unsigned char c : text) EXPECT_FALSE(c < 0x20 || c == 0x7F) << "control byte " << int(c);
+  // Esc, Ctrl-Z, BEL, CR and DEL codes appear as arrows, a dot, a note, a house.
+  for (std::uint8_t code : {0x1B, 0x1A, 0x07, 0x0D, 0x7F})
+    EXPECT_NE(text.find(cp437ToUtf8(std::string(1, static_cast<char>(code)))), std::string::npos) << int(code);
+}
+
+TEST(CellRenderer, OnlyChangedCellsAreWrittenAgain) {
+  Frame f = blankFrame();
+  CellRenderer r(ColourDepth::TrueColour);
+  drawn(r, f);
+  EXPECT_EQ(drawn(r, f), "") << "nothing changed, nothing written";
+  put(f, 4, 10, 'A', 0x07);
+  put(f, 4, 11, 'B', 0x07);
+  put(f, 20, 0, 'C', 0x07);
+  std::string out = drawn(r, f);
+  EXPECT_EQ(out, "\x1b[5;11HAB\x1b[21;1HC");
+}
+
+TEST(CellRenderer, ColourAndBlinkSequencesAtEachDepth) {
+  struct Case {
+    ColourDepth depth;
+    std::uint8_t attr;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {ColourDepth::TrueColour, 0x1E, "\x1b[38;2;255;255;85;48;2;0;0;170mX"},
+      {ColourDepth::Colours256, 0x1E, "\x1b[38;5;227;48;5;19mX"},
+      {ColourDepth::Colours16, 0x1E, "\x1b[93;44mX"},
+      {ColourDepth::Colours16, 0x04, "\x1b[31mX"},  // PC red is ANSI red
+      {ColourDepth::Colours16, 0x8C, "\x1b[5;91mX"},  // blink bit: the terminal's blink
+      {ColourDepth::Colours16, 0x07, "\x1b[25mX"},    // and off again
+  };
+  for (const auto& c : cases) {
+    Frame f = blankFrame();
+    CellRenderer r(c.depth);
+    drawn(r, f);
+    // Set the pen to blinking grey on black first for the last case.
+    if (c.attr == 0x07) {
+      put(f, 0, 0, 'Y', 0x87);
+      drawn(r, f);
+    }
+    put(f, 0, 1, 'X', c.attr);
+    std::string out = drawn(r, f);
+    EXPECT_EQ(out, "\x1b[1;2H" + c.expected) << "attr " << int(c.attr);
+  }
+}
+
+TEST(CellRenderer, FirstDrawClearsAndSetsTheWholePen) {
+  Frame f = blankFrame();
+  CellRenderer r(ColourDepth::Colours16);
+  std::string out = drawn(r, f);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;37;40m ", 0), 0u);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+  r.invalidate();
+  EXPECT_EQ(drawn(r, f).size(), out.size()) << "after a resize everything again";
+}
+
+TEST(CellRenderer, CursorFollowsTheFrame) {
+  Frame f = blankFrame();
+  CellRenderer r(ColourDepth::Colours16);
+  drawn(r, f);
+  f.cursorVisible = true;
+  f.cursorRow = 24;
+  f.cursorCol = 0;
+  EXPECT_EQ(drawn(r, f), "\x1b[25;1H\x1b[?25h");
+  f.cursorCol = 5;
+  EXPECT_EQ(drawn(r, f), "\x1b[25;6H");
+  put(f, 0, 0, 'Q', 0x07);
+  EXPECT_EQ(drawn(r, f), "\x1b[1;1HQ\x1b[25;6H") << "back to the cursor after writing";
+  f.cursorVisible = false;
+  EXPECT_EQ(drawn(r, f), "\x1b[?25l");
+}
+
+TEST(CellRenderer, MousePointerInvertsItsCell) {
+  Frame f = blankFrame();
+  put(f, 21, 9, 'A', 0x1E);
+  f.mouseShown = true;
+  f.mouseX = 9 * 8;   // virtual 640x200: 8 units a cell in 80x25
+  f.mouseY = 21 * 8;
+  TermScreen s = composeText(f, standardGlyphs());
+  const TermCell& c = s.cells[21 * 80 + 9];
+  EXPECT_EQ(c.glyph, U'A');
+  EXPECT_EQ(c.fg, 9);  // 1Eh with 77h flipped is 69h
+  EXPECT_EQ(c.bg, 6);
+  f.rows = 50;
+  f.cells.resize(80 * 50 * 2, 0);
+  f.mouseY = 21 * 4;  // 4 units a row in 80x50
+  s = composeText(f, standardGlyphs());
+  EXPECT_EQ(s.cells[21 * 80 + 9].bg, 6);
+  EXPECT_EQ(s.cells[42 * 80 + 9].bg, 0);
+}
+
+TEST(CellRenderer, ComposesTheDisplayedPageOfAMachine) {
+  auto m = vorlan_test::makeMachine();
+  Frame f = captureFrame(*m);
+  put(f, 2, 3, 0xDB, 0x4F);
+  TermScreen s = composeText(f, standardGlyphs());
+  EXPECT_EQ(s.cols, 80);
+  EXPECT_EQ(s.rows, 25);
+  EXPECT_EQ(s.cells[2 * 80 + 3], (TermCell{U'\u2588', 15, 4, false}));
+}
+
+}  // namespace

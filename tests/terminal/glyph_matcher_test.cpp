@@ -1,0 +1,134 @@
+// Glyphs a loaded font redraws show as the closest symbol, chosen from the
+// glyph's picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/builtin_font.h"
+#include "platform/cp437.h"
+#include "platform/display/terminal/glyph_matcher.h"
+
+namespace {
+
+using namespace platform;
+
+const std::array<std::uint8_t, 4096>& standard() { return builtinFont8x16(); }
+
+std::array<std::uint8_t, 16> glyphOf(int code) {
+  std::array<std::uint8_t, 16> g{};
+  std::copy_n(&standard()[code * 16], 16, g.begin());
+  return g;
+}
+
+std::array<std::uint8_t, 16> shifted(std::array<std::uint8_t, 16> g, int right, int down) {
+  std::array<std::uint8_t, 16> out{};
+  for (int y = 0; y < 16; ++y) {
+    int from = y - down;
+    if (from < 0 || from >= 16) continue;
+    out[y] = static_cast<std::uint8_t>(right >= 0 ? g[from] >> right : g[from] << -right);
+  }
+  return out;
+}
+
+char32_t closest(const std::array<std::uint8_t, 16>& g, int at = -1) {
+  return closestSymbol(GlyphBits(g.data(), 16), 16, standard(), at);
+}
+
+class GlyphMatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool blank = std::all_of(standard().begin(), standard().end(), [](auto b) { return b == 0; });
+    if (blank) GTEST_SKIP() << "the built-in font is blank in this build";
+  }
+};
+
+TEST_F(GlyphMatcherTest, ShapesFindTheirSymbol) {
+  std::array<std::uint8_t, 16> checker{}, leftHalf{}, lowerQuarter{}, topLeftQuadrant{};
+  for (int y = 0; y < 16; ++y) {
+    checker[y] = y % 2 ? 0x55 : 0xAA;
+    leftHalf[y] = 0xF0;
+    lowerQuarter[y] = y >= 12 ? 0xFF : 0;
+    topLeftQuadrant[y] = y < 8 ? 0xF0 : 0;
+  }
+  struct Case {
+    const char* what;
+    std::array<std::uint8_t, 16> glyph;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {"up arrow moved one dot right", shifted(glyphOf(0x18), 1, 0), U'\u2191'},
+      {"left arrow moved one line down", shifted(glyphOf(0x1B), 0, 1), U'\u2190'},
+      {"right-pointing triangle", glyphOf(0x10), U'\u25BA'},
+      {"letter A one dot right", shifted(glyphOf('A'), 1, 0), U'A'},
+      {"dither of half the dots", checker, U'\u2592'},
+      {"left half", leftHalf, U'\u258C'},
+      {"lower quarter", lowerQuarter, U'\u2582'},
+      {"top-left quadrant", topLeftQuadrant, U'\u2598'},
+      {"nothing lit", std::array<std::uint8_t, 16>{}, U' '},
+  };
+  for (const auto& c : cases) EXPECT_EQ(closest(c.glyph), c.expected) << c.what;
+}
+
+TEST_F(GlyphMatcherTest, StandardFontKeepsEveryCodeAsItIs) {
+  GlyphTable t = matchFont(standard(), 16, standard());
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(t[code], cp437ToUnicode(static_cast<std::uint8_t>(code))) << code;
+}
+
+TEST_F(GlyphMatcherTest, OnlyRedrawnCodesChangeAndAnyCodeMayBeRedrawn) {
+  auto font = standard();
+  // An art pack's font drawing arrows over accented letters and a block over 'x'.
+  auto put = [&](int code, const std::array<std::uint8_t, 16>& g) {
+    std::copy(g.begin(), g.end(), font.begin() + code * 16);
+  };
+  put(0x8A, glyphOf(0x1B));
+  put(0x8D, shifted(glyphOf(0x19), 1, 1));
+  std::array<std::uint8_t, 16> full;
+  full.fill(0xFF);
+  put('x', full);
+  GlyphTable t = matchFont(font, 16, standard());
+  EXPECT_EQ(t[0x8A], U'\u2190');
+  EXPECT_EQ(t[0x8D], U'\u2193');
+  EXPECT_EQ(t['x'], U'\u2588');
+  EXPECT_EQ(t['y'], U'y');
+  EXPECT_EQ(t[0x8B], cp437ToUnicode(0x8B));
+}
+
+TEST_F(GlyphMatcherTest, AStandardFontThatIsSlightlyDifferentKeepsItsLetters) {
+  auto font = standard();
+  for (int code = 'A'; code <= 'Z'; ++code) font[code * 16 + 15] ^= 0x80;  // one stray dot each
+  GlyphTable t = matchFont(font, 16, standard());
+  for (int code = 'A'; code <= 'Z'; ++code) EXPECT_EQ(t[code], static_cast<char32_t>(code));
+}
+
+TEST_F(GlyphMatcherTest, FiftyRowFontComparesWithTheEightLineFont) {
+  GlyphMatcher matcher;
+  std::array<std::uint8_t, 4096> font{};
+  const auto& eight = builtinFont8x8();
+  std::copy(eight.begin(), eight.end(), font.begin());
+  std::copy_n(&eight[0x18 * 8], 8, &font[0x8C * 8]);  // an up arrow at 8Ch
+  const GlyphTable& t = matcher.table(font, 8);
+  EXPECT_EQ(t[0x8C], U'\u2191');
+  EXPECT_EQ(t['a'], U'a');
+}
+
+// Our own help font draws arrows at 8Ah-8Dh; the matcher finds them from the
+// pictures alone.
+TEST_F(GlyphMatcherTest, HelpFontArrows) {
+  std::ifstream in(VORLAN_BINARY_DIR "/data/vrl-fnt3.bin", std::ios::binary);
+  if (!in) GTEST_SKIP() << "help font not built";
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 4096u);
+  std::array<std::uint8_t, 4096> font{};
+  std::copy(bytes.begin(), bytes.end(), font.begin());
+  GlyphMatcher matcher;
+  const GlyphTable& t = matcher.table(font, 16);
+  EXPECT_EQ(t[0x8A], U'\u2190');
+  EXPECT_EQ(t[0x8B], U'\u2192');
+  EXPECT_EQ(t[0x8C], U'\u2191');
+  EXPECT_EQ(t[0x8D], U'\u2193');
+}
+
+}  // namespace
