@@ -125,6 +125,23 @@ TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
   EXPECT_EQ(vorlan_test::cellChar(*m_, 24, 18), 0x19);  // more below
 }
 
+TEST_F(BrowserFixture, HostNamesKeptForOpeningShownCutInCodePage437) {
+  std::ofstream(root_ / "A-VERY-LONG-NAME-INDEED.ANS") << "x";
+  std::ofstream(root_ / "BL\xC3\x85.ANS") << "x";  // an A with a ring, in UTF-8
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  highlight("BL\xC3\x85.ANS");
+  drawList(v_);
+  int row = 19 + v_.browser.selRow;
+  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(2, 9), "BL\x8F.ANS  ");
+  highlight("A-VERY-LONG-NAME-INDEED.ANS");
+  drawList(v_);
+  row = 19 + v_.browser.selRow;
+  // Cut at the name area; its last column carries the more-below arrow.
+  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(2, 15), "A-VERY-LONG-NAM");
+  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(19, 14), "  ANSi Grafix ");
+}
+
 TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
   highlight("ANS\\");
   act(k::kSpace);
