@@ -62,9 +62,10 @@ void waitRetracePulses(Machine& m, std::int64_t count) {
   } else {
     std::int64_t wake = m.clock.realStartNanos + targetNanos;
     std::int64_t left = wake - hostNanos();
-    // Sleep through most of a long wait, spin through the last stretch so a
-    // unit of 0.8 ms stays a unit of 0.8 ms.
-    if (left > 2'000'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 1'000'000));
+    // Sleep through most of the wait and spin only through the last stretch,
+    // which a sleep could overshoot: a unit of 0.8 ms stays a unit of 0.8 ms
+    // without keeping a processor busy while art is drawn slowly.
+    if (left > 300'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 200'000));
     while (hostNanos() < wake) {
     }
   }
