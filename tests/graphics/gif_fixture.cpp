@@ -45,53 +45,53 @@ std::vector<std::uint8_t> rampColours(int n, int step) {
   return c;
 }
 
-std::vector<std::uint8_t> gifPixels(const GifSpec& spec) {
-  if (!spec.pixels.empty()) return spec.pixels;
-  const auto& table = spec.localColours.empty() ? spec.globalColours : spec.localColours;
+std::vector<std::uint8_t> gifPixels(const GifRecipe& recipe) {
+  if (!recipe.pixels.empty()) return recipe.pixels;
+  const auto& table = recipe.localColours.empty() ? recipe.globalColours : recipe.localColours;
   int colours = std::max<int>(2, static_cast<int>(table.size() / 3));
-  std::vector<std::uint8_t> p(static_cast<std::size_t>(spec.width) * spec.height);
-  for (int y = 0; y < spec.height; ++y)
-    for (int x = 0; x < spec.width; ++x)
-      p[static_cast<std::size_t>(y) * spec.width + x] = static_cast<std::uint8_t>((x + 3 * y) % colours);
+  std::vector<std::uint8_t> p(static_cast<std::size_t>(recipe.width) * recipe.height);
+  for (int y = 0; y < recipe.height; ++y)
+    for (int x = 0; x < recipe.width; ++x)
+      p[static_cast<std::size_t>(y) * recipe.width + x] = static_cast<std::uint8_t>((x + 3 * y) % colours);
   return p;
 }
 
-std::vector<std::uint8_t> makeGif(const GifSpec& spec) {
+std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
   std::vector<std::uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, writeOut, &error);
   if (!gif) throw std::runtime_error("EGifOpen");
-  EGifSetGifVersion(gif, spec.gif89);
-  ColorMapObject* global = makeMap(spec.globalColours);
-  ColorMapObject* local = makeMap(spec.localColours);
+  EGifSetGifVersion(gif, recipe.gif89);
+  ColorMapObject* global = makeMap(recipe.globalColours);
+  ColorMapObject* local = makeMap(recipe.localColours);
   int bits = 8;
-  check(EGifPutScreenDesc(gif, spec.screenWidth ? spec.screenWidth : spec.width,
-                          spec.screenHeight ? spec.screenHeight : spec.height, bits, 0, global),
+  check(EGifPutScreenDesc(gif, recipe.screenWidth ? recipe.screenWidth : recipe.width,
+                          recipe.screenHeight ? recipe.screenHeight : recipe.height, bits, 0, global),
         "screen");
-  if (spec.comment) check(EGifPutComment(gif, "made for a test"), "comment");
-  if (spec.graphicControl) {
+  if (recipe.comment) check(EGifPutComment(gif, "made for a test"), "comment");
+  if (recipe.graphicControl) {
     GifByteType control[4] = {0, 10, 0, 0};  // no transparency, 0.1 s
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control");
   }
-  std::vector<std::uint8_t> pixels = gifPixels(spec);
+  std::vector<std::uint8_t> pixels = gifPixels(recipe);
   auto putImage = [&](ColorMapObject* map) {
-    check(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlace, map),
+    check(EGifPutImageDesc(gif, recipe.left, recipe.top, recipe.width, recipe.height, recipe.interlace, map),
           "image");
     std::vector<int> order;
-    if (spec.interlace) {
+    if (recipe.interlace) {
       for (int pass = 0; pass < 4; ++pass) {
         static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-        for (int y = start[pass]; y < spec.height; y += step[pass]) order.push_back(y);
+        for (int y = start[pass]; y < recipe.height; y += step[pass]) order.push_back(y);
       }
     } else {
-      for (int y = 0; y < spec.height; ++y) order.push_back(y);
+      for (int y = 0; y < recipe.height; ++y) order.push_back(y);
     }
     for (int y : order)
-      check(EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * spec.width, spec.width),
+      check(EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * recipe.width, recipe.width),
             "line");
   };
   putImage(local);
-  if (spec.secondImage) {
+  if (recipe.secondImage) {
     // The second frame paints everything with colour 1; only the first counts.
     std::fill(pixels.begin(), pixels.end(), 1);
     putImage(local);

@@ -7,7 +7,7 @@
 
 namespace vorlan_test {
 
-struct GifSpec {
+struct GifRecipe {
   bool gif89 = false;
   int screenWidth = 0;   // 0: the image's size
   int screenHeight = 0;
@@ -25,9 +25,9 @@ struct GifSpec {
   bool secondImage = false;     // an animation: a second image after the first
 };
 
-std::vector<std::uint8_t> makeGif(const GifSpec& spec);
+std::vector<std::uint8_t> makeGif(const GifRecipe& recipe);
 // The pixels makeGif draws when none are given.
-std::vector<std::uint8_t> gifPixels(const GifSpec& spec);
+std::vector<std::uint8_t> gifPixels(const GifRecipe& recipe);
 
 // A table of n colours with entry i = (i * 3 + c) * step, cut to 0..255.
 std::vector<std::uint8_t> rampColours(int n, int step);

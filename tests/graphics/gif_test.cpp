@@ -9,7 +9,7 @@
 namespace vorlan {
 namespace {
 
-using vorlan_test::GifSpec;
+using vorlan_test::GifRecipe;
 using vorlan_test::makeGif;
 
 // The pixels of the top-left width x height corner of the frame buffer.
@@ -22,35 +22,35 @@ std::vector<std::uint8_t> corner(const platform::Machine& m, int width, int heig
 
 struct DecodeCase {
   const char* name;
-  GifSpec spec;
+  GifRecipe recipe;
 };
 
 TEST(GifDecoding, EveryKindGiflibReadsIsDrawnPixelForPixel) {
-  GifSpec base;
+  GifRecipe base;
   base.width = 13;
   base.height = 11;  // not a multiple of 8: the interlace passes end unevenly
   base.globalColours = vorlan_test::rampColours(16, 5);
   std::vector<DecodeCase> cases;
   cases.push_back({"GIF87a", base});
-  GifSpec v89 = base;
+  GifRecipe v89 = base;
   v89.gif89 = true;
   v89.comment = true;
   v89.graphicControl = true;
   cases.push_back({"GIF89a with extension blocks", v89});
-  GifSpec interlaced = base;
+  GifRecipe interlaced = base;
   interlaced.interlace = true;
   cases.push_back({"interlaced", interlaced});
-  GifSpec local = base;
+  GifRecipe local = base;
   local.globalColours.clear();
   local.localColours = vorlan_test::rampColours(8, 9);
   cases.push_back({"local colour table only", local});
-  GifSpec animation = v89;
+  GifRecipe animation = v89;
   animation.secondImage = true;
   cases.push_back({"first image of an animation", animation});
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto bytes = makeGif(c.spec);
+    auto bytes = makeGif(c.recipe);
     auto m = vorlan_test::makeMachine();
     SvgaKit kit;
     ASSERT_EQ(svgaSetMode320x200(*m, kit), 1);
@@ -59,22 +59,22 @@ TEST(GifDecoding, EveryKindGiflibReadsIsDrawnPixelForPixel) {
     ASSERT_EQ(svgaGifInfoBytes(bytes, w, h, colours, palette), kGifOk);
     EXPECT_EQ(w, 13);
     EXPECT_EQ(h, 11);
-    const auto& table = c.spec.localColours.empty() ? c.spec.globalColours : c.spec.localColours;
+    const auto& table = c.recipe.localColours.empty() ? c.recipe.globalColours : c.recipe.localColours;
     EXPECT_EQ(colours, static_cast<int>(table.size() / 3));
     EXPECT_TRUE(std::equal(table.begin(), table.end(), palette.begin()));
     ASSERT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, 0, 0, bytes), kGifOk);
-    EXPECT_EQ(corner(*m, 13, 11), vorlan_test::gifPixels(c.spec));
+    EXPECT_EQ(corner(*m, 13, 11), vorlan_test::gifPixels(c.recipe));
     EXPECT_EQ(platform::getPixel(*m, 13, 0), 0);  // nothing drawn beside it
   }
 }
 
 TEST(GifDecoding, StatusesTellMissingFromForeignFromDamaged) {
   std::string dir = vorlan_test::makeTempDir("gif-status");
-  GifSpec spec;
-  spec.width = 40;
-  spec.height = 30;
-  spec.globalColours = vorlan_test::rampColours(4, 20);
-  auto good = makeGif(spec);
+  GifRecipe recipe;
+  recipe.width = 40;
+  recipe.height = 30;
+  recipe.globalColours = vorlan_test::rampColours(4, 20);
+  auto good = makeGif(recipe);
   std::vector<std::uint8_t> text = {'H', 'e', 'l', 'l', 'o', '\r', '\n'};
   std::vector<std::uint8_t> inHeader(good.begin(), good.begin() + 9);
   std::vector<std::uint8_t> noImage(good.begin(), good.begin() + 13 + 12);
@@ -106,14 +106,14 @@ TEST(GifDecoding, StatusesTellMissingFromForeignFromDamaged) {
 }
 
 TEST(GifDecoding, PictureCutInItsDataKeepsWhatWasDecoded) {
-  GifSpec spec;
-  spec.width = 64;
-  spec.height = 64;
-  spec.globalColours = vorlan_test::rampColours(256, 1);
-  spec.pixels.resize(64 * 64);
-  for (std::size_t i = 0; i < spec.pixels.size(); ++i)
-    spec.pixels[i] = static_cast<std::uint8_t>((i * 7919) >> 3);  // little to compress
-  auto bytes = makeGif(spec);
+  GifRecipe recipe;
+  recipe.width = 64;
+  recipe.height = 64;
+  recipe.globalColours = vorlan_test::rampColours(256, 1);
+  recipe.pixels.resize(64 * 64);
+  for (std::size_t i = 0; i < recipe.pixels.size(); ++i)
+    recipe.pixels[i] = static_cast<std::uint8_t>((i * 7919) >> 3);  // little to compress
+  auto bytes = makeGif(recipe);
   bytes.resize(bytes.size() / 2);
 
   auto m = vorlan_test::makeMachine();
@@ -123,27 +123,27 @@ TEST(GifDecoding, PictureCutInItsDataKeepsWhatWasDecoded) {
   GifPalette palette{};
   EXPECT_EQ(svgaGifInfoBytes(bytes, w, h, n, palette), kGifOk);  // the header is whole
   EXPECT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, 0, 0, bytes), kGifBadFile);
-  EXPECT_EQ(corner(*m, 64, 1), std::vector<std::uint8_t>(spec.pixels.begin(), spec.pixels.begin() + 64));
+  EXPECT_EQ(corner(*m, 64, 1), std::vector<std::uint8_t>(recipe.pixels.begin(), recipe.pixels.begin() + 64));
   EXPECT_EQ(platform::getPixel(*m, 5, 63), 0);
 }
 
 TEST(GifDecoding, ImagesReachingPastTheScreenAreCutAtItsEdges) {
   // An absurd logical screen with the image far right and low: only what
   // falls inside 320x200 is drawn, and nothing outside the buffer is touched.
-  GifSpec spec;
-  spec.screenWidth = 65535;
-  spec.screenHeight = 65535;
-  spec.left = 300;
-  spec.top = 190;
-  spec.width = 40;
-  spec.height = 30;
-  spec.globalColours = vorlan_test::rampColours(16, 4);
-  auto bytes = makeGif(spec);
+  GifRecipe recipe;
+  recipe.screenWidth = 65535;
+  recipe.screenHeight = 65535;
+  recipe.left = 300;
+  recipe.top = 190;
+  recipe.width = 40;
+  recipe.height = 30;
+  recipe.globalColours = vorlan_test::rampColours(16, 4);
+  auto bytes = makeGif(recipe);
   auto m = vorlan_test::makeMachine();
   SvgaKit kit;
   svgaSetMode320x200(*m, kit);
   ASSERT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, 0, 0, bytes), kGifOk);
-  auto pixels = vorlan_test::gifPixels(spec);
+  auto pixels = vorlan_test::gifPixels(recipe);
   EXPECT_EQ(platform::getPixel(*m, 300, 190), pixels[0]);
   EXPECT_EQ(platform::getPixel(*m, 319, 199), pixels[9 * 40 + 19]);
   EXPECT_EQ(m->video.frameBuffer.size(), 320u * 200u);

@@ -14,7 +14,7 @@
 namespace vorlan {
 namespace {
 
-using vorlan_test::GifSpec;
+using vorlan_test::GifRecipe;
 
 // What the monitor showed when the program first asked for a key.
 struct Seen {
@@ -84,32 +84,32 @@ TEST(ShowGif, PaletteIsScaledOnlyWhenItHoldsEightBitValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GifSpec spec;
-    spec.width = 6;
-    spec.height = 3;
-    spec.globalColours = c.colours;
-    auto shown = show(vorlan_test::makeGif(spec), 1);
+    GifRecipe recipe;
+    recipe.width = 6;
+    recipe.height = 3;
+    recipe.globalColours = c.colours;
+    auto shown = show(vorlan_test::makeGif(recipe), 1);
     const Seen& seen = shown->frontEnd.seen;
     EXPECT_EQ(seen.mode, 0x13);
     EXPECT_TRUE(std::equal(c.dac.begin(), c.dac.end(), seen.dac.begin()));
-    auto pixels = vorlan_test::gifPixels(spec);
+    auto pixels = vorlan_test::gifPixels(recipe);
     EXPECT_EQ(shown->pixel(5, 2), pixels[2 * 6 + 5]);
     EXPECT_EQ(shown->machine->video.mode, 3);  // the text mode is back afterwards
   }
 }
 
 TEST(ShowGif, ChoiceFiveOnAOneMegabyteCardShowsASmallPictureTopLeft) {
-  GifSpec spec;
-  spec.width = 320;
-  spec.height = 200;
-  spec.globalColours = vorlan_test::rampColours(16, 15);
+  GifRecipe recipe;
+  recipe.width = 320;
+  recipe.height = 200;
+  recipe.globalColours = vorlan_test::rampColours(16, 15);
   platform::MachineConfig config;
   config.videoMemoryKb = 1024;
-  auto shown = show(vorlan_test::makeGif(spec), 5, config);
+  auto shown = show(vorlan_test::makeGif(recipe), 5, config);
   const Seen& seen = shown->frontEnd.seen;
   EXPECT_EQ(seen.mode, 0x105);
   EXPECT_EQ(seen.width, 1024);
-  auto pixels = vorlan_test::gifPixels(spec);
+  auto pixels = vorlan_test::gifPixels(recipe);
   EXPECT_EQ(shown->pixel(0, 0), pixels[0]);
   EXPECT_EQ(shown->pixel(319, 199), pixels[199 * 320 + 319]);
   EXPECT_EQ(shown->pixel(320, 0), 0);
@@ -118,31 +118,31 @@ TEST(ShowGif, ChoiceFiveOnAOneMegabyteCardShowsASmallPictureTopLeft) {
 }
 
 TEST(ShowGif, CardBelowHalfAMegabyteStillShowsTheModesItOffers) {
-  GifSpec spec;
-  spec.globalColours = vorlan_test::rampColours(4, 40);
+  GifRecipe recipe;
+  recipe.globalColours = vorlan_test::rampColours(4, 40);
   platform::MachineConfig config;
   config.videoMemoryKb = 256;
-  auto shown = show(vorlan_test::makeGif(spec), 2, config);
+  auto shown = show(vorlan_test::makeGif(recipe), 2, config);
   EXPECT_EQ(shown->frontEnd.seen.mode, 0x100);
-  EXPECT_EQ(shown->pixel(1, 0), vorlan_test::gifPixels(spec)[1]);
+  EXPECT_EQ(shown->pixel(1, 0), vorlan_test::gifPixels(recipe)[1]);
 }
 
 TEST(ShowGif, DrawingFailureSoundsALowToneAndKeepsThePartialPicture) {
-  GifSpec spec;
-  spec.width = 64;
-  spec.height = 64;
-  spec.globalColours = vorlan_test::rampColours(256, 1);
-  spec.pixels.resize(64 * 64);
-  for (std::size_t i = 0; i < spec.pixels.size(); ++i)
-    spec.pixels[i] = static_cast<std::uint8_t>(1 + (i * 7919 >> 3) % 255);
-  auto bytes = vorlan_test::makeGif(spec);
+  GifRecipe recipe;
+  recipe.width = 64;
+  recipe.height = 64;
+  recipe.globalColours = vorlan_test::rampColours(256, 1);
+  recipe.pixels.resize(64 * 64);
+  for (std::size_t i = 0; i < recipe.pixels.size(); ++i)
+    recipe.pixels[i] = static_cast<std::uint8_t>(1 + (i * 7919 >> 3) % 255);
+  auto bytes = vorlan_test::makeGif(recipe);
   bytes.resize(bytes.size() / 2);
   auto shown = show(bytes, 1);
   const auto& tones = shown->machine->speaker.played;
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 100.0);
   EXPECT_NEAR(tones[0].seconds, 5 / platform::kTicksPerSecond, 1e-9);
-  EXPECT_EQ(shown->pixel(0, 0), spec.pixels[0]);
+  EXPECT_EQ(shown->pixel(0, 0), recipe.pixels[0]);
   EXPECT_EQ(shown->pixel(10, 63), 0);
 }
 
@@ -158,9 +158,9 @@ TEST(ShowGif, UnreadablePictureLeavesABlackScreenUntilAKey) {
 }
 
 TEST(ShowGif, MouseButtonDoesNotEndTheDisplayButAKeyDoes) {
-  GifSpec spec;
-  spec.globalColours = vorlan_test::rampColours(4, 40);
-  auto shown = show(vorlan_test::makeGif(spec), 1, {}, [](platform::Machine& m, int pump) {
+  GifRecipe recipe;
+  recipe.globalColours = vorlan_test::rampColours(4, 40);
+  auto shown = show(vorlan_test::makeGif(recipe), 1, {}, [](platform::Machine& m, int pump) {
     m.mouse.buttons = 1;  // held down from the first look on
     if (pump == 3) platform::pushKey(m, {'x', 45});
   });
@@ -169,13 +169,13 @@ TEST(ShowGif, MouseButtonDoesNotEndTheDisplayButAKeyDoes) {
 }
 
 TEST(ShowGif, KeyTypedDuringDrawingEndsTheDisplayAtOnce) {
-  GifSpec spec;
-  spec.globalColours = vorlan_test::rampColours(4, 40);
+  GifRecipe recipe;
+  recipe.globalColours = vorlan_test::rampColours(4, 40);
   auto m = vorlan_test::makeMachine();
   WatchingFrontEnd frontEnd;
   m->frontEnd = &frontEnd;
   std::string path = vorlan_test::writeFile(vorlan_test::makeTempDir("showgif-key"), "K.GIF",
-                                            vorlan_test::makeGif(spec));
+                                            vorlan_test::makeGif(recipe));
   platform::pushKey(*m, {'a', 30});
   SvgaKit kit;
   showGif(*m, kit, path, 1);
