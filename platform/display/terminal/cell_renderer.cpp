@@ -122,3 +122,29 @@ void CellRenderer::draw(const TermScreen& next, std::string& out) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string screenAsLines(const TermScreen& s, ColourDepth depth) {
+  auto empty = [](const TermCell& c) { return c.glyph == U' ' && c.bg == 0; };
+  int last = -1;
+  for (int r = 0; r < s.rows; ++r)
+    for (int c = 0; c < s.cols; ++c)
+      if (!empty(s.cells[static_cast<std::size_t>(r) * s.cols + c])) last = r;
+  std::string out;
+  CellRenderer pen(depth);
+  for (int r = 0; r <= last; ++r) {
+    int end = s.cols;
+    while (end > 0 && empty(s.cells[static_cast<std::size_t>(r) * s.cols + end - 1])) --end;
+    for (int c = 0; c < end; ++c) {
+      const TermCell& cell = s.cells[static_cast<std::size_t>(r) * s.cols + c];
+      pen.appendSgr(cell, out);
+      appendUtf8(out, cell.glyph);
+    }
+    out += "\x1b[0m\r\n";
+    pen.penKnown_ = false;
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -44,6 +44,7 @@ class CellRenderer {
   void invalidate() { valid_ = false; }
 
  private:
+  friend std::string screenAsLines(const TermScreen&, ColourDepth);
   void appendSgr(const TermCell& cell, std::string& out);
 
   ColourDepth depth_;
@@ -54,6 +55,11 @@ class CellRenderer {
   bool penKnown_ = false;
   bool cursorShown_ = false;
 };
+
+// The screen's rows down to its last one with something on it, as lines of
+// coloured text for the terminal's ordinary scrolling screen: what a program
+// leaves behind when it ends, as DOS left its last screen in place.
+std::string screenAsLines(const TermScreen& screen, ColourDepth depth);
 
 // ESC [ row ; col H for 0-based row and column.
 void appendCursorTo(std::string& out, int row, int col);

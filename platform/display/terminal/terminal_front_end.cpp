@@ -104,7 +104,13 @@ class TerminalFrontEnd : public FrontEnd {
     session_->write("\a");
   }
 
-  void finish(Machine& m) override { draw(m, hostNanos()); }
+  // The program ended by itself: its last text screen stays on the terminal,
+  // as it stayed on a PC's screen when the program returned to DOS.
+  void finish(Machine& m) override {
+    Frame f = captureFrame(m);
+    if (!f.graphics)
+      session_->leaveBehind(screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight)), depth_));
+  }
 
  private:
   struct MouseLook {

@@ -47,6 +47,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
 TerminalSession::~TerminalSession() {
   gone_ = false;  // try even after a failed write: the modes matter most
   write(kRestoreSequence);
+  write(farewell_);
   tcsetattr(in_, TCSAFLUSH, &saved_);
   signal_guard::uninstall();
 }

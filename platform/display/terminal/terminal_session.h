@@ -34,6 +34,8 @@ class TerminalSession {
 
   // Writes all of it; a terminal that has gone away takes nothing.
   void write(std::string_view bytes);
+  // Text to print on the ordinary screen once the terminal is given back.
+  void leaveBehind(std::string text) { farewell_ = std::move(text); }
   // Terminal size in cells, and the size of a cell in pixels (0 if unknown).
   void size(int& cols, int& rows, int& cellWidth, int& cellHeight) const;
   // Waits up to `timeoutMs` for input. Returns false when the terminal has
@@ -49,6 +51,7 @@ class TerminalSession {
   int out_ = 1;
   termios saved_{};
   bool gone_ = false;
+  std::string farewell_;
 };
 
 }  // namespace platform
