@@ -35,7 +35,6 @@ class WindowTest : public ::testing::Test {
     settings.width = 960;
     settings.height = 720;
     settings.hidden = true;
-    settings.software = true;
     settings.clock = [this] { return clockNanos; };
     std::string error;
     window = WindowFrontEnd::open(settings, error);
@@ -127,24 +126,30 @@ TEST_F(WindowTest, ShowsGraphicsModesFromTheDac) {
   }
 }
 
-TEST_F(WindowTest, OnlyChangedFramesAreUploaded) {
+TEST_F(WindowTest, OnlyChangedRowsAreRedrawnAndSent) {
   setCursorShape(*machine, 0x20, 0);
   fillScreen();
   presentNow();
   auto before = window->stats();
   for (int i = 0; i < 10; ++i) presentNow();
-  EXPECT_EQ(window->stats().uploads, before.uploads);
+  EXPECT_EQ(window->stats().captures, before.captures);
+  EXPECT_EQ(window->stats().rowsRasterised, before.rowsRasterised);
   EXPECT_EQ(window->stats().presents, before.presents);
 
-  pokeText(*machine, 0xB800, 0, 'Z');
+  // One cell: one text row drawn again and only its window rows sent.
+  pokeText(*machine, 0xB800, 160 * 7 + 10, 'Z');
   presentNow();
-  EXPECT_EQ(window->stats().uploads, before.uploads + 1);
+  auto after = window->stats();
+  EXPECT_EQ(after.rowsRasterised, before.rowsRasterised + 16);
+  EXPECT_EQ(after.presents, before.presents + 1);
+  EXPECT_LE(after.rowsSent - before.rowsSent, 720u / 25 + 1);
   expectWindowShows(expectedImage());
 
   // Writing the same byte again changes nothing on the screen.
-  pokeText(*machine, 0xB800, 0, 'Z');
+  pokeText(*machine, 0xB800, 160 * 7 + 10, 'Z');
   presentNow();
-  EXPECT_EQ(window->stats().uploads, before.uploads + 1);
+  EXPECT_EQ(window->stats().rowsRasterised, after.rowsRasterised);
+  EXPECT_EQ(window->stats().presents, after.presents);
 }
 
 TEST_F(WindowTest, FramesGoOutAtMostAtTheMonitorsPace) {
@@ -163,7 +168,7 @@ TEST_F(WindowTest, FramesGoOutAtMostAtTheMonitorsPace) {
   expectWindowShows(expectedImage());  // the last write, not a stale one
 }
 
-TEST_F(WindowTest, CursorAndBlinkingCharactersBlinkWithoutRedrawingTheFrame) {
+TEST_F(WindowTest, CursorAndBlinkingCharactersBlinkWithoutRedrawingTheScreen) {
   fillScreen();
   pokeText(*machine, 0xB800, 1, 0x9E);  // a blinking cell
   setCursorShape(*machine, 6, 7);
@@ -180,11 +185,11 @@ TEST_F(WindowTest, CursorAndBlinkingCharactersBlinkWithoutRedrawingTheFrame) {
   window->present(*machine);
   expectWindowShows(expectedImage(false, false));
 
-  // Back to a phase already drawn: shown again without rasterising.
-  auto uploads = window->stats().uploads;
+  // A phase change redraws only the rows of the blinking cell and the cursor.
+  auto rows = window->stats().rowsRasterised;
   clockNanos = 2 * kCharBlinkNanos;
   window->present(*machine);
-  EXPECT_EQ(window->stats().uploads, uploads);
+  EXPECT_EQ(window->stats().rowsRasterised, rows + 2 * 16);
   expectWindowShows(expectedImage(true, true));
 }
 
@@ -321,7 +326,6 @@ TEST(WindowAudio, NoSoundDeviceMeansSilenceNotAnError) {
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     WindowSettings settings;
     settings.hidden = true;
-    settings.software = true;
     std::string error;
     auto window = WindowFrontEnd::open(settings, error);
     ASSERT_TRUE(window) << c.driver << ": " << error;

@@ -17,39 +17,10 @@
 namespace platform {
 namespace {
 
-// Variants of a text picture by blink phase: bit 1 blinking characters
-// shown, bit 0 cursor drawn.
-int variantOf(bool charsOn, bool cursorOn) { return (charsOn ? 2 : 0) | (cursorOn ? 1 : 0); }
-
 // Quiet enough not to startle, as the little speaker was.
 constexpr std::int16_t kToneAmplitude = 6000;
 // Longest idle wait for host events before looking at the machine again.
 constexpr std::int64_t kIdleWaitNanos = 100'000'000;
-
-bool anyBlinking(const Frame& f) {
-  if (f.graphics) return false;
-  for (std::size_t i = 1; i < f.cells.size(); i += 2)
-    if (f.cells[i] & 0x80) return true;
-  return false;
-}
-
-// Whether an OpenGL renderer runs on a rasteriser in software (a desktop
-// without a graphics driver, a virtual display): drawing to the window's
-// pixels directly then costs a fraction of the processor time.
-bool renderedBySoftwareGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return false;
-  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
-  if (!name) return false;
-  std::string text(reinterpret_cast<const char*>(name));
-  for (const char* soft : {"llvmpipe", "softpipe", "Software", "SWR", "lavapipe"})
-    if (text.find(soft) != std::string::npos) return true;
-  return false;
-}
 
 // A sound card ALSA could open; without one ALSA fills the terminal with
 // complaints before it gives up.
@@ -80,8 +51,10 @@ bool startAudio() {
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& settings,
                                                      std::string& error) {
-  // Pixels stay sharp when the picture is scaled.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's own pixels go to the desktop as they are: the picture is
+  // small and changes little, and a renderer would redraw all of it each
+  // time (on the processor, where the desktop has no graphics driver).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -100,7 +73,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& setti
     width = 320 * k;
     height = 240 * k;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -109,20 +82,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& setti
     return nullptr;  // the destructor shuts SDL down again
   }
   SDL_SetWindowMinimumSize(w->window_, 320, 240);
-  if (!settings.software) {
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (w->renderer_ && !std::getenv("SDL_RENDER_DRIVER") && renderedBySoftwareGl(w->renderer_)) {
-      SDL_DestroyRenderer(w->renderer_);
-      w->renderer_ = nullptr;
-    }
-  }
-  if (!w->renderer_) {
-    // Straight to the window's pixels, not through an OpenGL emulated on
-    // the processor.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!w->renderer_) {
+  if (!SDL_GetWindowSurface(w->window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
@@ -149,9 +109,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& setti
 WindowFrontEnd::~WindowFrontEnd() {
   if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
   SDL_AudioQuit();
-  for (SDL_Texture* t : textures_)
-    if (t) SDL_DestroyTexture(t);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -277,91 +235,91 @@ void WindowFrontEnd::finish(Machine& m) {
   show(m, true);
 }
 
+WindowFrontEnd::Stats WindowFrontEnd::stats() const {
+  Stats s = stats_;
+  s.rowsRasterised = picture_.rowsRasterised();
+  return s;
+}
+
 std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
   std::int64_t t = now();
-  bool changed = !haveFrame_ || m.video.changeCount != shownChangeCount_;
+  bool changed = picture_.empty() || m.video.changeCount != shownChangeCount_;
   BlinkPhase phase = blinkPhaseAt(t);
-  bool charsOn = haveFrame_ && frameBlinks_ ? phase.charsOn : true;
-  bool cursorOn = haveFrame_ && frameHasCursor_ ? phase.cursorOn : false;
-  std::int64_t blinkWait = (frameBlinks_ || frameHasCursor_) ? nanosToNextBlink(t) : kIdleWaitNanos;
-  bool phaseChanged = variantOf(charsOn, cursorOn) != shownVariant_;
-  if (!changed && !phaseChanged && !redraw_ && !force) return std::min(blinkWait, kIdleWaitNanos);
+  auto wantedPhase = [&] {
+    return std::pair{picture_.blinks() ? phase.charsOn : true,
+                     picture_.showsCursor() ? phase.cursorOn : false};
+  };
+  auto again = [&] {
+    bool blinking = picture_.blinks() || picture_.showsCursor();
+    return blinking ? std::min(nanosToNextBlink(t), kIdleWaitNanos) : kIdleWaitNanos;
+  };
+  auto [charsOn, cursorOn] = wantedPhase();
+  bool phaseChanged = charsOn != charsOn_ || cursorOn != cursorOn_;
+  if (!changed && !phaseChanged && !redraw_ && !force) return again();
   if (!force && !pacer_.ready(t)) return pacer_.wait(t);
 
+  int oldWidth = picture_.width(), oldHeight = picture_.height();
+  RowSpan rows;
   if (changed) {
-    frame_ = captureFrame(m);
+    Frame frame = captureFrame(m);
     ++stats_.captures;
-    haveFrame_ = true;
     shownChangeCount_ = m.video.changeCount;
-    textureCurrent_.fill(false);
-    frameBlinks_ = anyBlinking(frame_);
-    frameHasCursor_ = !frame_.graphics && frame_.cursorVisible && frame_.cursorRow >= 0 &&
-                      frame_.cursorRow < frame_.rows && frame_.cursorCol >= 0 &&
-                      frame_.cursorCol < frame_.cols;
-    charsOn = frameBlinks_ ? phase.charsOn : true;
-    cursorOn = frameHasCursor_ ? phase.cursorOn : false;
-    blinkWait = (frameBlinks_ || frameHasCursor_) ? nanosToNextBlink(t) : kIdleWaitNanos;
+    // The phase for the new frame's own blinking cells and cursor.
+    charsOn = true;
+    cursorOn = frame.cursorVisible && !frame.graphics ? phase.cursorOn : false;
+    for (std::size_t i = 1; i < frame.cells.size() && !frame.graphics; i += 2)
+      if (frame.cells[i] & 0x80) charsOn = phase.charsOn;
+    rows = picture_.update(frame, charsOn, cursorOn);
     // The host pointer stands aside while the driver draws its own.
-    bool wantHostCursor = !frame_.mouseShown;
+    bool wantHostCursor = !frame.mouseShown;
     if (wantHostCursor != hostCursorShown_) {
       SDL_ShowCursor(wantHostCursor ? SDL_ENABLE : SDL_DISABLE);
       hostCursorShown_ = wantHostCursor;
     }
+  } else if (phaseChanged) {
+    rows = picture_.update(charsOn, cursorOn);
   }
-  int variant = variantOf(charsOn, cursorOn);
-  if (!textureCurrent_[variant] && !uploadVariant(variant)) return kIdleWaitNanos;
-
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  Rect r = fitFourByThree(outW, outH);
-  SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, textures_[variant], nullptr, &dst);
-  SDL_RenderPresent(renderer_);
-  ++stats_.presents;
+  charsOn_ = charsOn;
+  cursorOn_ = cursorOn;
+  bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight;
+  if (whole || !rows.empty()) paint(rows, whole);
   pacer_.sent(t);
-  shownVariant_ = variant;
   redraw_ = false;
-  return std::min(blinkWait, kIdleWaitNanos);
+  return again();
 }
 
-bool WindowFrontEnd::uploadVariant(int variant) {
-  RasterOptions options;
-  options.blinkOn = (variant & 2) != 0;
-  options.cursorOn = (variant & 1) != 0;
-  options.mouseOn = true;
-  RgbImage img = rasterize(frame_, options);
-  if (img.width <= 0 || img.height <= 0) return false;
-  if (img.width != textureWidth_ || img.height != textureHeight_) {
-    for (SDL_Texture*& tex : textures_) {
-      if (tex) SDL_DestroyTexture(tex);
-      tex = nullptr;
+void WindowFrontEnd::paint(RowSpan rows, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || picture_.empty()) return;
+  bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+                surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!staging_) return;
+      whole = true;
     }
-    textureCurrent_.fill(false);
-    textureWidth_ = img.width;
-    textureHeight_ = img.height;
+    target = staging_;
   }
-  SDL_Texture*& tex = textures_[variant];
-  if (!tex) {
-    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                            img.width, img.height);
-    if (!tex) return false;
+  Rect to = fitFourByThree(surface->w, surface->h);
+  if (whole) {
+    SDL_FillRect(target, nullptr, 0);
+    rows = {0, picture_.height()};
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-  // RGB bytes to the 32-bit pixels every renderer takes without converting.
-  const std::uint8_t* src = img.rgb.data();
-  for (int y = 0; y < img.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < img.width; ++x, src += 3)
-      row[x] = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-  }
-  SDL_UnlockTexture(tex);
-  textureCurrent_[variant] = true;
-  ++stats_.uploads;
-  return true;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  RowSpan out = scaleRows(picture_.pixels().data(), picture_.width(), picture_.height(), rows,
+                          static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, to);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_Rect sent = whole ? SDL_Rect{0, 0, surface->w, surface->h}
+                        : SDL_Rect{to.x, out.first, to.w, out.last - out.first};
+  if (sent.w <= 0 || sent.h <= 0) return;
+  if (!direct) SDL_BlitSurface(staging_, &sent, surface, &sent);
+  if (whole) SDL_UpdateWindowSurface(window_);
+  else SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  ++stats_.presents;
+  stats_.rowsSent += static_cast<std::uint64_t>(sent.h);
 }
 
 void WindowFrontEnd::tone(double frequency, double seconds) {
@@ -377,9 +335,13 @@ void WindowFrontEnd::tone(double frequency, double seconds) {
 
 RgbImage WindowFrontEnd::readBack() const {
   RgbImage img;
-  SDL_GetRendererOutputSize(renderer_, &img.width, &img.height);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return img;
+  img.width = surface->w;
+  img.height = surface->h;
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, img.rgb.data(), img.width * 3);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                    SDL_PIXELFORMAT_RGB24, img.rgb.data(), img.width * 3);
   return img;
 }
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/display/raster.h"
+#include "platform/display/window/picture.h"
 #include "platform/display/window/window_layout.h"
 #include "platform/frame.h"
 #include "platform/front_end.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
@@ -25,7 +25,6 @@ struct WindowSettings {
   int width = 0;        // window size; 0 chooses a 4:3 size that fits the desktop
   int height = 0;
   bool hidden = false;  // no window on the desktop (tests, benchmarks)
-  bool software = false;  // the software renderer rather than the host's choice
   bool audio = true;
   // Host time in nanoseconds; empty means the steady clock.
   std::function<std::int64_t()> clock;
@@ -47,15 +46,16 @@ class WindowFrontEnd : public FrontEnd {
   void finish(Machine& m) override;
 
   struct Stats {
-    std::uint64_t captures = 0;  // frames taken from the machine
-    std::uint64_t uploads = 0;   // pictures rasterised and sent to a texture
-    std::uint64_t presents = 0;  // pictures put on the window
+    std::uint64_t captures = 0;       // frames taken from the machine
+    std::uint64_t rowsRasterised = 0; // pixel rows of the picture drawn anew
+    std::uint64_t presents = 0;       // updates sent to the desktop
+    std::uint64_t rowsSent = 0;       // window rows in them
   };
-  const Stats& stats() const { return stats_; }
+  Stats stats() const;
   bool audioOpen() const { return audioDevice_ != 0; }
   // The picture's place in the window's own pixels.
   Rect pictureRect() const;
-  // What the window shows now (its whole area), read back from the renderer.
+  // What the window shows now (its whole area).
   RgbImage readBack() const;
   // Handles one host event as if it had come from the desktop.
   void handleEvent(Machine& m, const SDL_Event& event);
@@ -69,25 +69,23 @@ class WindowFrontEnd : public FrontEnd {
   // Puts the machine's picture on the window if it changed and may go out.
   // Returns the nanoseconds until it should be looked at again.
   std::int64_t show(Machine& m, bool force);
-  bool uploadVariant(int variant);
+  // Scales the picture's rows into the window and sends them to the desktop;
+  // everything when `whole`.
+  void paint(RowSpan rows, bool whole);
   void toggleFullScreen();
 
   WindowSettings settings_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::array<SDL_Texture*, 4> textures_{};  // one per (blink shown, cursor shown)
-  std::array<bool, 4> textureCurrent_{};
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
+  // The picture is scaled here first when the window's pixels are not
+  // 32-bit XRGB, then converted by SDL.
+  SDL_Surface* staging_ = nullptr;
   std::uint32_t audioDevice_ = 0;
   int audioRate_ = 0;
 
-  Frame frame_;
-  bool haveFrame_ = false;
-  bool frameBlinks_ = false;      // a blinking character is on the screen
-  bool frameHasCursor_ = false;   // the cursor is visible and on the screen
+  Picture picture_;
   std::uint64_t shownChangeCount_ = 0;
-  int shownVariant_ = -1;
+  bool charsOn_ = true;
+  bool cursorOn_ = false;
   bool redraw_ = true;            // the window needs painting again (exposed, resized)
   FramePacer pacer_{1'000'000'000LL / 60};
   bool fullScreen_ = false;
