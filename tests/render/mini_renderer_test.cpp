@@ -1,6 +1,7 @@
 // The 640x480 overview, checked on frame-buffer pixels.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
 #include "render/view_rig.h"
@@ -197,6 +198,27 @@ TEST(MiniEndPrompt, OneKeyDecidesAndTheBandEndsInPlace) {
         ASSERT_TRUE(p == 0 || p == 15) << x << "," << y;
       }
   }
+}
+
+TEST(MiniView, EachByteWaitsTheDelayOnlyWhileViewing) {
+  view_test::TempDir dir;
+  const auto path = (dir.path / "X.ANS").string();
+  std::ofstream(path, std::ios::binary) << std::string(100, 'x');
+  double seconds[2] = {};
+  for (int active : {0, 1}) {
+    MiniRig rig;
+    rig.e.settings.delay = 5;
+    rig.e.settings.viewingActive = static_cast<std::int16_t>(active);
+    platform::SequentialFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path, error));
+    double start = platform::machineSeconds(rig.m);
+    // No one can answer the end prompt on a machine without a front end.
+    EXPECT_THROW(vorlan::showMiniature(rig.e, file, "X.ANS"), platform::ProgramEnd);
+    seconds[active] = platform::machineSeconds(rig.m) - start;
+  }
+  // 100 bytes, each waiting retraceDelay(4): 125 retrace pulses.
+  EXPECT_NEAR(seconds[1] - seconds[0], 100 * 125 / platform::kRetracePulsesPerSecond, 0.002);
 }
 
 TEST(MiniView, TheOverviewModeViewsAFileAndReturnsToText) {
