@@ -59,6 +59,12 @@ bool isKey(const platform::BiosKey& key, char ascii) {
   return key.ascii == static_cast<std::uint8_t>(ascii);
 }
 
+// One key poll between lines; no key reads as a key with no character.
+platform::BiosKey polledKey(Machine& m) {
+  auto k = platform::pollKeyBusy(m);
+  return k ? *k : platform::BiosKey{};
+}
+
 // Space pauses after a line: the next key press resumes, and stays in the
 // buffer for the following poll (so repeated spaces step line by line).
 void pauseForKey(Machine& m) {
@@ -126,21 +132,17 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
   bool continuing = false;
   while (readArtLine(reader, line)) {
     bool cut = reader.cut;
-    auto key = [&] {
-      auto k = platform::pollKeyBusy(m);
-      return k ? *k : platform::BiosKey{};
-    };
     if (line.size() == 1 && !continuing && !cut) {
       // A line of one character goes out with its line end at once, and
       // only pause and stop are looked for.
       line += "\r\n";
       feedText(e, line);
-      platform::BiosKey k = key();
+      platform::BiosKey k = polledKey(m);
       if (isKey(k, ' ')) pauseForKey(m);
       else if (isKey(k, '\x1b')) break;
     } else {
       feedText(e, line);
-      platform::BiosKey k = key();
+      platform::BiosKey k = polledKey(m);
       if (isKey(k, ' ')) {
         pauseForKey(m);
       } else if (isKey(k, '\x1b')) {
