@@ -6,12 +6,14 @@
 //
 // Input: a flags byte, four window bytes, then the stream. In the mixed
 // form the stream is runs: a length byte and that many bytes, the runs going
-// alternately to the window form and the page form.
+// alternately to the window form and the page form. The window form is also
+// fed through feedText in pieces, which must draw the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -109,7 +111,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* p = data + 5;
   const std::uint8_t* end = data + size;
   if (form == 0) {
+    // feedText draws plain runs in one go: it must give exactly what
+    // feeding byte by byte gives, however the text is cut into calls.
+    platform::Machine twinMachine;
+    platform::powerOn(twinMachine, {});
+    if (mono) platform::setVideoMode(twinMachine, 7);
+    if (fifty) platform::setFiftyRows(twinMachine);
+    vorlan::Engine twin(twinMachine);
+    vorlan::initScreen(twin);
+    twin.settings = engine.settings;
+    vorlan::setWindow(twinMachine, twin.screen, -1, left, top, right, bottom);
+    std::size_t cut = 1 + (flags >> 5);
+    for (const std::uint8_t* q = p; q < end;) {
+      std::size_t n = std::min<std::size_t>(cut, static_cast<std::size_t>(end - q));
+      vorlan::feedText(twin, std::string_view(reinterpret_cast<const char*>(q), n));
+      q += n;
+      cut = cut * 7 % 61 + 1;
+    }
     for (; p < end; ++p) vorlan::feedByte(engine, *p);
+    if (snapshot(twinMachine) != snapshot(machine) ||
+        twin.screen.cursorCol != engine.screen.cursorCol ||
+        twin.screen.cursorRow != engine.screen.cursorRow ||
+        twin.screen.cellOffset != engine.screen.cellOffset ||
+        twin.screen.attribute != engine.screen.attribute ||
+        twin.interpreter.escState != engine.interpreter.escState) {
+      std::fprintf(stderr, "feedText and feedByte disagree: cursor %d,%d / %d,%d attribute %d / %d\n",
+                   twin.screen.cursorCol, twin.screen.cursorRow, engine.screen.cursorCol,
+                   engine.screen.cursorRow, twin.screen.attribute, engine.screen.attribute);
+      auto x = snapshot(twinMachine), y = snapshot(machine);
+      for (std::size_t k = 0; k < x.size(); ++k)
+        if (x[k] != y[k]) std::fprintf(stderr, "  byte %zu: %02X / %02X\n", k, x[k], y[k]);
+      std::abort();
+    }
   } else if (form == 1) {
     for (; p < end; ++p) vorlan::feedPageByte(engine, *p);
   } else {

@@ -764,8 +764,82 @@ void resetInterpreter(InterpreterState& state) {
 
 void feedByte(Engine& e, std::uint8_t b) { step<false>(e, b); }
 
+namespace {
+
+// Bytes that putChar does something other than draw.
+constexpr std::array<bool, 256> kActsOutsideSequence = [] {
+  std::array<bool, 256> t{};
+  for (int b : {0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0D, int{kAvatarLead}, int{kRepeatLead}, int{kEsc}})
+    t[static_cast<std::size_t>(b)] = true;
+  return t;
+}();
+
+// Draws a run of plain characters of `text` from `i` up to the window's
+// right edge in one go, exactly as drawing them one by one would; returns
+// how many were drawn (0 when the run must go byte by byte).
+std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
+  TextScreen& s = e.screen;
+  std::size_t room = s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
+  std::size_t j = i;
+  std::size_t limit = std::min(text.size(), i + room);
+  while (j < limit && !kActsOutsideSequence[static_cast<std::uint8_t>(text[j])]) ++j;
+  std::size_t count = j - i;
+  if (count == 0) return 0;
+  std::uint32_t size = 0;
+  std::uint8_t* mem = screenCells(e.machine, s, size);
+  if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * count > size) return 0;
+  std::uint8_t* cell = mem + s.cellOffset;
+  const auto attr = attributeByte(e);
+  for (std::size_t k = 0; k < count; ++k) {
+    cell[2 * k] = static_cast<std::uint8_t>(text[i + k]);
+    cell[2 * k + 1] = attr;
+  }
+  platform::touchVideo(e.machine);
+  s.cellOffset += static_cast<std::int32_t>(2 * count);
+  s.cursorCol = static_cast<std::int16_t>(s.cursorCol + count);
+  if (s.cursorCol > s.winRight) {
+    s.cursorCol = s.winLeft;
+    windowNewLine(e);
+    placeCursor(e.machine, s);
+  }
+  return count;
+}
+
+}  // namespace
+
 void feedText(Engine& e, std::string_view text) {
-  for (char c : text) step<false>(e, static_cast<std::uint8_t>(c));
+  InterpreterState& st = e.interpreter;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (st.escState == 0) {
+      // Plain text outside any sequence, with no delay or insert mode to
+      // apply, is drawn a run at a time.
+      if (!kActsOutsideSequence[b] && !st.insertMode &&
+          !(e.settings.delay > 1 && e.settings.viewingActive == 1)) {
+        if (std::size_t drawn = drawPlainRun(e, text, i)) {
+          i += drawn;
+          continue;
+        }
+      }
+    } else if (st.escState == 2 && st.musicState == 0 && st.avatarCount == 0) {
+      // Parameter digits and separators, the bulk of a sequence.
+      SequenceParams& p = st.window;
+      if (b >= '0' && b <= '9' && p.paramValue < 199) {
+        p.paramValue = static_cast<std::int16_t>(p.paramValue * 10 + (b - '0'));
+        p.paramPresent = true;
+        ++i;
+        continue;
+      }
+      if (b == ';') {
+        storeParam(p);
+        ++i;
+        continue;
+      }
+    }
+    step<false>(e, b);
+    ++i;
+  }
 }
 
 bool feedPageByte(Engine& e, std::uint8_t b) {
