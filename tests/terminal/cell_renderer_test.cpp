@@ -170,3 +170,18 @@ TEST(CellRenderer, ComposesTheDisplayedPageOfAMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CellRenderer, LastScreenLeftBehindAsLinesUpToItsLastUsedRow) {
+  Frame f = blankFrame();
+  put(f, 0, 0, 'H', 0x1E);
+  put(f, 0, 1, 'i', 0x1E);
+  put(f, 2, 0, 0x01, 0x07);  // a smiling face, not a control character
+  std::string lines = screenAsLines(composeText(f, standardGlyphs()), ColourDepth::Colours16);
+  EXPECT_EQ(lines, "\x1b[0;93;44mHi\x1b[0m\r\n"
+                   "\x1b[0m\r\n"
+                   "\x1b[0;37;40m\xe2\x98\xba\x1b[0m\r\n");
+}
+
+}  // namespace

@@ -114,6 +114,17 @@ TEST_F(GlyphMatcherTest, FiftyRowFontComparesWithTheEightLineFont) {
   EXPECT_EQ(t['a'], U'a');
 }
 
+TEST_F(GlyphMatcherTest, SwitchingBetweenFontsGivesEachItsOwnTable) {
+  auto plain = standard();
+  auto arrows = standard();
+  std::copy_n(&standard()[0x18 * 16], 16, &arrows[0x8C * 16]);
+  GlyphMatcher matcher;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(matcher.table(arrows, 16)[0x8C], U'\u2191');
+    EXPECT_EQ(matcher.table(plain, 16)[0x8C], cp437ToUnicode(0x8C));
+  }
+}
+
 // Our own help font draws arrows at 8Ah-8Dh; the matcher finds them from the
 // pictures alone.
 TEST_F(GlyphMatcherTest, HelpFontArrows) {

@@ -248,18 +248,23 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
 }
 
 const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font, int height) {
-  if (height_ == 0 || height != height_ || font != font_) {
-    font_ = font;
-    height_ = height;
-    if (height == 8) {
-      const auto& standard = builtinFont8x8();
-      table_ = matchFont(std::span(font.data(), 2048), 8, standard);
-    } else {
-      const auto& standard = builtinFont8x16();
-      table_ = matchFont(font, 16, standard);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].height == height && entries_[i].font == font) {
+      if (i != 0) std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                              entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return entries_.front().table;
     }
   }
-  return table_;
+  Entry e;
+  e.font = font;
+  e.height = height;
+  if (height == 8)
+    e.table = matchFont(std::span(font.data(), 2048), 8, builtinFont8x8());
+  else
+    e.table = matchFont(font, 16, builtinFont8x16());
+  if (entries_.size() == kRemembered) entries_.pop_back();
+  entries_.insert(entries_.begin(), std::move(e));
+  return entries_.front().table;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -29,15 +30,20 @@ char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t
 GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
                      std::span<const std::uint8_t> standard);
 
-// Remembers the table of the last font seen, as fonts change rarely.
+// Remembers the tables of the last few fonts seen: a program switches
+// between a handful of fonts, and matching one takes milliseconds.
 class GlyphMatcher {
  public:
   const GlyphTable& table(const std::array<std::uint8_t, 4096>& font, int height);
 
  private:
-  std::array<std::uint8_t, 4096> font_{};
-  int height_ = 0;
-  GlyphTable table_{};
+  struct Entry {
+    std::array<std::uint8_t, 4096> font{};
+    int height = 0;
+    GlyphTable table{};
+  };
+  static constexpr std::size_t kRemembered = 4;
+  std::vector<Entry> entries_;  // most recently used first
 };
 
 }  // namespace platform
