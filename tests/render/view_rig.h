@@ -110,8 +110,11 @@ inline ViewRun runView(const ViewSetup& setup) {
   options.snapshots = (dir / "snaps").string();
 
   // The viewer opens files in the current directory.
-  fs::path before = fs::current_path();
-  fs::current_path(dir);
+  struct InDirectory {
+    fs::path before = fs::current_path();
+    explicit InDirectory(const fs::path& d) { fs::current_path(d); }
+    ~InDirectory() { fs::current_path(before); }
+  } inDirectory(dir);
   run.status = platform::runProgram("view-test", options, [&](platform::Machine& m) {
     vorlan::Engine e(m);
     vorlan::initScreen(e);
@@ -128,7 +131,6 @@ inline ViewRun runView(const ViewSetup& setup) {
     run.modeAfter = platform::getVideoMode(m);
     if (setup.inspect) setup.inspect(e);
   });
-  fs::current_path(before);
   return run;
 }
 
