@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/builtin_font.h"
@@ -175,8 +176,15 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
   make(0x2595, [&](int x, int) { return x == 7; });          // right eighth
 }
 
+// The standard glyphs offered: arrows, triangles, blocks and shades, box
+// lines, letters and digits, a few marks. Faces, card suits and the like
+// stand for nothing a redrawn glyph could mean.
 bool isCandidateCode(int code) {
-  return (code >= 0x01 && code <= 0x7F) || (code >= 0xB0 && code <= 0xDF) || code == 0xFE;
+  static constexpr std::string_view kMarks = "+-=*/\\|<>()[]_.:!?#";
+  return (code >= 0x10 && code <= 0x1F && code != 0x13 && code != 0x14 && code != 0x15) ||
+         (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+         (code >= 'a' && code <= 'z') || kMarks.find(static_cast<char>(code)) != std::string_view::npos ||
+         (code >= 0xB0 && code <= 0xDF) || code == 0xFE || code == 0x07 || code == 0x09;
 }
 
 std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int height) {
