@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Smoke test of the window front end on a virtual X display (Xvfb): starts a
+# program in a window, types at it with xdotool, takes a screenshot of the
+# window and compares it with the headless snapshot of the same screen, then
+# ends the program with keys and expects exit status 0.
+#
+#   smoke.sh probe PLATFORM_PROBE
+#   smoke.sh viewer VIEWER SAMPLE_DIR
+#
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or the program is missing.
+set -uo pipefail
+
+variant=${1:-}
+program=${2:-}
+skip() { echo "window smoke test skipped: $*"; exit 77; }
+fail() { echo "window smoke test FAILED: $*"; exit 1; }
+
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ -n "$program" ] && [ -x "$program" ] || skip "no program at '${program}' (not built yet)"
+program=$(realpath "$program")
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own; Xvfb picks a free number and writes it to fd 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+# Starts the program in a window and waits for the window to appear.
+start_window() {
+  "$@" --display=window >"$work/stdout" 2>"$work/stderr" &
+  program_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window opened: $(cat "$work/stderr")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window appeared"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# Keys go in through XTEST to the focused window, as a keyboard's would. The
+# last key may end the program while xdotool still talks to its window.
+keys() { xdotool key --delay 80 "$@" 2>/dev/null; }
+
+# The picture's place in the window: the largest centred 4:3 rectangle.
+picture_geometry() {
+  local w h pw ph
+  read -r w h < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}')
+  if [ $((w * 3)) -gt $((h * 4)) ]; then ph=$h; pw=$((h * 4 / 3)); else pw=$w; ph=$((w * 3 / 4)); fi
+  echo "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))"
+}
+
+# Compares the window with a headless snapshot PNG: the screenshot is sampled
+# back down to the snapshot's size (each pixel taken from the middle of the
+# block it was scaled to) and at most `percent` of the pixels may differ
+# (a blinking cursor, an animation that runs on its own clock).
+compare_with() {
+  local expected=$1 percent=$2 name=$3
+  local size total differing
+  import -window "$window" "$work/$name-window.png" || fail "no screenshot"
+  size=$(identify -format '%wx%h' "$expected")
+  convert "$work/$name-window.png" -crop "$(picture_geometry)" +repage -sample "${size}!" \
+    "$work/$name-sampled.png"
+  total=$(identify -format '%[fx:w*h]' "$expected")
+  differing=$(compare -metric AE -fuzz 10% "$work/$name-sampled.png" "$expected" null: 2>&1 | cut -d' ' -f1)
+  differing=${differing%%.*}
+  echo "$name: $differing of $total pixels differ from the headless snapshot"
+  [ -n "${SMOKE_KEEP:-}" ] && cp "$work/$name-window.png" "$work/$name-sampled.png" "$expected" "$SMOKE_KEEP/"
+  [ "$differing" -le $((total * percent / 100)) ] || fail "$name: the window does not show the headless screen"
+}
+
+# Waits for the program to end and checks its exit status.
+expect_exit_zero() {
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+  wait "$program_pid"
+  local status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$work/stderr")"
+}
+
+case "$variant" in
+  probe)
+    printf 'type a+\nkey Down\nkey F1\nkey Enter\nsnap probe\nkey Esc\n' >"$work/script"
+    "$program" --display=headless --script "$work/script" --snapshots "$work" >/dev/null ||
+      fail "headless run failed"
+    start_window "$program"
+    xdotool type --delay 80 'a+'
+    keys Down F1 Return
+    sleep 1
+    compare_with "$work/probe.png" 1 probe
+    keys Escape
+    expect_exit_zero
+    ;;
+  viewer)
+    sample=${3:-}
+    [ -d "$sample" ] || skip "no sample pack at '$sample'"
+    cd "$sample" || fail "cannot enter $sample"
+    # The start-up reveal runs first; the browser then waits for keys.
+    printf 'wait 6\nkey Down\nwait 1\nsnap browser\nquit\n' >"$work/script"
+    "$program" --display=headless --script "$work/script" --snapshots "$work" >/dev/null ||
+      fail "headless run failed"
+    start_window "$program"
+    sleep 6
+    keys Down
+    sleep 1
+    compare_with "$work/browser.png" 5 browser
+    keys Return
+    sleep 3
+    keys Escape
+    sleep 2
+    keys Escape
+    expect_exit_zero
+    ;;
+  *)
+    echo "usage: smoke.sh probe PLATFORM_PROBE | viewer VIEWER SAMPLE_DIR" >&2
+    exit 2
+    ;;
+esac
+echo "window smoke test ($variant) passed"
