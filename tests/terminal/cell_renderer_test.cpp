@@ -185,3 +185,16 @@ TEST(CellRenderer, LastScreenLeftBehindAsLinesUpToItsLastUsedRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CellRenderer, TooSmallNoticeWrapsAtWordsWithinTheTerminal) {
+  EXPECT_EQ(tooSmallNotice(80, 50, 80, 25),
+            "\x1b[0m\x1b[2J\x1b[?25l"
+            "\x1b[1;1HThe screen needs 80x50 characters; this terminal has 80x25. Please make it"
+            "\x1b[2;1Hlarger.");
+  std::string tiny = tooSmallNotice(80, 25, 12, 3);
+  EXPECT_EQ(tiny, "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1HThe screen\x1b[2;1Hneeds 80x25\x1b[3;1Hcharacters;");
+}
+
+}  // namespace

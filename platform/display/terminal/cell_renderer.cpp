@@ -148,3 +148,37 @@ std::string screenAsLines(const TermScreen& s, ColourDepth depth) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string tooSmallNotice(int cols, int rows, int termCols, int termRows) {
+  std::string text = "The screen needs " + std::to_string(cols) + "x" + std::to_string(rows) +
+                     " characters; this terminal has " + std::to_string(termCols) + "x" +
+                     std::to_string(termRows) + ". Please make it larger.";
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  std::size_t width = static_cast<std::size_t>(termCols > 0 ? termCols : 1);
+  std::string line;
+  int row = 0;
+  auto flush = [&] {
+    if (row < termRows) {
+      appendCursorTo(out, row, 0);
+      out += line.substr(0, width);
+    }
+    ++row;
+    line.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > width) flush();
+    if (!line.empty()) line += ' ';
+    line += word;
+    at = end + 1;
+  }
+  if (!line.empty()) flush();
+  return out;
+}
+
+}  // namespace platform

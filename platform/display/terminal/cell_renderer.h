@@ -61,6 +61,11 @@ class CellRenderer {
 // leaves behind when it ends, as DOS left its last screen in place.
 std::string screenAsLines(const TermScreen& screen, ColourDepth depth);
 
+// What stands on a terminal of termCols x termRows that is too small for a
+// text screen of cols x rows: a cleared screen and a notice saying so,
+// wrapped at words and cut to the terminal.
+std::string tooSmallNotice(int cols, int rows, int termCols, int termRows);
+
 // ESC [ row ; col H for 0-based row and column.
 void appendCursorTo(std::string& out, int row, int col);
 

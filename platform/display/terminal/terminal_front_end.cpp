@@ -169,7 +169,8 @@ class TerminalFrontEnd : public FrontEnd {
     } else if (cols_ < f.cols || rows_ < f.rows) {
       pace_ = kTextPaceNanos;
       if (mode_ != Mode::TooSmall || !drawnOnce_) {
-        tooSmallNotice(f, out);
+        // Never a scrambled screen: say what is needed, draw once it grows.
+        out += tooSmallNotice(f.cols, f.rows, cols_, rows_);
         cells_.invalidate();
         picture_.invalidate();
         mode_ = Mode::TooSmall;
@@ -190,22 +191,6 @@ class TerminalFrontEnd : public FrontEnd {
     lastDraw_ = now;
     drawDue_ = false;
     drawnOnce_ = true;
-  }
-
-  // Never a scrambled screen: when the terminal is too small for the text
-  // screen, say what it needs instead, and draw it once the terminal grows.
-  void tooSmallNotice(const Frame& f, std::string& out) const {
-    std::string text = "The screen needs " + std::to_string(f.cols) + "x" + std::to_string(f.rows) +
-                       " characters; this terminal has " + std::to_string(cols_) + "x" +
-                       std::to_string(rows_) + ". Please make it larger.";
-    out += "\x1b[0m\x1b[2J\x1b[?25l";
-    int row = 0;
-    for (std::size_t at = 0; at < text.size() && row < rows_; ++row) {
-      std::size_t n = static_cast<std::size_t>(cols_ > 0 ? cols_ : 1);
-      appendCursorTo(out, row, 0);
-      out += text.substr(at, n);
-      at += n;
-    }
   }
 
   enum class Mode { None, Text, Picture, TooSmall };
