@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/clock.h"
+
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -174,6 +176,23 @@ TEST(AvatarHostile, NestedPatternExpansionIsBounded) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(rig.text(24), "status");  // nothing outside the window
   EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+}
+
+TEST(AvatarHostile, NestedRepeatDrawsNoMoreThanAPlainOneCould) {
+  // Inner group: 255 x 'x'; the outer pattern holds 51 of them and is
+  // repeated 255 times: 3.3 million characters unbounded. At delay 2 each
+  // drawn character waits 2 x 25 retraces, so the time spent counts them.
+  std::string group = bytes({0x16, 0x19, 1, 'x', 255});
+  std::string pattern;
+  while (pattern.size() + group.size() <= 255) pattern += group;
+  Rig rig;
+  rig.engine.settings.delay = 2;
+  rig.engine.settings.viewingActive = 1;
+  auto before = platform::retracePulses(*rig.machine);
+  rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\xff");
+  auto waited = platform::retracePulses(*rig.machine) - before;
+  EXPECT_GT(waited, 8000 * 50);  // the expansion is cut at 8192 characters, once
+  EXPECT_LE(waited, static_cast<std::int64_t>(vorlan::kMaxRepeatOutput) * 50 + 50);
 }
 
 TEST(AvatarHostile, EmptyGroupsVanishAndCutOffGroupsStay) {

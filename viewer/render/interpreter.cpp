@@ -409,13 +409,16 @@ bool repeatPattern(Engine& e, std::string_view pattern, int count) {
   InterpreterState& st = e.interpreter;
   if (count <= 0) return false;
   if (st.repeatDepth > 0) return drawAsItStands<Page>(e, pattern);
+  std::string& expanded = Page ? st.pendingPattern : st.windowExpansion;
+  expanded = expandPattern(pattern);
+  if (expanded.empty()) return false;
+  if (expanded.size() * static_cast<std::size_t>(count) > kMaxRepeatOutput)
+    count = static_cast<int>(std::max<std::size_t>(1, kMaxRepeatOutput / expanded.size()));
   if constexpr (Page) {
-    st.pendingPattern = expandPattern(pattern);
     st.pendingPos = 0;
     st.pendingRepeats = count;
     return drainPagePending(e);
   } else {
-    st.windowExpansion = expandPattern(pattern);
     RepeatDepth depth(st);
     for (int k = 0; k < count; ++k)
       for (char c : st.windowExpansion) windowStep(e, static_cast<std::uint8_t>(c));

@@ -32,6 +32,10 @@ inline constexpr std::int16_t kAvatarPatternCount = 28;
 // An expanded repeat pattern never grows beyond this many bytes (a few
 // screens of cells); groups that would pass it are left as they stand.
 inline constexpr std::size_t kMaxExpandedPattern = 8192;
+// Nor does one pattern repeat feed more bytes than a pattern without nested
+// groups can (255 bytes, 255 times): nesting must not turn a few bytes of a
+// file into hours of drawing at a slow delay.
+inline constexpr std::size_t kMaxRepeatOutput = 255 * 255;
 
 struct InterpreterState {
   std::int16_t escState = 0;     // 0 idle, 1 ESC seen, 2 in a sequence or Avatar code
