@@ -109,6 +109,10 @@ TEST(TextScreen, ScrollsMatchTheBiosScroll) {
         a->video.colourText[i] = b->video.colourText[i] = static_cast<std::uint8_t>(random());
       int r1 = static_cast<int>(random() % 60) - 5, r2 = static_cast<int>(random() % 60) - 5;
       int c1 = static_cast<int>(random() % 90) - 5, c2 = static_cast<int>(random() % 90) - 5;
+      if (trial < 15) {  // whole rows, which move in one piece
+        c1 = -static_cast<int>(trial % 2);
+        c2 = 79 + static_cast<int>(trial % 3);
+      }
       int lines = static_cast<int>(random() % 30);
       bool up = random() % 2;
       vorlan::TextScreen s;

@@ -41,6 +41,16 @@ void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int
       if (dst + i + 1 >= 0 && dst + i + 1 < size) cells[dst + i + 1] = attr;
     }
   };
+  // Whole rows inside the memory move in one piece.
+  std::int64_t first = rowStart(row1), last = rowStart(row2) + width;
+  if (width == stride && first >= 0 && last <= size && lines < height) {
+    std::size_t keep = static_cast<std::size_t>(height - lines) * static_cast<std::size_t>(stride);
+    std::size_t shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(stride);
+    if (up) std::memmove(cells + first, cells + first + shift, keep);
+    else std::memmove(cells + first + shift, cells + first, keep);
+    for (int r = 0; r < lines; ++r) blankRow(up ? row2 - r : row1 + r);
+    return;
+  }
   if (up) {
     for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
     for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
