@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "render/text_screen_rig.h"
@@ -276,6 +278,38 @@ TEST(AnsiPageForm, ParametersAreKeptApartFromTheWindowForm) {
   EXPECT_EQ(rig.engine.interpreter.pageCol, 5);
   EXPECT_EQ(rig.engine.interpreter.window.params[0], 3);
   EXPECT_EQ(rig.line(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// feedText draws plain runs in one go; whatever the bytes and however they
+// are cut into calls, it must leave what feeding byte by byte leaves.
+TEST(AnsiFeedText, SameAsFeedingByteByByte) {
+  const std::string alphabet = std::string("ab \xdb\xb0\x1b[[;;0123456789mHJKABCDsuMF\x0e\r\n\b\t\f\x16\x19\x01\x02\x05");
+  std::mt19937 random(42);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string input;
+    int length = 1 + static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) input += alphabet[random() % alphabet.size()];
+    Rig bytewise, chunked;
+    for (Rig* rig : {&bytewise, &chunked}) {
+      vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 3, 2, 70, 20);
+      rig->engine.interpreter.insertMode = trial % 4 == 0;
+    }
+    for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
+    for (std::size_t i = 0; i < input.size();) {
+      std::size_t n = 1 + random() % 90;
+      chunked.feed(std::string_view(input).substr(i, n));
+      i += n;
+    }
+    ASSERT_EQ(chunked.machine->video.colourText, bytewise.machine->video.colourText)
+        << testing::PrintToString(input);
+    ASSERT_EQ(chunked.col(), bytewise.col());
+    ASSERT_EQ(chunked.line(), bytewise.line());
+    ASSERT_EQ(chunked.attribute(), bytewise.attribute());
+  }
 }
 
 }  // namespace
