@@ -10,8 +10,8 @@
 #   tmux_session_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
-build=${1:?build dir}
-source=${2:?source dir}
+build=$(cd "${1:?build dir}" && pwd) || exit 1
+source=$(cd "${2:?source dir}" && pwd) || exit 1
 probe=$build/tools/platform-probe
 viewer=$build/viewer/vorlan-v
 glyphs=$build/platform/display/terminal/terminal-glyphs

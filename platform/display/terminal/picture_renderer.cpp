@@ -155,6 +155,11 @@ std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, i
 
 #endif
 
+void PictureRenderer::leave(std::string& out) {
+  if (protocol_ == PixelProtocol::Kitty) out += "\x1b_Ga=d\x1b\\";  // delete every image
+  rowsShown_.clear();
+}
+
 void PictureRenderer::draw(const Frame& frame, int cols, int rows, int cellWidth, int cellHeight,
                            std::string& out) {
   bool pixels = false;

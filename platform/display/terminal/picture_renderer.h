@@ -31,6 +31,9 @@ class PictureRenderer {
   void draw(const Frame& frame, int cols, int rows, int cellWidth, int cellHeight,
             std::string& out);
   void invalidate() { rowsShown_.clear(); }
+  // The text screen comes back: take away pictures the terminal keeps
+  // apart from its cells (kitty images stay until deleted).
+  void leave(std::string& out);
 
  private:
   struct Chafa;

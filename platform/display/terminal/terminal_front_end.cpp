@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <string_view>
 
 #include <csignal>
 #include <unistd.h>
@@ -118,8 +119,10 @@ class TerminalFrontEnd : public FrontEnd {
     int x = 0, y = 0;
     bool operator==(const MouseLook&) const = default;
   };
+  // A hidden pointer looks the same wherever it is.
   static MouseLook mouseLook(const Machine& m) {
-    return {mousePointerShown(m), m.mouse.x, m.mouse.y};
+    if (!mousePointerShown(m)) return {};
+    return {true, m.mouse.x, m.mouse.y};
   }
 
   void checkSignals(Machine& m) {
@@ -168,6 +171,7 @@ class TerminalFrontEnd : public FrontEnd {
       shownRows_ = rows_;
     } else if (cols_ < f.cols || rows_ < f.rows) {
       pace_ = kTextPaceNanos;
+      if (mode_ == Mode::Picture) picture_.leave(out);
       if (mode_ != Mode::TooSmall || !drawnOnce_) {
         // Never a scrambled screen: say what is needed, draw once it grows.
         out += tooSmallNotice(f.cols, f.rows, cols_, rows_);
@@ -177,6 +181,7 @@ class TerminalFrontEnd : public FrontEnd {
       }
     } else {
       pace_ = kTextPaceNanos;
+      if (mode_ == Mode::Picture) picture_.leave(out);
       if (mode_ != Mode::Text) {
         cells_.invalidate();
         mode_ = Mode::Text;
@@ -217,6 +222,12 @@ class TerminalFrontEnd : public FrontEnd {
 }  // namespace
 
 std::unique_ptr<FrontEnd> openTerminalFrontEnd(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (!term || !*term || std::string_view(term) == "dumb") {
+    error = "this terminal (TERM=" + std::string(term ? term : "") +
+            ") cannot show a full screen; use --display=headless";
+    return nullptr;
+  }
   auto session = TerminalSession::open(error);
   if (!session) return nullptr;
   return std::make_unique<TerminalFrontEnd>(std::move(session));
