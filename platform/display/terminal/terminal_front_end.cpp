@@ -55,19 +55,16 @@ class TerminalFrontEnd : public FrontEnd {
 
   void pumpInput(Machine& m) override {
     checkSignals(m);
+    std::vector<TerminalInput> decoded;
+    std::int64_t now = hostNanos();
+    // Keys beyond the read-ahead wait in the terminal until there is room.
     if (queued_.size() < kReadAhead) {
       std::string bytes;
       if (!session_->readAvailable(bytes)) throw ProgramEnd{129, true};  // the terminal hung up
-      std::vector<TerminalInput> decoded;
-      std::int64_t now = hostNanos();
       decoder_.feed(bytes, now, decoded);
-      decoder_.flush(now, decoded);
-      for (const auto& in : decoded) queued_.push_back(in);
-    } else {
-      std::vector<TerminalInput> decoded;
-      decoder_.flush(hostNanos(), decoded);
-      for (const auto& in : decoded) queued_.push_back(in);
     }
+    decoder_.flush(now, decoded);
+    queued_.insert(queued_.end(), decoded.begin(), decoded.end());
     deliver(m);
   }
 
