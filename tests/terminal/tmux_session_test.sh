@@ -89,6 +89,12 @@ fi
 tm send-keys -t probe Escape
 check_restored probe "probe after Esc" 0
 
+# The probe does not make Ctrl-C harmless, so for it Ctrl-C ends the run.
+start probe3 "$work" "$probe" --display=terminal
+wait_for_text probe3 "probe ready" 10
+tm send-keys -t probe3 C-c
+check_restored probe3 "probe after Ctrl-C" 130
+
 start probe2 "$work" "$probe" --display=terminal
 wait_for_text probe2 "probe ready" 10
 kill -TERM "$(program_pid probe2)"
@@ -185,6 +191,11 @@ if expect_screen viewer browser "browser"; then
   expect_screen viewer view "viewed file" || true
   tm send-keys -t viewer Escape
   expect_screen viewer browser "browser again" || true
+  # Too small: a notice, never a scrambled screen; grown again: the screen.
+  tm resize-window -t viewer -x 70 -y 20
+  wait_for_text viewer "this terminal has 70x20" 5 || fail "no notice in a 70x20 terminal"
+  tm resize-window -t viewer -x 80 -y 25
+  expect_screen viewer browser "browser after resizing" || true
 fi
 tm send-keys -t viewer C-c  # harmless in the viewer
 sleep 0.5
