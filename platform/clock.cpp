@@ -86,7 +86,12 @@ void idlePoll(Machine& m) {
   if (m.clock.virtualTime) {
     m.clock.virtualNanos += 1'000'000;
   } else {
-    std::this_thread::sleep_for(std::chrono::microseconds(1000));
+    // A program that polls while it animates (a highlight running down a
+    // list) keeps its pace; one that only waits for a key, with nothing
+    // changing on the screen, gives the processor up for longer.
+    bool animating = m.video.changeCount != m.clock.idleSeenChange;
+    m.clock.idleSeenChange = m.video.changeCount;
+    std::this_thread::sleep_for(std::chrono::microseconds(animating ? 1000 : 5000));
   }
   present(m);
 }

@@ -96,6 +96,7 @@ struct ClockState {
   std::int64_t virtualNanos = 0;
   std::int64_t realStartNanos = 0;   // host steady clock at start
   double startSecondsOfDay = 43200.0; // time of day at start
+  std::uint64_t idleSeenChange = 0;   // the picture's change count at the last empty poll
 };
 
 struct Tone {

@@ -84,10 +84,10 @@ TEST_F(ScanFixture, AnotherMaskPassesAnyExtensionInAnyCase) {
   EXPECT_EQ(scan().size(), 5u);
 }
 
-TEST_F(ScanFixture, EachPassSortedByUpperCasedNameHiddenLeftOut) {
+TEST_F(ScanFixture, EachPassSortedByUpperCasedNameHiddenDirectoriesLeftOut) {
   make({"b.ans", "A.ANS", "c.ANS", ".secret.ans", "zeta/", "Alpha/", ".git/"});
-  EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "Alpha\\", "zeta\\", "A.ANS",
-                                              "b.ans", "c.ANS"}));
+  EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "Alpha\\", "zeta\\", ".secret.ans",
+                                              "A.ANS", "b.ans", "c.ANS"}));
   // Lower-case host names are described by their upper-case kind.
   EXPECT_EQ(find("b.ans")->description, "9  ANSi Grafix");
 }

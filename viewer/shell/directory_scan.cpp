@@ -102,7 +102,9 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
   bool defaultMask = fileMask == kDefaultMask;
   std::vector<const platform::DirectoryEntry*> dots, taken;
   for (const auto& entry : listing) {
-    if (entry.hidden || entry.directory != (pass == 1)) continue;
+    // Hidden directories stay out of the list; hidden files are listed, as
+    // the system's search for files always returned them.
+    if ((entry.hidden && pass == 1) || entry.directory != (pass == 1)) continue;
     if (entry.name == "." || entry.name == "..") {
       dots.push_back(&entry);
       continue;
