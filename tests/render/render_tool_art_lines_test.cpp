@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,7 @@ TEST(ArtLines, FileAndBytesReadAlike) {
   std::string content;
   for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
   content += std::string(40000, 'q') + "\x1atrailer";
-  auto path = std::filesystem::temp_directory_path() / "vorlan-art-lines-test.ans";
+  auto path = std::filesystem::temp_directory_path() / ("vorlan-art-lines-test-" + std::to_string(getpid()) + ".ans");
   {
     std::ofstream out(path, std::ios::binary);
     out << content;

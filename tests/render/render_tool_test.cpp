@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -57,7 +58,7 @@ TEST(RenderTool, TerminalTextAndPicture) {
   EXPECT_NE(text.find("\x1b[0;93;44mHi\x1b[0;37;40m ====="), std::string::npos) << text;
   EXPECT_EQ(text.find("hidden"), std::string::npos);
 
-  auto png = std::filesystem::temp_directory_path() / "vorlan-render-test.png";
+  auto png = std::filesystem::temp_directory_path() / ("vorlan-render-test-" + std::to_string(getpid()) + ".png");
   runTool("--rows 30 --out " + png.string() + " " + kSample, status);
   EXPECT_EQ(status, 0);
   std::string picture = readFile(png.string());

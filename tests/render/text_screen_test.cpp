@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -156,7 +157,7 @@ class FontFiles : public testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("vorlan-font-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("vorlan-font-" + std::to_string(getpid()) +
            "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }
