@@ -36,13 +36,13 @@ void int33(Machine& m, MouseRegisters& regs) {
       regs.ax = 0xFFFF;
       regs.bx = static_cast<std::uint16_t>(ms.buttonCount);
       break;
+    // The picture changes only when the pointer appears or goes: a program
+    // that shows it on every pass of an idle loop changes nothing.
     case 1:
-      if (ms.showCounter < 0) ++ms.showCounter;
-      ++m.video.changeCount;
+      if (ms.showCounter < 0 && ++ms.showCounter == 0) ++m.video.changeCount;
       break;
     case 2:
-      --ms.showCounter;
-      ++m.video.changeCount;
+      if (ms.showCounter-- == 0) ++m.video.changeCount;
       break;
     case 3:
       regs.bx = static_cast<std::uint16_t>(ms.buttons & 3);

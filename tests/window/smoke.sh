@@ -75,7 +75,7 @@ picture_geometry() {
 compare_with() {
   local expected=$1 percent=$2 name=$3
   local size total differing
-  import -window "$window" "$work/$name-window.png" || fail "no screenshot"
+  timeout 20 import -window "$window" "$work/$name-window.png" || fail "no screenshot"
   size=$(identify -format '%wx%h' "$expected")
   convert "$work/$name-window.png" -crop "$(picture_geometry)" +repage -sample "${size}!" \
     "$work/$name-sampled.png"

@@ -221,6 +221,19 @@ TEST_F(WindowTest, TheDriversPointerIsDrawnOnlyWhileShown) {
   RgbImage shown = expectedImage();
   EXPECT_NE(shown.rgb, hidden.rgb);
   expectWindowShows(shown);
+
+  // A program showing the pointer on every pass of its idle loop changes
+  // nothing, so nothing is taken from the machine again.
+  auto captures = window->stats().captures;
+  for (int i = 0; i < 5; ++i) {
+    int33(*machine, show);
+    presentNow();
+  }
+  EXPECT_EQ(window->stats().captures, captures);
+  MouseRegisters hide{2, 0, 0, 0};
+  int33(*machine, hide);
+  presentNow();
+  expectWindowShows(hidden);
 }
 
 SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {

@@ -83,6 +83,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& setti
   }
   SDL_SetWindowMinimumSize(w->window_, 320, 240);
   if (!SDL_GetWindowSurface(w->window_)) {
+    // A desktop that offers windows no pixels of their own (Wayland): SDL
+    // then keeps them in a texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  }
+  if (!SDL_GetWindowSurface(w->window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
