@@ -106,7 +106,7 @@ def avatar_piece():
     out.append(attr(0x1F) + goto(4, 10) + rep("▀", 60))
     for r in range(6, 12):
         out.append(attr(0x40 + (r % 8)) + goto(r, 15) + "\x16\x19\x03" + "░▒▓" + chr(16))
-    out.append(attr(0x0E) + goto(13, 20) + "\x16\x02" + "This line blinks." + attr(0x07))
+    out.append(attr(0x0E) + goto(14, 20) + "\x16\x02" + "This line blinks." + attr(0x07))
     out.append(goto(15, 1) + "Repeats: " + rep("*", 30) + CRLF)
     return "".join(out)
 
