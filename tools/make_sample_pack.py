@@ -90,7 +90,9 @@ def wide_piece():
 
 def avatar_piece():
     # ^V^A attr sets the colour, ^V^H row col moves, ^Y ch n repeats,
-    # ^V^Y len pattern count repeats a pattern, ^V^B blinks, ^L clears.
+    # ^V^Y len pattern count repeats a pattern, ^V^B blinks, ^L clears. No
+    # argument may be 13 (CR) or 26 (Ctrl-Z): the viewer reads files line by
+    # line and would act on those bytes first.
     def attr(a):
         return "\x16\x01" + chr(a)
 
