@@ -21,6 +21,10 @@ done
 [ -n "$program" ] && [ -x "$program" ] || skip "no program at '${program}' (not built yet)"
 program=$(realpath "$program")
 
+# Under the leak checker, what the desktop's libraries keep for the life of
+# the process is not reported.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
