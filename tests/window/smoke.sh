@@ -73,15 +73,16 @@ picture_geometry() {
 }
 
 # Compares the window with a headless snapshot PNG: the screenshot is sampled
-# back down to the snapshot's size (each pixel taken from the middle of the
-# block it was scaled to) and at most `percent` of the pixels may differ
-# (a blinking cursor, an animation that runs on its own clock).
+# back down to the snapshot's size, each pixel taken from inside the block of
+# window pixels it was scaled to (ImageMagick's sample offset 75 lands there
+# for every column and row), and at most `percent` of the pixels may differ:
+# the driver's pointer, blinking, an animation that runs on its own clock.
 compare_with() {
   local expected=$1 percent=$2 name=$3
   local size total differing
   timeout 20 import -window "$window" "$work/$name-window.png" || fail "no screenshot"
   size=$(identify -format '%wx%h' "$expected")
-  convert "$work/$name-window.png" -crop "$(picture_geometry)" +repage -sample "${size}!" \
+  convert "$work/$name-window.png" -crop "$(picture_geometry)" +repage -define sample:offset=75 -sample "${size}!" \
     "$work/$name-sampled.png"
   total=$(identify -format '%[fx:w*h]' "$expected")
   differing=$(compare -metric AE -fuzz 10% "$work/$name-sampled.png" "$expected" null: 2>&1 | cut -d' ' -f1)
@@ -118,19 +119,23 @@ case "$variant" in
     sample=${3:-}
     [ -d "$sample" ] || skip "no sample pack at '$sample'"
     cd "$sample" || fail "cannot enter $sample"
-    # The start-up reveal runs first; the browser then waits for keys.
-    printf 'wait 6\nkey Down\nwait 1\nsnap browser\nquit\n' >"$work/script"
+    # The start-up reveal runs first; the browser then waits for keys. The
+    # fourth row of the sample pack is its first art file.
+    printf 'wait 6\nkey Down x3\nwait 1\nsnap browser\nkey Enter\nwait 10\nsnap file\nquit\n' \
+      >"$work/script"
     "$program" --display=headless --script "$work/script" --snapshots "$work" >/dev/null ||
       fail "headless run failed"
     start_window "$program"
     sleep 6
-    keys Down
+    keys Down Down Down
     sleep 1
-    compare_with "$work/browser.png" 5 browser
+    compare_with "$work/browser.png" 2 browser
     keys Return
-    sleep 3
+    sleep 10
+    # Blinking characters and the pulsing prompt follow the real clock.
+    compare_with "$work/file.png" 3 file
     keys Escape
-    sleep 2
+    sleep 3
     keys Escape
     expect_exit_zero
     ;;
