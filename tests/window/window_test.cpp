@@ -63,15 +63,21 @@ class WindowTest : public ::testing::Test {
 
   // Every window pixel must show the rasterised frame's pixel at the place
   // it scales from (give or take one source pixel for rounding).
-  void expectWindowShows(const RgbImage& expected) {
+  // Outside the 4:3 picture the window is black.
+  void expectWindowShows(const RgbImage& expected, int width = 960, int height = 720) {
     RgbImage shot = window->readBack();
-    ASSERT_EQ(shot.width, 960);
-    ASSERT_EQ(shot.height, 720);
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    Rect to = fitFourByThree(width, height);
     int bad = 0;
     for (int y = 0; y < shot.height; ++y) {
       for (int x = 0; x < shot.width; ++x) {
         const std::uint8_t* got = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-        int sx = x * expected.width / shot.width, sy = y * expected.height / shot.height;
+        if (x < to.x || y < to.y || x >= to.x + to.w || y >= to.y + to.h) {
+          if (got[0] || got[1] || got[2]) ++bad;
+          continue;
+        }
+        int sx = (x - to.x) * expected.width / to.w, sy = (y - to.y) * expected.height / to.h;
         bool match = false;
         for (int dy = -1; dy <= 1 && !match; ++dy)
           for (int dx = -1; dx <= 1 && !match; ++dx) {
@@ -234,6 +240,26 @@ TEST_F(WindowTest, TheDriversPointerIsDrawnOnlyWhileShown) {
   int33(*machine, hide);
   presentNow();
   expectWindowShows(hidden);
+}
+
+TEST_F(WindowTest, ResizedWindowKeepsTheFourByThreePicture) {
+  setCursorShape(*machine, 0x20, 0);
+  fillScreen();
+  presentNow();
+  struct Size {
+    int w, h;
+  } sizes[] = {{1280, 720}, {700, 900}, {960, 720}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    SDL_SetWindowSize(window->sdlWindow(), size.w, size.h);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    window->handleEvent(*machine, resized);
+    EXPECT_EQ(window->pictureRect(), fitFourByThree(size.w, size.h));
+    presentNow();
+    expectWindowShows(expectedImage(), size.w, size.h);
+  }
 }
 
 SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {

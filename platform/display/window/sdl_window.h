@@ -57,6 +57,7 @@ class WindowFrontEnd : public FrontEnd {
   Rect pictureRect() const;
   // What the window shows now (its whole area).
   RgbImage readBack() const;
+  SDL_Window* sdlWindow() const { return window_; }
   // Handles one host event as if it had come from the desktop.
   void handleEvent(Machine& m, const SDL_Event& event);
 
