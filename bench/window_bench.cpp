@@ -71,8 +71,14 @@ int main(int argc, char** argv) {
     volatile auto size = platform::rasterize(platform::captureFrame(m), o).rgb.size();
     (void)size;
   });
-  report("present changed 80x25 text frame", frames, [&](int i) {
+  report("present 80x25 text, one row changed", frames, [&](int i) {
     platform::pokeText(m, 0xB800, 0, static_cast<std::uint8_t>(i));
+    now += frame;
+    window->present(m);
+  });
+  report("present 80x25 text, every cell changed", frames, [&](int i) {
+    for (int c = 0; c < 80 * 25; ++c)
+      platform::pokeText(m, 0xB800, c * 2, static_cast<std::uint8_t>(c + i));
     now += frame;
     window->present(m);
   });
@@ -81,14 +87,14 @@ int main(int argc, char** argv) {
     window->present(m);
   });
   platform::setCursorShape(m, 6, 7);
-  // Half a cursor blink each step: after the first two, only cached pictures.
-  report("present cursor blink (cached pictures)", frames, [&](int) {
+  // Half a cursor blink each step.
+  report("present cursor blink (its row only)", frames, [&](int) {
     now += platform::kCursorBlinkNanos;
     window->present(m);
   });
   platform::setVideoMode(m, 0x105);
-  report("present changed 1024x768 graphics frame", frames / 10 + 1, [&](int i) {
-    platform::putPixel(m, i % 1024, 0, static_cast<std::uint8_t>(i));
+  report("present 1024x768 graphics, all changed", frames / 10 + 1, [&](int i) {
+    platform::clearGraphics(m, static_cast<std::uint8_t>(i));
     now += frame;
     window->present(m);
   });
