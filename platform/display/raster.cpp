@@ -51,15 +51,23 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
         if ((attr & 0x77) == 0x70) fg = 0;
       }
       const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(ch) * cellH];
+      const std::uint8_t* fgRgb = pal[fg].data();
+      const std::uint8_t* bgRgb = pal[bg].data();
+      bool ninth = repeatsNinthDot(ch);
       for (int gy = 0; gy < cellH; ++gy) {
-        std::uint8_t bits = glyph[gy];
-        if (blinking && !o.blinkOn) bits = 0;
+        std::uint8_t bits = (blinking && !o.blinkOn) ? 0 : glyph[gy];
+        // The image is exactly rows x cells in size, so the cell's pixels are
+        // written straight into their row.
+        std::uint8_t* p =
+            &img.rgb[((static_cast<std::size_t>(r) * cellH + gy) * img.width + c * cellW) * 3];
         for (int gx = 0; gx < cellW; ++gx) {
-          int dot = cellW == 18 ? gx / 2 : gx;
-          bool on;
-          if (dot < 8) on = bits & (0x80 >> dot);
-          else on = repeatsNinthDot(ch) && (bits & 1);
-          putRgb(img, c * cellW + gx, r * cellH + gy, pal[on ? fg : bg].data());
+          int dot = cellW == 18 ? gx >> 1 : gx;
+          bool on = dot < 8 ? ((bits >> (7 - dot)) & 1) != 0 : (ninth && (bits & 1));
+          const std::uint8_t* rgb = on ? fgRgb : bgRgb;
+          p[0] = rgb[0];
+          p[1] = rgb[1];
+          p[2] = rgb[2];
+          p += 3;
         }
       }
     }
@@ -73,7 +81,8 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
         putRgb(img, f.cursorCol * cellW + x, f.cursorRow * cellH + y, pal[fg].data());
   }
   if (o.mouseOn && f.mouseShown) {
-    int cellCol = f.mouseX / 8, cellRow = f.mouseY / 8;
+    // The driver's 200 lines cover every text row: 8 a row in 25 rows, 4 in 50.
+    int cellCol = f.mouseX / 8, cellRow = f.mouseY * f.rows / 200;
     if (f.cols <= 40) cellCol = f.mouseX / 16;
     for (int y = 0; y < cellH; ++y)
       for (int x = 0; x < cellW; ++x) invertRgb(img, cellCol * cellW + x, cellRow * cellH + y);
