@@ -34,15 +34,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
   if (error.empty()) {
-    for (const std::string& arg : rest) {
-      if (arg == "--help" || arg == "-h") {
+    switch (platform::findInfoRequest(rest)) {
+      case platform::InfoRequest::Help:
         printUsage(stdout);
         return 0;
-      }
-      if (arg == "--version") {
+      case platform::InfoRequest::Version:
         std::printf("%s\n", kVersion);
         return 0;
-      }
+      case platform::InfoRequest::None:
+        break;
     }
     if (!rest.empty()) error = "unknown argument: " + rest.front();
   }

@@ -74,4 +74,12 @@ const char* frontEndOptionsHelp() {
          "                        chipset=N, videomem=KB, mouse=yes|no|iret, freemem=BYTES\n";
 }
 
+InfoRequest findInfoRequest(const std::vector<std::string>& arguments) {
+  for (const std::string& arg : arguments) {
+    if (arg == "--help" || arg == "-h") return InfoRequest::Help;
+    if (arg == "--version") return InfoRequest::Version;
+  }
+  return InfoRequest::None;
+}
+
 }  // namespace platform

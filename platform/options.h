@@ -28,4 +28,9 @@ std::string parseFrontEndOptions(int argc, char** argv, FrontEndOptions& options
 // The lines --help prints about these options.
 const char* frontEndOptionsHelp();
 
+// Whether the arguments ask for the usage text (--help, -h) or the version
+// (--version) rather than a run; the first such argument counts.
+enum class InfoRequest { None, Help, Version };
+InfoRequest findInfoRequest(const std::vector<std::string>& arguments);
+
 }  // namespace platform

@@ -34,15 +34,15 @@ int main(int argc, char** argv) {
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
   std::string directory;
   if (error.empty()) {
-    for (const std::string& arg : rest) {
-      if (arg == "--help" || arg == "-h") {
+    switch (platform::findInfoRequest(rest)) {
+      case platform::InfoRequest::Help:
         printUsage(stdout);
         return 0;
-      }
-      if (arg == "--version") {
+      case platform::InfoRequest::Version:
         std::printf("%s\n", kVersion);
         return 0;
-      }
+      case platform::InfoRequest::None:
+        break;
     }
     for (const std::string& arg : rest) {
       if (arg.size() > 1 && arg[0] == '-') {
