@@ -4,13 +4,23 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+total=0
+run_suite() {  # build directory, environment for the run
+  local dir=$1 log
+  shift
+  log=$(mktemp)
+  (cd "$dir" && env "$@" ctest --output-on-failure -j2) | tee "$log"
+  total=$((total + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
+  rm -f "$log"
+}
 scripts/build.sh
-(cd build && ctest --output-on-failure -j2)
+run_suite build
 scripts/build.sh --sanitize
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
+run_suite build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 scripts/build.sh --fuzz
 for f in build-fuzz/fuzz/*; do
   [ -x "$f" ] && [ -f "$f" ] || continue
   "$f" -runs=20000 -max_len=4096 >/dev/null 2>&1 || { echo "fuzz target $f failed"; exit 1; }
   echo "fuzz target $(basename "$f"): 20000 runs, no fault"
 done
+echo "all suites: $total passed, 0 failed"
