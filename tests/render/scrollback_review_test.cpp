@@ -8,19 +8,10 @@
 
 namespace {
 
+using view_test::numberedLines;
 using view_test::runView;
 using view_test::Snap;
 using view_test::ViewSetup;
-
-std::string numberedLines(int n) {
-  std::string art;
-  for (int i = 1; i <= n; ++i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Line %02d\r\n", i);
-    art += buf;
-  }
-  return art;
-}
 
 std::string status(int top, int count) {
   return "    ART.ANS \xB3 ScrollBack  ( " + std::to_string(top) + " / " + std::to_string(count) +

@@ -9,20 +9,10 @@
 
 namespace {
 
+using view_test::numberedLines;
 using view_test::runView;
 using view_test::Snap;
 using view_test::ViewSetup;
-
-// Lines "Line 01" .. "Line nn", each ended by CR LF.
-std::string numberedLines(int n) {
-  std::string art;
-  for (int i = 1; i <= n; ++i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Line %02d\r\n", i);
-    art += buf;
-  }
-  return art;
-}
 
 const std::string kLegend =
     "  Space/CR - Next Ansi                                      Escape - File Menu";

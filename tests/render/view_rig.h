@@ -56,6 +56,17 @@ struct Snap {
   }
 };
 
+// Lines "Line 01" .. "Line nn", each ended by CR LF.
+inline std::string numberedLines(int n) {
+  std::string art;
+  for (int i = 1; i <= n; ++i) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "Line %02d\r\n", i);
+    art += buf;
+  }
+  return art;
+}
+
 inline Snap readSnap(const fs::path& cellsFile) {
   Snap snap;
   std::ifstream in(cellsFile);
