@@ -69,28 +69,17 @@ void BM_WriteText_FullPage(benchmark::State& state) {
   platform::Machine& m = *owner;
   std::string text = fullPageText();
   for (auto _ : state) {
-    vorlan::writeText(m, text, 1, 1, 0x1F, 0);
+    vorlan::writeText(m, text, {1, 1}, 0x1F, 0);
     benchmark::DoNotOptimize(m.video.colourText[0]);
   }
   state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_WriteText_FullPage)->Unit(benchmark::kMicrosecond);
 
-// The same with a wait for the retrace before every cell, as the programs do
-// when they must not disturb the picture: paced by the real clock.
-void BM_WriteText_FullPageWaitingForRetrace(benchmark::State& state) {
-  auto owner = machine(true);
-  platform::Machine& m = *owner;
-  std::string text = fullPageText();
-  for (auto _ : state) vorlan::writeText(m, text, 1, 1, 0x1F, 0, 0);
-  state.counters["expected_ms"] = 2000 / platform::kRetracePulsesPerSecond * 1000;
-}
-BENCHMARK(BM_WriteText_FullPageWaitingForRetrace)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 void BM_ScrollBlockUp_FullScreen(benchmark::State& state) {
   auto owner = machine(false);
   platform::Machine& m = *owner;
-  vorlan::writeText(m, fullPageText(), 1, 1, 0x1F, 0);
+  vorlan::writeText(m, fullPageText(), {1, 1}, 0x1F, 0);
   for (auto _ : state) {
     vorlan::scrollBlockUp(m, 1, 1, 25, 80, 1);
     benchmark::DoNotOptimize(m.video.colourText[0]);
@@ -101,7 +90,7 @@ BENCHMARK(BM_ScrollBlockUp_FullScreen)->Unit(benchmark::kMicrosecond);
 void BM_ScrollBlockDown_FullScreen(benchmark::State& state) {
   auto owner = machine(false);
   platform::Machine& m = *owner;
-  vorlan::writeText(m, fullPageText(), 1, 1, 0x1F, 0);
+  vorlan::writeText(m, fullPageText(), {1, 1}, 0x1F, 0);
   for (auto _ : state) {
     vorlan::scrollBlockDown(m, 1, 1, 25, 80, 1);
     benchmark::DoNotOptimize(m.video.colourText[0]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "generator/screen_image.h"
+#include "platform/keys.h"
 
 namespace generator {
 namespace {
@@ -37,9 +38,7 @@ constexpr std::array<CategoryQuestions, kCategoryCount> kQuestions = {{
 constexpr std::string_view kDot = "\xfa";
 constexpr int kMarkerGlyph = 16;  // a right-pointing triangle
 
-const std::string kKeyEnter = "\r", kKeyEsc = "\x1b", kKeyBackspace = "\b", kKeyTab = "\t";
-const std::string kKeyHome{'\0', 71}, kKeyUp{'\0', 72}, kKeyLeft{'\0', 75}, kKeyRight{'\0', 77},
-    kKeyEnd{'\0', 79}, kKeyDown{'\0', 80}, kKeyInsert{'\0', 82}, kKeyDelete{'\0', 83};
+namespace key = platform::key;
 
 std::string dots(int count) { return std::string(static_cast<std::size_t>(count), '\xfa'); }
 
@@ -137,11 +136,11 @@ void runCategoryForm(Console& c, Applicant& applicant, Category category) {
 
   for (;;) {
     std::string key = readKeyNoWait(c);
-    if (key == kKeyDown) current = fieldBelow(current);
-    if (key == kKeyUp) current = fieldAbove(current);
-    if (key == "l" || key == kKeyLeft || key == kKeyRight) current = fieldInOtherColumn(current);
+    if (key == key::Down) current = fieldBelow(current);
+    if (key == key::Up) current = fieldAbove(current);
+    if (key == "l" || key == key::Left || key == key::Right) current = fieldInOtherColumn(current);
     drawMarkers(c, applicant, category, current);
-    if (key == kKeyEnter) {
+    if (key == key::Enter) {
       const FormField& f = formFields[static_cast<std::size_t>(current - 1)];
       std::string& answer = answerOf(applicant, category, current);
       if (f.kind == FieldKind::Text) {
@@ -158,7 +157,7 @@ void runCategoryForm(Console& c, Applicant& applicant, Category category) {
         answer = answer == "y" ? "n" : "y";
       }
     }
-    if (key == kKeyEsc) return;
+    if (key == key::Escape) return;
   }
 }
 
@@ -192,26 +191,26 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
     while (key.empty()) key = readKeyNoWait(c);
 
     bool moved = true;
-    if (key == kKeyLeft) {
+    if (key == key::Left) {
       pos = pos == 1 ? length : pos - 1;
-    } else if (key == kKeyRight) {
+    } else if (key == key::Right) {
       pos = pos == length ? 1 : pos + 1;
-    } else if (key == kKeyHome) {
+    } else if (key == key::Home) {
       pos = 1;
-    } else if (key == kKeyEnd) {
+    } else if (key == key::End) {
       pos = length;
-    } else if (key == kKeyInsert) {
+    } else if (key == key::Insert) {
       insertMode = !insertMode;
       if (insertMode) {
         setCursorShape(c, 1, 5);
       } else {
         setCursorShape(c, 3, 4);
       }
-    } else if (key == kKeyBackspace || key == kKeyDelete) {
-      if (key == kKeyBackspace) pos = std::max(pos - 1, 1);
+    } else if (key == key::Backspace || key == key::Delete) {
+      if (key == key::Backspace) pos = std::max(pos - 1, 1);
       for (int i = pos; i < length; ++i) cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) + 1];
       cells[cellCount].clear();
-    } else if (key == kKeyEnter || key == kKeyEsc || key == kKeyUp || key == kKeyDown) {
+    } else if (key == key::Enter || key == key::Escape || key == key::Up || key == key::Down) {
       hideCursor(c);
       break;
     } else {
@@ -220,7 +219,7 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
     hideCursor(c);
     if (moved) continue;
 
-    if (key == kKeyTab) key = " ";
+    if (key == key::Tab) key = " ";
     if (insertMode) {
       for (int i = length; i > pos; --i) cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) - 1];
     }

@@ -114,13 +114,10 @@ void setCursorShape(Console& c, int start, int end) {
   applyCursorShape(c);
 }
 
-std::string readKeyNoWait(Console& c) {
+platform::KeyCode readKeyNoWait(Console& c) {
   auto key = platform::readKeyNoWait(*c.machine);
   if (!key) return {};
-  // Keys of the grey block may come with E0h in place of NUL.
-  if (key->ascii == 0 || (key->ascii == 0xE0 && key->scan != 0))
-    return std::string{'\0', static_cast<char>(key->scan)};
-  return std::string(1, static_cast<char>(key->ascii));
+  return platform::keyCodeOf(*key);
 }
 
 std::string waitKeyChar(Console& c) {

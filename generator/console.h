@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace generator {
@@ -58,7 +59,7 @@ void setCursorShape(Console& c, int start, int end);
 
 // A key as text: empty when none waits, one character for an ordinary key,
 // NUL and the scan code for an extended key.
-std::string readKeyNoWait(Console& c);
+platform::KeyCode readKeyNoWait(Console& c);
 // Waits for a key and gives its first character, without echo.
 std::string waitKeyChar(Console& c);
 // Prints the prompt and reads a line typed with echo: Backspace takes back

@@ -8,6 +8,7 @@
 #include "generator/output_files.h"
 #include "generator/screen_image.h"
 #include "generator/title_logo.h"
+#include "platform/keys.h"
 
 namespace generator {
 namespace {
@@ -21,7 +22,7 @@ constexpr std::array<std::string_view, kCategoryCount> kMenuTexts = {
 // typed stays on its screen row.
 constexpr std::size_t kQuickInfoLength = 60;
 
-const std::string kKeyUp{'\0', 72}, kKeyDown{'\0', 80};
+namespace key = platform::key;
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
@@ -105,9 +106,9 @@ void runMenu(GeneratorRun& run) {
   for (;;) {
     drawMenuPass(run);
     run.key = readKeyNoWait(c);
-    if (run.key == kKeyDown) run.selection = std::min(run.selection + 1, kCategoryCount);
-    if (run.key == kKeyUp) run.selection = std::max(run.selection - 1, 1);
-    if (run.key == " " || run.key == "\r") {
+    if (run.key == key::Down) run.selection = std::min(run.selection + 1, kCategoryCount);
+    if (run.key == key::Up) run.selection = std::max(run.selection - 1, 1);
+    if (run.key == key::Space || run.key == key::Enter) {
       setBackground(c, 0);
       Category category = categoryAt(run.selection - 1);
       run.applicant.categories[static_cast<std::size_t>(run.selection - 1)].visited = true;
@@ -120,7 +121,7 @@ void runMenu(GeneratorRun& run) {
       setBackground(c, 0);
       drawTitleLogo(c, 1);
     }
-    if (run.key == "\x1b") break;
+    if (run.key == key::Escape) break;
   }
 }
 

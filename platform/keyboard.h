@@ -3,18 +3,11 @@
 
 #include <optional>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace platform {
 
-// Scan codes of the keys the programs use.
-namespace scan {
-inline constexpr std::uint8_t Esc = 1, Backspace = 14, Tab = 15, Enter = 28, Space = 57;
-inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
-                              F8 = 66, F9 = 67, F10 = 68;
-inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                              Down = 80, PgDn = 81, Insert = 82, Delete = 83;
-}  // namespace scan
 
 // From a front end: puts a key into the buffer. A full buffer drops it (and
 // the real BIOS beeped); returns whether it was taken.

@@ -14,7 +14,7 @@ using vorlan_test::makeMachine;
 
 TEST(WriteText, WrapsPastColumn80ToTheNextRow) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "abc", 1, 79, 0x1E, 0);
+  vorlan::writeText(*m, "abc", {1, 79}, 0x1E, 0);
   EXPECT_EQ(cellChar(*m, 1, 79), 'a');
   EXPECT_EQ(cellChar(*m, 1, 80), 'b');
   EXPECT_EQ(cellChar(*m, 2, 1), 'c');
@@ -23,7 +23,7 @@ TEST(WriteText, WrapsPastColumn80ToTheNextRow) {
 
 TEST(WriteText, DropsWhatFallsBelowTheLastRow) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "xyz", 25, 80, 0x1E, 0);
+  vorlan::writeText(*m, "xyz", {25, 80}, 0x1E, 0);
   EXPECT_EQ(cellChar(*m, 25, 80), 'x');
   // Page 1 starts right after; nothing spilled there.
   EXPECT_EQ(platform::peekText(*m, platform::kColourSegment, 4096), ' ');
@@ -31,8 +31,8 @@ TEST(WriteText, DropsWhatFallsBelowTheLastRow) {
 
 TEST(WriteTextOver, BlankLeavesTheCellAsItWas) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "QQQ", 5, 10, 0x47, 0);
-  vorlan::writeTextOver(*m, "A B", 5, 10, 0x1F, 0);
+  vorlan::writeText(*m, "QQQ", {5, 10}, 0x47, 0);
+  vorlan::writeTextOver(*m, "A B", {5, 10}, 0x1F, 0);
   EXPECT_EQ(cellChar(*m, 5, 10), 'A');
   EXPECT_EQ(cellAttr(*m, 5, 10), 0x1F);
   EXPECT_EQ(cellChar(*m, 5, 11), 'Q');
@@ -42,8 +42,8 @@ TEST(WriteTextOver, BlankLeavesTheCellAsItWas) {
 
 TEST(ScrollBlock, FillTakesTheAttributeOfTheTopLeftCell) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "X", 14, 1, 0x03, 0);
-  vorlan::writeText(*m, "bottom", 25, 1, 0x07, 0);
+  vorlan::writeText(*m, "X", {14, 1}, 0x03, 0);
+  vorlan::writeText(*m, "bottom", {25, 1}, 0x07, 0);
   vorlan::scrollBlockUp(*m, 14, 1, 25, 80, 1);
   EXPECT_EQ(cellChar(*m, 24, 1), 'b');
   EXPECT_EQ(cellChar(*m, 25, 1), ' ');
@@ -53,7 +53,7 @@ TEST(ScrollBlock, FillTakesTheAttributeOfTheTopLeftCell) {
 
 TEST(ScrollBlock, ScrollingByTheWholeHeightBlanksTheRectangle) {
   auto m = makeMachine();
-  for (int r = 1; r <= 12; ++r) vorlan::writeText(*m, "row", r, 1, 0x1E, 0);
+  for (int r = 1; r <= 12; ++r) vorlan::writeText(*m, "row", {r, 1}, 0x1E, 0);
   vorlan::scrollBlockDown(*m, 1, 1, 12, 80, 12);
   for (int r = 1; r <= 12; ++r) EXPECT_EQ(cellChar(*m, r, 1), ' ') << r;
   EXPECT_EQ(cellAttr(*m, 12, 1), 0x1E);
@@ -63,7 +63,7 @@ TEST(ShiftBlock, TwentySevenLeftShiftsLeaveOnlyTheLastColumnsCharacterAtTheLeft)
   auto m = makeMachine();
   std::string row(28, '.');
   row.back() = '#';
-  for (int r = 20; r <= 24; ++r) vorlan::writeText(*m, row, r, 20, 0x2A, 0);
+  for (int r = 20; r <= 24; ++r) vorlan::writeText(*m, row, {r, 20}, 0x2A, 0);
   for (int i = 0; i < 27; ++i) vorlan::shiftBlockLeft(*m, 20, 20, 24, 47, 1);
   for (int r = 20; r <= 24; ++r) {
     EXPECT_EQ(cellChar(*m, r, 20), '#');
@@ -76,7 +76,7 @@ TEST(ShiftBlock, TwentySevenLeftShiftsLeaveOnlyTheLastColumnsCharacterAtTheLeft)
 
 TEST(ShiftBlock, RightShiftByZeroBlanksTheWholeWidth) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "abcd", 3, 1, 0x17, 0);
+  vorlan::writeText(*m, "abcd", {3, 1}, 0x17, 0);
   vorlan::shiftBlockRight(*m, 3, 1, 3, 4, 0);
   for (int c = 1; c <= 4; ++c) EXPECT_EQ(cellChar(*m, 3, c), ' ');
   EXPECT_EQ(cellAttr(*m, 3, 2), 0x17);
@@ -96,8 +96,8 @@ TEST(RetraceDelay, CountsTwentyFivePulsesPerUnitPlusOne) {
 
 TEST(BlockCopies, SaveAndRestoreUseRowsOf160Bytes) {
   auto m = makeMachine();
-  vorlan::writeText(*m, "ab", 2, 3, 0x1E, 1);
-  vorlan::writeText(*m, "cd", 3, 3, 0x1E, 1);
+  vorlan::writeText(*m, "ab", {2, 3}, 0x1E, 1);
+  vorlan::writeText(*m, "cd", {3, 3}, 0x1E, 1);
   std::vector<std::uint8_t> block;
   vorlan::saveBlock(*m, block, 2, 3, 3, 4, 1);
   ASSERT_EQ(block.size(), 8u);

@@ -84,7 +84,7 @@ TEST(RevealAndVanish, HeadSweepsAcrossOneCellPerWait) {
 void paint(platform::Machine& m) {
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c)
-      writeText(m, std::string(1, static_cast<char>('A' + (r - 1))), r, c, 0x10 + c % 15, 0);
+      writeText(m, std::string(1, static_cast<char>('A' + (r - 1))), {r, c}, 0x10 + c % 15, 0);
 }
 
 bool rowIsBlank(const platform::Machine& m, int row) {

@@ -95,7 +95,7 @@ struct SaverRun {
 std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) {
   auto run = std::make_unique<SaverRun>();
   run->m = vorlan_test::makeMachine();
-  writeText(*run->m, "browser list", 20, 3, 0x1B, 0);
+  writeText(*run->m, "browser list", {20, 3}, 0x1B, 0);
   run->frontEnd.record = false;
   SaverRun* r = run.get();
   run->frontEnd.onPump = [r, atPoll, byMouse](platform::Machine& m, int poll) {

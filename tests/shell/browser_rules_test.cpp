@@ -14,17 +14,17 @@
 namespace vorlan {
 namespace {
 
-namespace k = browser_key;
+namespace k = platform::key;
 
 // Applies a key as the loop does: one move, then one step per pass for as
 // long as an automatic movement runs. Returns the number of passes.
 int press(BrowserState& b, int entryCount, const KeyCode& key) {
-  if (key == k::kUp) moveUp(b);
-  else if (key == k::kDown) moveDown(b, entryCount);
-  else if (key == k::kHome) b.autoMove = kMoveHome;
-  else if (key == k::kEnd) b.autoMove = kMoveEnd;
-  else if (key == k::kPgUp) b.autoMove = kMovePgUp, b.autoMoveCount = 0;
-  else if (key == k::kPgDn) b.autoMove = kMovePgDn, b.autoMoveCount = 0;
+  if (key == k::Up) moveUp(b);
+  else if (key == k::Down) moveDown(b, entryCount);
+  else if (key == k::Home) b.autoMove = kMoveHome;
+  else if (key == k::End) b.autoMove = kMoveEnd;
+  else if (key == k::PgUp) b.autoMove = kMovePgUp, b.autoMoveCount = 0;
+  else if (key == k::PgDn) b.autoMove = kMovePgDn, b.autoMoveCount = 0;
   int passes = 0;
   while (b.autoMove != kMoveNone && passes < 5000) {
     ++passes;
@@ -42,16 +42,16 @@ TEST(BrowserMoves, KeysOverListsOfEveryLength) {
     int selRow, topIndex;  // after the keys
   };
   const std::vector<Case> cases = {
-      {"PgDn in a list of 7 moves four entries", 7, {k::kPgDn}, 5, 0},
-      {"a second PgDn stops on the last entry", 7, {k::kPgDn, k::kPgDn}, 5, 2},
-      {"End runs to the last entry", 12, {k::kEnd}, 5, 7},
-      {"Home runs back to the first", 12, {k::kEnd, k::kHome}, 1, 0},
-      {"PgUp from the end moves four entries up", 12, {k::kEnd, k::kPgUp}, 1, 7},
-      {"Down stops at the last of a short list", 3, {k::kDown, k::kDown, k::kDown}, 3, 0},
-      {"Up at the top stays", 3, {k::kUp}, 1, 0},
-      {"Down scrolls the window past row 5", 9, {k::kDown, k::kDown, k::kDown, k::kDown, k::kDown}, 5, 1},
-      {"End in an empty list", 0, {k::kEnd}, 0, 0},
-      {"Up in an empty list recovers the first row", 0, {k::kDown, k::kUp}, 1, 0},
+      {"PgDn in a list of 7 moves four entries", 7, {k::PgDn}, 5, 0},
+      {"a second PgDn stops on the last entry", 7, {k::PgDn, k::PgDn}, 5, 2},
+      {"End runs to the last entry", 12, {k::End}, 5, 7},
+      {"Home runs back to the first", 12, {k::End, k::Home}, 1, 0},
+      {"PgUp from the end moves four entries up", 12, {k::End, k::PgUp}, 1, 7},
+      {"Down stops at the last of a short list", 3, {k::Down, k::Down, k::Down}, 3, 0},
+      {"Up at the top stays", 3, {k::Up}, 1, 0},
+      {"Down scrolls the window past row 5", 9, {k::Down, k::Down, k::Down, k::Down, k::Down}, 5, 1},
+      {"End in an empty list", 0, {k::End}, 0, 0},
+      {"Up in an empty list recovers the first row", 0, {k::Down, k::Up}, 1, 0},
   };
   for (const auto& c : cases) {
     BrowserState b;
@@ -140,17 +140,17 @@ TEST(EditField, KeysOnAThreeCharacterField) {
   const std::vector<Case> cases = {
       {"typing appends", "", false, {"a", "n", "s"}, "ans", 3, FieldOutcome::Editing},
       {"a full field takes no more", "", false, {"a", "n", "s", "i"}, "ans", 3, FieldOutcome::Editing},
-      {"overwrite replaces after the cursor", "ans", false, {k::kHome, "x"}, "xns", 1, FieldOutcome::Editing},
-      {"insert pushes and cuts to the length", "ans", true, {k::kHome, "x"}, "xan", 1, FieldOutcome::Editing},
-      {"Delete at the end does nothing", "an", false, {k::kDelete}, "an", 2, FieldOutcome::Editing},
-      {"Delete removes after the cursor", "ans", false, {k::kHome, k::kDelete}, "ns", 0, FieldOutcome::Editing},
-      {"Backspace at the end", "ans", false, {k::kBackspace}, "an", 2, FieldOutcome::Editing},
-      {"Backspace in the middle", "ans", false, {k::kLeft, k::kBackspace}, "as", 1, FieldOutcome::Editing},
-      {"Backspace at the start does nothing", "ans", false, {k::kHome, k::kBackspace}, "ans", 0, FieldOutcome::Editing},
-      {"Left and Right stop at the ends", "a", false, {k::kLeft, k::kLeft, k::kRight, k::kRight}, "a", 1, FieldOutcome::Editing},
+      {"overwrite replaces after the cursor", "ans", false, {k::Home, "x"}, "xns", 1, FieldOutcome::Editing},
+      {"insert pushes and cuts to the length", "ans", true, {k::Home, "x"}, "xan", 1, FieldOutcome::Editing},
+      {"Delete at the end does nothing", "an", false, {k::Delete}, "an", 2, FieldOutcome::Editing},
+      {"Delete removes after the cursor", "ans", false, {k::Home, k::Delete}, "ns", 0, FieldOutcome::Editing},
+      {"Backspace at the end", "ans", false, {k::Backspace}, "an", 2, FieldOutcome::Editing},
+      {"Backspace in the middle", "ans", false, {k::Left, k::Backspace}, "as", 1, FieldOutcome::Editing},
+      {"Backspace at the start does nothing", "ans", false, {k::Home, k::Backspace}, "ans", 0, FieldOutcome::Editing},
+      {"Left and Right stop at the ends", "a", false, {k::Left, k::Left, k::Right, k::Right}, "a", 1, FieldOutcome::Editing},
       {"control characters are not taken", "", false, {"\x01", "\t"}, "", 0, FieldOutcome::Editing},
-      {"Escape empties", "ans", false, {k::kEscape}, "", 0, FieldOutcome::Cancelled},
-      {"Enter gives the text", "gi", false, {"f", k::kEnter}, "gif", 3, FieldOutcome::Entered},
+      {"Escape empties", "ans", false, {k::Escape}, "", 0, FieldOutcome::Cancelled},
+      {"Enter gives the text", "gi", false, {"f", k::Enter}, "gif", 3, FieldOutcome::Entered},
   };
   for (const auto& c : cases) {
     FieldState f{c.initial, static_cast<int>(c.initial.size()), c.insert};
@@ -176,24 +176,24 @@ TEST(Help, TextThenInformationLines) {
 
 TEST(Help, ScrollKeys) {
   HelpView view = buildHelpView({});
-  for (int i = 0; i < 60; ++i) helpKey(view, k::kDown);
+  for (int i = 0; i < 60; ++i) helpKey(view, k::Down);
   EXPECT_EQ(view.helpTop, 48);
-  EXPECT_EQ(helpKey(view, k::kEnd), HelpAction::Redraw);
+  EXPECT_EQ(helpKey(view, k::End), HelpAction::Redraw);
   EXPECT_EQ(view.helpTop, 52);
   EXPECT_EQ(helpCounter(view), " 53 / 49    ");
-  helpKey(view, k::kDown);
+  helpKey(view, k::Down);
   EXPECT_EQ(view.helpTop, 48);
   view.helpTop = 5;
-  helpKey(view, k::kPgUp);
+  helpKey(view, k::PgUp);
   EXPECT_EQ(view.helpTop, 0);
-  helpKey(view, k::kPgDn);
+  helpKey(view, k::PgDn);
   EXPECT_EQ(view.helpTop, 8);
-  helpKey(view, k::kHome);
+  helpKey(view, k::Home);
   EXPECT_EQ(view.helpTop, 0);
-  for (const KeyCode& key : {KeyCode("a"), KeyCode("7"), k::kEnter, k::kF1, k::kSpace})
+  for (const KeyCode& key : {KeyCode("a"), KeyCode("7"), k::Enter, k::F1, k::Space})
     EXPECT_EQ(helpKey(view, key), HelpAction::Ignore);
   EXPECT_EQ(view.helpTop, 0);
-  EXPECT_EQ(helpKey(view, k::kEscape), HelpAction::Close);
+  EXPECT_EQ(helpKey(view, k::Escape), HelpAction::Close);
 }
 
 TEST(StartUp, ScrollbackSizing) {

@@ -21,7 +21,7 @@ namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-namespace k = browser_key;
+namespace k = platform::key;
 
 // A front end no one sits at: it notes every message shown on the prompt
 // row, and after `keyAt` seconds of machine time it presses Space.
@@ -144,16 +144,16 @@ TEST_F(BrowserFixture, HostNamesKeptForOpeningShownCutInCodePage437) {
 
 TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
   highlight("ANS\\");
-  act(k::kSpace);
+  act(k::Space);
   EXPECT_EQ(tags(), "00000000");
   EXPECT_EQ(highlightedRow(v_.browser), 3);
   highlight("A.ANS");
-  act(k::kSpace);
+  act(k::Space);
   EXPECT_EQ(tags(), "00001000");
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "B.ASC");
   EXPECT_EQ(vorlan_test::cellChar(*m_, 23, 2), 0x91);  // the tag mark of A.ANS
   highlight("A.ANS");
-  act(k::kSpace);
+  act(k::Space);
   EXPECT_EQ(tags(), "00000000");
 }
 
@@ -165,41 +165,41 @@ TEST_F(BrowserFixture, EnterAndSpaceOnAnEmptyRowDoNothing) {
   enterBrowser(v_);
   ASSERT_EQ(v_.files.entryCount, 3);
   v_.browser.selRow = 5;  // as a click on an empty row leaves it
-  act(k::kSpace);
-  act(k::kEnter);
+  act(k::Space);
+  act(k::Enter);
   EXPECT_EQ(tags(), "000");
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(v_.browser.selRow, 5);
 }
 
 TEST_F(BrowserFixture, TagByMaskSkipsDirectoriesAndF8Untags) {
-  act(k::kF7, {"a", "n", "s", "Enter"});
+  act(k::F7, {"a", "n", "s", "Enter"});
   EXPECT_EQ(tags(), "00001000");
-  act(k::kF7, {"Enter"});  // blank: every file
+  act(k::F7, {"Enter"});  // blank: every file
   EXPECT_EQ(tags(), "00001111");
-  act(k::kF8);
+  act(k::F8);
   EXPECT_EQ(tags(), "00000000");
 }
 
 TEST_F(BrowserFixture, MaskChangeRescansAndFindsTheHighlightedEntryAgain) {
   highlight("A.ANS");
-  act(k::kF2, {"a", "n", "s", "Enter"});
+  act(k::F2, {"a", "n", "s", "Enter"});
   EXPECT_EQ(v_.engine.settings.fileMask, "*.ans");
   EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "ANS\\", "ART\\", "A.ANS"}));
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "A.ANS");
-  act(k::kF2, {"Esc"});
+  act(k::F2, {"Esc"});
   EXPECT_EQ(v_.engine.settings.fileMask, kDefaultMask);
   EXPECT_EQ(v_.files.entryCount, 8);
 }
 
 TEST_F(BrowserFixture, EntersADirectoryAndComesBack) {
   highlight("ART\\");
-  act(k::kEnter);
+  act(k::Enter);
   EXPECT_EQ(fs::current_path(), root_ / "ART");
   EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "E.ANS"}));
   EXPECT_EQ(highlightedRow(v_.browser), 1);
   highlight("..\\");
-  act(k::kEnter);
+  act(k::Enter);
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(v_.files.entryCount, 8);
 }
@@ -209,7 +209,7 @@ TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
   m_->frontEnd = &watcher;
   fs::remove_all(root_ / "ART");  // removed after the list was read
   highlight("ART\\");
-  act(k::kEnter);
+  act(k::Enter);
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(v_.browser.listState, ListState::Listed);
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "ART\\");
@@ -221,23 +221,23 @@ TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
 
 TEST_F(BrowserFixture, SettingsKeys) {
   ViewerSettings& s = v_.engine.settings;
-  act(k::kF3);
+  act(k::F3);
   EXPECT_EQ(s.viewMode, kViewMode50);
-  act(k::kF4);  // on: back to the one mode with scroll-back
+  act(k::F4);  // on: back to the one mode with scroll-back
   EXPECT_EQ(s.scrollbackFrames, s.scrollbackCapacity);
   EXPECT_EQ(s.viewMode, kViewMode25);
   EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 12), " 1425 Frames");
-  act(k::kF3);
-  act(k::kF3);
-  act(k::kF4);  // off: the mode stays
+  act(k::F3);
+  act(k::F3);
+  act(k::F4);  // off: the mode stays
   EXPECT_EQ(s.scrollbackFrames, 0);
   EXPECT_EQ(s.viewMode, kViewModeVga);
-  act(k::kF3);
+  act(k::F3);
   EXPECT_EQ(s.viewMode, kViewMode25);
 
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {
-    act(k::kF5);
+    act(k::F5);
     seen.push_back(s.gifResolution);
   }
   EXPECT_EQ(seen, (std::vector<int>{4, 5, 1, 2}));

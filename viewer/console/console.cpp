@@ -17,22 +17,17 @@ std::uint32_t pageBase(const Machine& m, int page) {
   return static_cast<std::uint32_t>(page) * platform::biosWord(m, platform::kBdaPageSize);
 }
 
-void waitForRetraceIf(Machine& m, int noWait) {
-  if (noWait == 0 && m.video.mode != 7) platform::waitRetracePulses(m, 1);
-}
-
-void writeCells(Machine& m, std::string_view text, int row, int col, int attr, int page,
-                int noWait, bool keepBlanks) {
+void writeCells(Machine& m, std::string_view text, TextPos at, int attr, int page,
+                bool keepBlanks) {
   if (text.empty()) return;
   int cols = platform::textColumns(m);
   int cellsOnPage = cols * platform::textRows(m);
-  int cell = (row - 1) * cols + (col - 1);
+  int cell = (at.row - 1) * cols + (at.col - 1);
   std::uint16_t seg = platform::textSegment(m);
   std::uint32_t base = pageBase(m, page);
   for (char ch : text) {
     // Past the last row of the screen nothing is written.
     if (cell >= 0 && cell < cellsOnPage && !(keepBlanks && ch == ' ')) {
-      waitForRetraceIf(m, noWait);
       std::uint32_t off = base + static_cast<std::uint32_t>(cell) * 2;
       platform::pokeText(m, seg, off, static_cast<std::uint8_t>(ch));
       platform::pokeText(m, seg, off + 1, static_cast<std::uint8_t>(attr));
@@ -59,32 +54,28 @@ void scrollBlock(Machine& m, bool up, int row1, int col1, int row2, int col2, in
 
 }  // namespace
 
-void writeText(Machine& m, std::string_view text, int row, int col, int attr, int page,
-               int noWait) {
-  writeCells(m, text, row, col, attr, page, noWait, false);
+void writeText(Machine& m, std::string_view text, TextPos at, int attr, int page) {
+  writeCells(m, text, at, attr, page, false);
 }
 
-void writeTextOver(Machine& m, std::string_view text, int row, int col, int attr, int page,
-                   int noWait) {
-  writeCells(m, text, row, col, attr, page, noWait, true);
+void writeTextOver(Machine& m, std::string_view text, TextPos at, int attr, int page) {
+  writeCells(m, text, at, attr, page, true);
 }
 
-void savePage(Machine& m, ScreenImage& image, int page, int noWait) {
+void savePage(Machine& m, ScreenImage& image, int page) {
   std::uint16_t seg = platform::textSegment(m);
   std::uint32_t base = pageBase(m, page);
   for (std::uint32_t i = 0; i < image.size(); ++i) {
-    if (i % 2 == 0) waitForRetraceIf(m, noWait);
     image[i] = platform::peekText(m, seg, base + i);
   }
 }
 
 void saveBlock(Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1, int row2,
-               int col2, int page, int noWait) {
+               int col2, int page) {
   buffer.clear();
   std::uint16_t seg = platform::textSegment(m);
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) {
-      waitForRetraceIf(m, noWait);
       std::uint32_t off = blockCell(m, page, r, c);
       buffer.push_back(platform::peekText(m, seg, off));
       buffer.push_back(platform::peekText(m, seg, off + 1));
@@ -92,13 +83,12 @@ void saveBlock(Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1
 }
 
 void restoreBlock(Machine& m, const std::vector<std::uint8_t>& buffer, int row1, int col1,
-                  int row2, int col2, int page, int noWait) {
+                  int row2, int col2, int page) {
   std::uint16_t seg = platform::textSegment(m);
   std::size_t i = 0;
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) {
       if (i + 1 >= buffer.size()) break;
-      waitForRetraceIf(m, noWait);
       std::uint32_t off = blockCell(m, page, r, c);
       platform::pokeText(m, seg, off, buffer[i]);
       platform::pokeText(m, seg, off + 1, buffer[i + 1]);
@@ -169,8 +159,7 @@ void setTextRows(Machine& m, int rows) {
 KeyCode readKey(Machine& m) {
   auto key = platform::readKeyNoWait(m);
   if (!key) return "";
-  if (key->ascii == 0 || (key->ascii == 0xE0 && key->scan != 0)) return extendedKey(key->scan);
-  return KeyCode(1, static_cast<char>(key->ascii));
+  return platform::keyCodeOf(*key);
 }
 
 void ignoreBreak(Machine& m) { m.breakIgnored = true; }

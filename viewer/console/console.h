@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace vorlan {
@@ -18,24 +19,27 @@ namespace vorlan {
 // 2000 cells of 80x25, row by row, character byte then attribute byte.
 using ScreenImage = std::array<std::uint8_t, 4000>;
 
-// A key as text: empty when none waits, one character for an ordinary key,
-// NUL followed by the scan code for an extended key.
-using KeyCode = std::string;
+// Keys as the viewer reads them (see platform/keys.h).
+using platform::KeyCode;
 
-inline KeyCode extendedKey(std::uint8_t scanCode) {
-  return KeyCode{'\0', static_cast<char>(scanCode)};
-}
+// A cell of the text screen, 1-based.
+struct TextPos {
+  int row = 1;
+  int col = 1;
+};
 
-void writeText(platform::Machine& m, std::string_view text, int row, int col, int attr, int page,
-               int noWait = 1);
+// Writes the text into consecutive cells from `at` with one attribute; past
+// the last column it goes on at the start of the next row, and nothing is
+// written below the last row. Every write goes at full speed: the screens
+// this runs on show no snow.
+void writeText(platform::Machine& m, std::string_view text, TextPos at, int attr, int page);
 // As writeText, but a blank in the text leaves that cell as it was.
-void writeTextOver(platform::Machine& m, std::string_view text, int row, int col, int attr,
-                   int page, int noWait = 1);
-void savePage(platform::Machine& m, ScreenImage& image, int page, int noWait = 1);
+void writeTextOver(platform::Machine& m, std::string_view text, TextPos at, int attr, int page);
+void savePage(platform::Machine& m, ScreenImage& image, int page);
 void saveBlock(platform::Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1,
-               int row2, int col2, int page, int noWait = 1);
+               int row2, int col2, int page);
 void restoreBlock(platform::Machine& m, const std::vector<std::uint8_t>& buffer, int row1,
-                  int col1, int row2, int col2, int page, int noWait = 1);
+                  int col1, int row2, int col2, int page);
 // BIOS scrolls of a rectangle of the displayed page; the new lines take the
 // attribute of the cell (row1, col1) as it was before the scroll.
 void scrollBlockUp(platform::Machine& m, int row1, int col1, int row2, int col2, int n);

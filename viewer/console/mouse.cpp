@@ -91,11 +91,11 @@ BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol)
   BrowserClick click;
   if (!left && !right) return click;
   if (cellRow == 18) {
-    click.key = extendedKey(72);  // Up
+    click.key = platform::key::Up;
     return click;
   }
   if (cellRow == 24) {
-    click.key = extendedKey(80);  // Down
+    click.key = platform::key::Down;
     return click;
   }
   if (cellRow > 18 && cellRow < 24) {
@@ -103,13 +103,13 @@ BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol)
     click.hidePointer = true;
   }
   if (right) {
-    click.key = "\r";
+    click.key = platform::key::Enter;
     return click;
   }
   if (cellRow == 13) {
     // The function-key legends: columns 5-8 F1, 15-18 F2 ... 75-78 F8.
     if (cellCol >= 5 && cellCol % 10 >= 5 && cellCol % 10 <= 8 && cellCol <= 78)
-      click.key = extendedKey(static_cast<std::uint8_t>(59 + (cellCol - 5) / 10));
+      click.key = platform::extendedKey(static_cast<std::uint8_t>(platform::scan::F1 + (cellCol - 5) / 10));
     click.waitForRelease = true;
     return click;
   }

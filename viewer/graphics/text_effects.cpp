@@ -20,7 +20,7 @@ constexpr int kBlankAttr = 3;      // black background: freed cells turn black
 void put(Machine& m, std::string_view text, int index, int row, int column, int attr) {
   // Character `index` (1-based) of the text; past the end nothing is written.
   if (index < 1 || index > static_cast<int>(text.size())) return;
-  writeText(m, text.substr(static_cast<std::size_t>(index) - 1, 1), row, column + index - 1, attr,
+  writeText(m, text.substr(static_cast<std::size_t>(index) - 1, 1), {row, column + index - 1}, attr,
             0);
 }
 
@@ -40,19 +40,19 @@ void sweep(Machine& m, std::string_view text, int row, int column,
 
 void seedColumn(Machine& m, int column, int width = 1) {
   std::string blanks(static_cast<std::size_t>(width), ' ');
-  for (int r = 1; r <= 25; ++r) writeText(m, blanks, r, column, kBlankAttr, 0);
+  for (int r = 1; r <= 25; ++r) writeText(m, blanks, {r, column}, kBlankAttr, 0);
 }
 
-void blankRow(Machine& m, int row) { writeText(m, std::string(80, ' '), row, 1, kBlankAttr, 0); }
+void blankRow(Machine& m, int row) { writeText(m, std::string(80, ' '), {row, 1}, kBlankAttr, 0); }
 
 }  // namespace
 
 void flashKeyLegend(Machine& m, int column) {
-  writeText(m, "\xdd", kLegendRow, column, kFlashAttr, 0);
-  writeText(m, "\xde", kLegendRow, column + 3, kFlashAttr, 0);
+  writeText(m, "\xdd", {kLegendRow, column}, kFlashAttr, 0);
+  writeText(m, "\xde", {kLegendRow, column + 3}, kFlashAttr, 0);
   retraceDelay(m, 125);
-  writeText(m, "\xdd", kLegendRow, column, kLegendAttr, 0);
-  writeText(m, "\xde", kLegendRow, column + 3, kLegendAttr, 0);
+  writeText(m, "\xdd", {kLegendRow, column}, kLegendAttr, 0);
+  writeText(m, "\xde", {kLegendRow, column + 3}, kLegendAttr, 0);
 }
 
 void revealText(Machine& m, std::string_view text, int row, int column) {

@@ -72,7 +72,7 @@ void pauseForKey(Machine& m) {
 }
 
 void writeStatusBar(Engine& e, std::string_view shownName, int row) {
-  writeText(e.machine, statusBarText(shownName, e.settings.delay), row, 1, kStatusBarAttribute, 0);
+  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1}, kStatusBarAttribute, 0);
 }
 
 }  // namespace
@@ -100,27 +100,27 @@ void endIfNoInputCanCome(Machine& m) {
 
 void endOfViewPrompt(Engine& e, int row, bool legend) {
   Machine& m = e.machine;
-  writeText(m, std::string(80, ' '), row, 1, 15, 0);
-  writeText(m, kPromptDashes, row, kPromptColumn, 15, 0);
+  writeText(m, std::string(80, ' '), {row, 1}, 15, 0);
+  writeText(m, kPromptDashes, {row, kPromptColumn}, 15, 0);
   // Drawn over the row so that its blanks keep the dashes visible.
-  if (legend) writeTextOver(m, kPromptLegend, row, 1, 7, 0);
+  if (legend) writeTextOver(m, kPromptLegend, {row, 1}, 7, 0);
 
   KeyCode key;
   while (key.empty()) {
     for (const PromptStep& step : kPromptCycle) {
       for (std::size_t i = 0; i < step.size(); ++i)
         if (step[i] != 0)
-          writeText(m, kPromptWord.substr(i, 1), row, kWordColumn + static_cast<int>(i), step[i], 0);
+          writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)}, step[i], 0);
       retraceDelay(m, 100);
       key = readKeyOrClick(m, e.settings.mousePresent);
       if (!key.empty()) break;
       endIfNoInputCanCome(m);
     }
   }
-  writeText(m, "        ", row, kPromptColumn, 15, 0);
+  writeText(m, "        ", {row, kPromptColumn}, 15, 0);
   if (legend) {
-    if (key == "\r" || key == " ") e.settings.stopSequence = 0;
-    else if (key == "\x1b") e.settings.stopSequence = 1;
+    if (key == platform::key::Enter || key == platform::key::Space) e.settings.stopSequence = 0;
+    else if (key == platform::key::Escape) e.settings.stopSequence = 1;
   }
 }
 

@@ -26,7 +26,6 @@ constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 
 
 constexpr int kPageRows = 24;
 constexpr int kRowBytes = 160;
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanEnd = 0x4F;
 
 // The file as the page form is fed it: each line by the viewer's line rule,
 // then CR LF (a piece cut from an over-long line has no line end of its own).
@@ -112,7 +111,7 @@ void glint(Machine& m, const std::string& status, ReviewState& r) {
   for (int i = 0; i < 10; ++i) {
     std::size_t pos = static_cast<std::size_t>(r.glintPos) - 1 + i;
     if (pos >= status.size()) break;
-    writeText(m, status.substr(pos, 1), 25, static_cast<int>(pos) + 1, kGlintAttributes[i], 0);
+    writeText(m, status.substr(pos, 1), {25, static_cast<int>(pos) + 1}, kGlintAttributes[i], 0);
   }
   if (++r.glintPos >= static_cast<int>(status.size())) r.glintPos = 1;
 }
@@ -159,13 +158,13 @@ void scrollbackReview(Engine& e, const std::string& name, std::string_view shown
       }
     }
     const std::string status = reviewStatusText(shownName, r);
-    writeText(m, status, 25, 1, kReviewStatusAttribute, 0);
+    writeText(m, status, {25, 1}, kReviewStatusAttribute, 0);
 
     KeyCode key;
     for (;;) {
       key = readKeyOrClick(m, e.settings.mousePresent);
       if (r.followMode) {
-        key = extendedKey(kScanDown);
+        key = platform::key::Down;
         break;
       }
       if (!key.empty()) break;
@@ -177,19 +176,19 @@ void scrollbackReview(Engine& e, const std::string& name, std::string_view shown
       }
     }
 
-    if (key == extendedKey(kScanUp)) {
+    if (key == platform::key::Up) {
       if (r.topLine >= 1) {
         --r.topLine;
         redraw(e, r);
       }
-    } else if (key == extendedKey(kScanDown)) {
+    } else if (key == platform::key::Down) {
       if (r.lineCount >= r.topLine && r.topLine + 25 <= capacity) {
         ++r.topLine;
         if (r.atEnd && r.lineCount <= r.topLine) r.topLine = static_cast<std::int16_t>(r.lineCount - 1);
         if (!r.atEnd && r.lineCount == r.topLine) {
           // The next line of the file is drawn on a fresh bottom row.
           scrollBlockUp(m, 1, 1, kPageRows, 80, 1);
-          writeText(m, std::string(80, ' '), kPageRows, 1, kBlankAttribute, 0);
+          writeText(m, std::string(80, ' '), {kPageRows, 1}, kBlankAttribute, 0);
           r.needMore = true;
         } else {
           redraw(e, r);
@@ -198,12 +197,12 @@ void scrollbackReview(Engine& e, const std::string& name, std::string_view shown
       } else if (r.followMode) {
         r.followMode = false;
       }
-    } else if (key == extendedKey(kScanEnd)) {
+    } else if (key == platform::key::End) {
       if (!r.atEnd) r.followMode = true;
-    } else if (key == "\r" || key == " ") {
+    } else if (key == platform::key::Enter || key == platform::key::Space) {
       e.settings.stopSequence = 0;
       break;
-    } else if (key == "\x1b") {
+    } else if (key == platform::key::Escape) {
       e.settings.stopSequence = 1;
       break;
     }

@@ -24,14 +24,14 @@
 namespace vorlan {
 namespace {
 
-namespace k = browser_key;
+namespace k = platform::key;
 
 constexpr double kIdleSeconds = 300;
 constexpr double kMarqueeStep = 0.1;
 constexpr int kNameWidth = 16;
 
 void writeMarquee(Viewer& v) {
-  writeText(v.machine, kMarqueeText, 17, 26, 0x70, 0);
+  writeText(v.machine, kMarqueeText, {17, 26}, 0x70, 0);
 }
 
 std::string scrollbackFramesText(const ViewerSettings& s) {
@@ -58,7 +58,7 @@ void marqueeStep(Viewer& v) {
   BrowserState& b = v.browser;
   writeMarquee(v);
   std::string_view lit = kMarqueeText.substr(static_cast<std::size_t>(b.marqueePos - 1), 2);
-  writeText(v.machine, lit, 17, 25 + b.marqueePos, 0x79, 0);
+  writeText(v.machine, lit, {17, 25 + b.marqueePos}, 0x79, 0);
   if (++b.marqueePos > static_cast<int>(kMarqueeText.size())) b.marqueePos = 1;
   b.lastStepTime = b.lastPollTime;
 }
@@ -111,9 +111,9 @@ FileEntry* highlightedEntry(Viewer& v) {
 // The field under the mask prompts, back to blanks, and the prompt swept out.
 void closePrompt(Viewer& v, std::string_view prompt) {
   platform::Machine& m = v.machine;
-  writeText(m, std::string(21, ' '), 22, 57, 3, 0);
+  writeText(m, std::string(21, ' '), {22, 57}, 3, 0);
   promptSweepOut(m, prompt);
-  writeText(m, std::string(8, ' '), kPromptRow, 1, 0, 0);
+  writeText(m, std::string(8, ' '), {kPromptRow, 1}, 0, 0);
 }
 
 }  // namespace
@@ -150,37 +150,36 @@ void drawList(Viewer& v) {
   const ViewerSettings& s = v.engine.settings;
   const BrowserState& b = v.browser;
   setCursor(m, false);
-  writeText(m, s.viewMode, 21, 57, 3, 0);
-  writeText(m, s.fileMask, 22, 57, 3, 0);
-  writeText(m, s.scrollbackFrames == 0 ? std::string(kScrollbackOff) : scrollbackFramesText(s),
-            24, 62, 3, 0);
-  writeText(m, resolutionName(v), 23, 59, 3, 0);
+  writeText(m, s.viewMode, {21, 57}, 3, 0);
+  writeText(m, s.fileMask, {22, 57}, 3, 0);
+  writeText(m, s.scrollbackFrames == 0 ? std::string(kScrollbackOff) : scrollbackFramesText(s), {24, 62}, 3, 0);
+  writeText(m, resolutionName(v), {23, 59}, 3, 0);
   for (int r = 20; r <= 24; ++r) {
     int i = b.topIndex + r - 19;
     const FileEntry& row = v.files.rowOrEmpty(i);
-    writeText(m, std::string(29, ' '), r, 20, 3, 0);
-    writeText(m, std::string(kNameWidth, ' '), r, 3, 3, 0);
+    writeText(m, std::string(29, ' '), {r, 20}, 3, 0);
+    writeText(m, std::string(kNameWidth, ' '), {r, 3}, 3, 0);
     if (!row.name.empty()) {
       if (!row.description.empty()) {
         // Shown in full, as far as the row reaches.
         std::string text = row.description.substr(1, 80 - 20 + 1);
-        writeText(m, text, r, 20, colourFromCode(row.description), 0);
+        writeText(m, text, {r, 20}, colourFromCode(row.description), 0);
       }
-      writeText(m, row.tagged == '1' ? kTagMark : std::string_view(" "), r, 2, 9, 0);
+      writeText(m, row.tagged == '1' ? kTagMark : std::string_view(" "), {r, 2}, 9, 0);
     }
     std::string shown = platform::utf8ToCp437(row.name).substr(0, kNameWidth);
-    writeText(m, shown, r, 3, i == highlightedRow(b) ? 0x1B : 3, 0);
+    writeText(m, shown, {r, 3}, i == highlightedRow(b) ? 0x1B : 3, 0);
   }
-  writeText(m, b.topIndex + 5 < v.files.entryCount ? kMoreBelow : std::string_view(" "), 24, 18, 7,
+  writeText(m, b.topIndex + 5 < v.files.entryCount ? kMoreBelow : std::string_view(" "), {24, 18}, 7,
             0);
-  writeText(m, b.topIndex > 0 ? kMoreAbove : std::string_view(" "), 20, 18, 7, 0);
+  writeText(m, b.topIndex > 0 ? kMoreAbove : std::string_view(" "), {20, 18}, 7, 0);
 }
 
 PollResult pollInput(Viewer& v) {
   platform::Machine& m = v.machine;
   BrowserState& b = v.browser;
   const int mousePresent = v.engine.settings.mousePresent;
-  writeText(m, gaugeText(v.engine.settings.delay), 20, 58, 3, 0);
+  writeText(m, gaugeText(v.engine.settings.delay), {20, 58}, 3, 0);
   b.idleStart = std::round(platform::machineSeconds(m));
   PollResult result;
   bool pointerHidden = false;
@@ -194,8 +193,8 @@ PollResult pollInput(Viewer& v) {
     b.lastPollTime = platform::machineSeconds(m);
     KeyCode key = upperKey(readKey(m));
     // An automatic movement takes the place of whatever was typed.
-    if (b.autoMove == kMoveHome || b.autoMove == kMovePgUp) key = k::kUp;
-    else if (b.autoMove != kMoveNone) key = k::kDown;
+    if (b.autoMove == kMoveHome || b.autoMove == kMovePgUp) key = k::Up;
+    else if (b.autoMove != kMoveNone) key = k::Down;
     if (mousePresent) {
       mouseShow(m);
       pointerHidden = false;
@@ -249,7 +248,7 @@ void changeMask(Viewer& v) {
   b.reselectPending = 1;
   b.listState = ListState::Rescan;
   promptSweepIn(m, kMaskPrompt);
-  writeText(m, kMaskField, 22, 57, 3, 0);
+  writeText(m, kMaskField, {22, 57}, 3, 0);
   std::string answer = editField(m, 22, 59, 3, "");
   s.fileMask = "*." + answer;
   if (s.fileMask == "*.") s.fileMask = kDefaultMask;
@@ -262,7 +261,7 @@ void changeMask(Viewer& v) {
 void tagByMask(Viewer& v) {
   platform::Machine& m = v.machine;
   promptSweepIn(m, kTagPrompt);
-  writeText(m, kMaskField, 22, 57, 3, 0);
+  writeText(m, kMaskField, {22, 57}, 3, 0);
   std::string ext = upperCase(editField(m, 22, 59, 3, ""));
   if (ext.empty()) ext = "*";
   closePrompt(v, kTagPrompt);
@@ -314,62 +313,62 @@ BrowserStep handleKey(Viewer& v, const KeyCode& key) {
   BrowserState& b = v.browser;
   ViewerSettings& s = v.engine.settings;
 
-  static const KeyCode* const kFunctionKeys[] = {&k::kF1, &k::kF2, &k::kF3, &k::kF4,
-                                                 &k::kF5, &k::kF6, &k::kF7, &k::kF8};
+  static const KeyCode* const kFunctionKeys[] = {&k::F1, &k::F2, &k::F3, &k::F4,
+                                                 &k::F5, &k::F6, &k::F7, &k::F8};
   for (int f = 0; f < 8; ++f)
     if (key == *kFunctionKeys[f]) flashKeyLegend(m, 5 + 10 * f);
 
-  if (key == k::kLeft) {
+  if (key == k::Left) {
     delayDown(s);
     return BrowserStep::Poll;
   }
-  if (key == k::kRight) {
+  if (key == k::Right) {
     delayUp(s);
     return BrowserStep::Poll;
   }
-  if (key == k::kF6) {
+  if (key == k::F6) {
     delayStepF6(s);
   } else if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
     jumpToLetter(b, v.files, key[0]);
-  } else if (key == k::kHome) {
+  } else if (key == k::Home) {
     b.autoMove = kMoveHome;
-  } else if (key == k::kEnd) {
+  } else if (key == k::End) {
     b.autoMove = kMoveEnd;
-  } else if (key == k::kPgUp) {
+  } else if (key == k::PgUp) {
     b.autoMove = kMovePgUp;
     b.autoMoveCount = 0;
-  } else if (key == k::kPgDn) {
+  } else if (key == k::PgDn) {
     b.autoMove = kMovePgDn;
     b.autoMoveCount = 0;
-  } else if (key == k::kEscape) {
+  } else if (key == k::Escape) {
     platform::changeDirectory(s.startDirectory);
     return BrowserStep::Quit;
-  } else if (key == k::kSpace) {
+  } else if (key == k::Space) {
     FileEntry* row = highlightedEntry(v);
     if (row && !row->directory) {
       row->tagged = row->tagged == '1' ? '0' : '1';
       b.autoMove = kMoveAfterTag;
     }
-  } else if (key == k::kF7) {
+  } else if (key == k::F7) {
     tagByMask(v);
-  } else if (key == k::kF8) {
+  } else if (key == k::F8) {
     for (FileEntry& row : v.files.rows) row.tagged = '0';
-  } else if (key == k::kUp) {
+  } else if (key == k::Up) {
     moveUp(b);
-  } else if (key == k::kDown) {
+  } else if (key == k::Down) {
     moveDown(b, v.files.entryCount);
-  } else if (key == k::kF4) {
+  } else if (key == k::F4) {
     scrollbackSwitch(v);
-  } else if (key == k::kF2) {
+  } else if (key == k::F2) {
     changeMask(v);
     return BrowserStep::Enter;
-  } else if (key == k::kF5) {
+  } else if (key == k::F5) {
     if (++s.gifResolution > v.resolutions.count) s.gifResolution = 1;
     revealText(m, resolutionName(v), 23, 59);
-  } else if (key == k::kF3) {
+  } else if (key == k::F3) {
     s.viewMode = nextViewMode(s.viewMode);
     revealText(m, s.viewMode, 21, 57);
-  } else if (key == k::kEnter) {
+  } else if (key == k::Enter) {
     FileEntry* row = highlightedEntry(v);
     if (!row) return BrowserStep::Draw;
     if (row->directory) {
@@ -382,7 +381,7 @@ BrowserStep handleKey(Viewer& v, const KeyCode& key) {
     }
     viewTagged(v);
     return BrowserStep::Enter;
-  } else if (key == k::kF1) {
+  } else if (key == k::F1) {
     showHelp(v);
   }
   return BrowserStep::Draw;

@@ -13,17 +13,6 @@
 
 namespace vorlan {
 
-// Extended key codes the browser knows.
-namespace browser_key {
-inline const KeyCode kF1 = extendedKey(59), kF2 = extendedKey(60), kF3 = extendedKey(61),
-                     kF4 = extendedKey(62), kF5 = extendedKey(63), kF6 = extendedKey(64),
-                     kF7 = extendedKey(65), kF8 = extendedKey(66), kHome = extendedKey(71),
-                     kUp = extendedKey(72), kPgUp = extendedKey(73), kLeft = extendedKey(75),
-                     kRight = extendedKey(77), kEnd = extendedKey(79), kDown = extendedKey(80),
-                     kPgDn = extendedKey(81), kInsert = extendedKey(82), kDelete = extendedKey(83);
-inline const KeyCode kBackspace = "\b", kEnter = "\r", kEscape = "\x1b", kSpace = " ";
-}  // namespace browser_key
-
 // The key as the browser reads it: ordinary letters in upper case.
 KeyCode upperKey(const KeyCode& key);
 

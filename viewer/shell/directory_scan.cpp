@@ -148,7 +148,7 @@ void describeEntries(FileList& list, const DescriptionTable& table) {
 
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
                                          FileList& list) {
-  writeText(m, kReadingDirMessage, 17, 26, 0x70, 0);
+  writeText(m, kReadingDirMessage, {17, 26}, 0x70, 0);
   DescriptionTable table = readDescriptionFile(settings.startDirectory);
   for (FileEntry& row : list.rows) row = FileEntry{};
   list.entryCount = 0;

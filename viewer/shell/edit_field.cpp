@@ -21,25 +21,25 @@ std::string repeated(std::string_view piece, int n) {
 }  // namespace
 
 FieldOutcome fieldKey(FieldState& f, const KeyCode& key, int maxLength) {
-  namespace k = browser_key;
+  namespace k = platform::key;
   int length = static_cast<int>(f.text.size());
-  if (key == k::kHome) {
+  if (key == k::Home) {
     f.pos = 0;
-  } else if (key == k::kEnd) {
+  } else if (key == k::End) {
     f.pos = length;
-  } else if (key == k::kLeft) {
+  } else if (key == k::Left) {
     f.pos = std::max(0, f.pos - 1);
-  } else if (key == k::kRight) {
+  } else if (key == k::Right) {
     f.pos = std::min(length, f.pos + 1);
-  } else if (key == k::kInsert) {
+  } else if (key == k::Insert) {
     f.insertMode = !f.insertMode;
-  } else if (key == k::kDelete) {
+  } else if (key == k::Delete) {
     if (f.pos < length) f.text.erase(static_cast<std::size_t>(f.pos), 1);
-  } else if (key == k::kEscape) {
+  } else if (key == k::Escape) {
     f.text.clear();
     f.pos = 0;
     return FieldOutcome::Cancelled;
-  } else if (key == k::kBackspace) {
+  } else if (key == k::Backspace) {
     if (f.pos == length && length > 0) {
       f.text.pop_back();
       f.pos = length - 1;
@@ -47,7 +47,7 @@ FieldOutcome fieldKey(FieldState& f, const KeyCode& key, int maxLength) {
       f.text.erase(static_cast<std::size_t>(f.pos - 1), 1);
       --f.pos;
     }
-  } else if (key == k::kEnter) {
+  } else if (key == k::Enter) {
     return FieldOutcome::Entered;
   } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 31) {
     char ch = key[0];
@@ -78,8 +78,8 @@ std::string editField(platform::Machine& m, int row, int column, int maxLength,
   setCursor(m, true, kOverwriteStart, kCursorEnd);
   for (;;) {
     int length = static_cast<int>(f.text.size());
-    writeText(m, f.text, row, column, kTextAttr, 0);
-    writeText(m, repeated(kFieldFill, maxLength - length + 1), row, column + length, kRestAttr, 0);
+    writeText(m, f.text, {row, column}, kTextAttr, 0);
+    writeText(m, repeated(kFieldFill, maxLength - length + 1), {row, column + length}, kRestAttr, 0);
     setCursor(m, true, -1, -1, row, column + f.pos);
     KeyCode key;
     while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
@@ -88,15 +88,14 @@ std::string editField(platform::Machine& m, int row, int column, int maxLength,
     if (f.insertMode != wasInsert)
       setCursor(m, true, f.insertMode ? kInsertStart : kOverwriteStart, kCursorEnd);
     if (outcome == FieldOutcome::Cancelled) {
-      writeText(m, std::string(static_cast<std::size_t>(maxLength), ' '), row, column, kRestAttr, 0);
+      writeText(m, std::string(static_cast<std::size_t>(maxLength), ' '), {row, column}, kRestAttr, 0);
       return {};
     }
     if (outcome == FieldOutcome::Entered) break;
   }
   int length = static_cast<int>(f.text.size());
-  writeText(m, f.text, row, column, kTextAttr, 0);
-  writeText(m, std::string(static_cast<std::size_t>(maxLength - length + 1), ' '), row,
-            column + length, kRestAttr, 0);
+  writeText(m, f.text, {row, column}, kTextAttr, 0);
+  writeText(m, std::string(static_cast<std::size_t>(maxLength - length + 1), ' '), {row, column + length}, kRestAttr, 0);
   setCursor(m, true, -1, -1, row, column + length);
   return f.text;
 }

@@ -18,13 +18,13 @@ std::string fitted(std::string text) {
 }
 
 void showLines(platform::Machine& m, const HelpView& view) {
-  writeText(m, helpCounter(view), 15, 30, 8, 0);
+  writeText(m, helpCounter(view), {15, 30}, 8, 0);
   for (int r = 17; r <= 24; ++r) {
     int line = view.helpTop + r - 16;
     const std::string& text = line >= 1 && line <= kHelpTableLines
                                   ? view.helpLines[static_cast<std::size_t>(line)]
                                   : view.helpLines[0];
-    writeText(m, text, r, 2, 3, 0);
+    writeText(m, text, {r, 2}, 3, 0);
   }
 }
 
@@ -63,15 +63,15 @@ HelpView buildHelpView(const std::array<std::string, 7>& info) {
 }
 
 HelpAction helpKey(HelpView& view, const KeyCode& key) {
-  namespace k = browser_key;
+  namespace k = platform::key;
   int& top = view.helpTop;
-  if (key == k::kUp) top = std::max(0, top - 1);
-  else if (key == k::kDown) top = std::min(view.helpLast, top + 1);
-  else if (key == k::kPgUp) top = std::max(0, top - kHelpVisibleLines);
-  else if (key == k::kPgDn) top = std::min(view.helpLast, top + kHelpVisibleLines);
-  else if (key == k::kHome) top = 0;
-  else if (key == k::kEnd) top = kHelpEndTop;
-  else if (key == k::kEscape) return HelpAction::Close;
+  if (key == k::Up) top = std::max(0, top - 1);
+  else if (key == k::Down) top = std::min(view.helpLast, top + 1);
+  else if (key == k::PgUp) top = std::max(0, top - kHelpVisibleLines);
+  else if (key == k::PgDn) top = std::min(view.helpLast, top + kHelpVisibleLines);
+  else if (key == k::Home) top = 0;
+  else if (key == k::End) top = kHelpEndTop;
+  else if (key == k::Escape) return HelpAction::Close;
   else return HelpAction::Ignore;
   return HelpAction::Redraw;
 }
@@ -88,13 +88,13 @@ void showHelp(Viewer& v) {
   // The lower half of the browser slides down and out.
   for (int s = 1; s <= 12; ++s) {
     scrollBlockDown(m, 14, 1, 25, 80, 1);
-    if (s + 15 <= 25) writeText(m, std::string(80, ' '), s + 15, 1, 3, 0);
+    if (s + 15 <= 25) writeText(m, std::string(80, ' '), {s + 15, 1}, 3, 0);
     retraceDelay(m, 17);
   }
   loadScreenFont(m, e.settings, 3);
   setWindow(m, e.screen, -1, 1, 1, 80, 25);
   feedText(e, helpFrameText());
-  writeText(m, "\xDB", 25, 80, 15, 0);
+  writeText(m, "\xDB", {25, 80}, 15, 0);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
 
   HelpView view = buildHelpView(infoLines(v));

@@ -11,7 +11,7 @@ namespace {
 // outside the text write nothing.
 void putPromptChar(platform::Machine& m, std::string_view text, int col, int attr) {
   if (col < 1 || col > static_cast<int>(text.size())) return;
-  writeText(m, text.substr(static_cast<std::size_t>(col - 1), 1), kPromptRow, col, attr, 0);
+  writeText(m, text.substr(static_cast<std::size_t>(col - 1), 1), {kPromptRow, col}, attr, 0);
 }
 
 }  // namespace
@@ -52,10 +52,10 @@ void listWipe(platform::Machine& m) {
 void flashMessage(platform::Machine& m, std::string_view text) {
   std::string shown(text.substr(0, 78));
   int col = 1 + (80 - static_cast<int>(shown.size())) / 2;
-  writeText(m, std::string(80, ' '), kPromptRow, 1, 0, 0);
-  writeText(m, shown, kPromptRow, col, 0x0F, 0);
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, 0, 0);
+  writeText(m, shown, {kPromptRow, col}, 0x0F, 0);
   retraceDelay(m, 2000);
-  writeText(m, std::string(80, ' '), kPromptRow, 1, 0, 0);
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, 0, 0);
 }
 
 }  // namespace vorlan

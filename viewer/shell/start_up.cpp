@@ -126,8 +126,8 @@ void prepareViewer(Viewer& v) {
   std::string frame = builtinScreen(kBrowserFrame);
   setWindow(m, e.screen, 1, 1, 1, 80, 25);
   feedText(e, frame);
-  writeText(m, kFrameMark, 20, 57, 15, 1);
-  writeText(m, kFrameCorner, 25, 80, 0x78, 1);
+  writeText(m, kFrameMark, {20, 57}, 15, 1);
+  writeText(m, kFrameCorner, {25, 80}, 0x78, 1);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   setCursor(m, false);
   savePage(m, v.browserImage, 1);

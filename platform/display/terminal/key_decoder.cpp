@@ -18,7 +18,7 @@ TerminalInput keyInput(std::uint8_t ascii, std::uint8_t scanCode) {
   return in;
 }
 
-TerminalInput extendedKey(std::uint8_t scanCode) { return keyInput(0, scanCode); }
+TerminalInput extendedInput(std::uint8_t scanCode) { return keyInput(0, scanCode); }
 
 // Control characters as the BIOS gives them for Ctrl held with a key.
 bool controlKey(std::uint8_t b, TerminalInput& in) {
@@ -200,17 +200,17 @@ std::size_t KeyDecoder::decodeEscape(std::vector<TerminalInput>& out, bool force
     char final = pending_[2];
     std::uint8_t scanCode = 0;
     if (final == 'M') out.push_back(keyInput(13, scan::Enter));  // keypad Enter
-    else if (letterKey(final, scanCode)) out.push_back(extendedKey(scanCode));
+    else if (letterKey(final, scanCode)) out.push_back(extendedInput(scanCode));
     return 3;
   }
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
     // Alt with a letter: the BIOS gives NUL and the letter's scan code.
-    out.push_back(extendedKey(keyFromChar(static_cast<std::uint8_t>(c | 0x20)).scan));
+    out.push_back(extendedInput(keyFromChar(static_cast<std::uint8_t>(c | 0x20)).scan));
     return 2;
   }
   if (c >= '0' && c <= '9') {
     // Alt with a digit of the top row: scan codes 78h (Alt-1) .. 81h (Alt-0).
-    out.push_back(extendedKey(static_cast<std::uint8_t>(c == '0' ? 0x81 : 0x78 + (c - '1'))));
+    out.push_back(extendedInput(static_cast<std::uint8_t>(c == '0' ? 0x81 : 0x78 + (c - '1'))));
     return 2;
   }
   if (c >= 0x20 && c < 0x7F) return 1;  // Alt with punctuation: the key alone
@@ -226,7 +226,7 @@ std::size_t KeyDecoder::decodeCsi(std::vector<TerminalInput>& out, bool& needMor
       return 0;
     }
     char f = pending_[3];
-    if (f >= 'A' && f <= 'E') out.push_back(extendedKey(static_cast<std::uint8_t>(scan::F1 + (f - 'A'))));
+    if (f >= 'A' && f <= 'E') out.push_back(extendedInput(static_cast<std::uint8_t>(scan::F1 + (f - 'A'))));
     return 4;
   }
   std::size_t i = 2;
@@ -249,11 +249,11 @@ std::size_t KeyDecoder::decodeCsi(std::vector<TerminalInput>& out, bool& needMor
   if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
     mouseReport(params.substr(1), final, out);
   } else if (final == '~') {
-    if (tildeKey(firstNumber(params), scanCode)) out.push_back(extendedKey(scanCode));
+    if (tildeKey(firstNumber(params), scanCode)) out.push_back(extendedInput(scanCode));
   } else if (final == 'Z') {
-    out.push_back(extendedKey(scan::Tab));  // Shift-Tab
+    out.push_back(extendedInput(scan::Tab));  // Shift-Tab
   } else if (params.find_first_of("<=>?") == std::string_view::npos && letterKey(final, scanCode)) {
-    out.push_back(extendedKey(scanCode));
+    out.push_back(extendedInput(scanCode));
   }
   return i + 1;
 }
