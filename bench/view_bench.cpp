@@ -87,10 +87,10 @@ int main() {
   });
   double view25 = timeIt(21, nullptr, [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
   double view50 = timeIt(21, [](Fresh& f) {
-    f.engine.settings.viewMode = vorlan::kViewMode50;
+    f.engine.settings.viewMode = vorlan::ViewMode::Lines50;
     vorlan::setTextRows(f.machine, 50);
   }, [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
-  double overview = timeIt(21, [](Fresh& f) { f.engine.settings.viewMode = vorlan::kViewModeVga; },
+  double overview = timeIt(21, [](Fresh& f) { f.engine.settings.viewMode = vorlan::ViewMode::Vga; },
                            [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
 
   std::printf("200-line art file (%zu bytes), delay 1, median of 21 runs:\n", art.size());

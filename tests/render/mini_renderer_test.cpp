@@ -234,7 +234,7 @@ TEST(MiniView, TheOverviewModeViewsAFileAndReturnsToText) {
     setup.name = c.name;
     setup.art = "\x1b[1;33mHello\r\n\xDB\xDB\xDB\r\n";
     setup.script = c.script;
-    setup.prepare = [](vorlan::Engine& e) { e.settings.viewMode = vorlan::kViewModeVga; };
+    setup.prepare = [](vorlan::Engine& e) { e.settings.viewMode = vorlan::ViewMode::Vga; };
     auto run = view_test::runView(setup);
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(run.after.delay, c.delay);

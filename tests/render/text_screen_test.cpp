@@ -86,15 +86,6 @@ TEST(TextScreen, BlankLineIsCyanBlanksThenFiller) {
   EXPECT_EQ(buffer.line(60), vorlan::blankLine);
 }
 
-TEST(TextScreen, ViewModeLabels) {
-  EXPECT_TRUE(vorlan::isScrollbackLabel(vorlan::kViewMode25));
-  EXPECT_FALSE(vorlan::isScrollbackLabel(vorlan::kViewMode50));
-  EXPECT_TRUE(vorlan::isFiftyLineLabel(vorlan::kViewMode50));
-  EXPECT_FALSE(vorlan::isFiftyLineLabel(vorlan::kViewModeVga));
-  EXPECT_TRUE(vorlan::isVgaLabel(vorlan::kViewModeVga));
-  EXPECT_FALSE(vorlan::isVgaLabel("640x480x16 VGA"));
-}
-
 // The in-place scroll must do exactly what the BIOS scroll does.
 TEST(TextScreen, ScrollsMatchTheBiosScroll) {
   std::mt19937 random(7);

@@ -210,7 +210,7 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
   setup.prepare = [](vorlan::Engine& e) {
     vorlan::setTextRows(e.machine, 50);
     vorlan::setWindow(e.machine, e.screen, -1, 1, 1, 80, 50);
-    e.settings.viewMode = vorlan::kViewMode50;
+    e.settings.viewMode = vorlan::ViewMode::Lines50;
   };
   setup.script = "snap first\nwait 2\nsnap prompt\nkey Enter\n";
   auto run = runView(setup);
@@ -256,19 +256,19 @@ TEST(ViewFile, DevicesAndBinaryFilesStopOnEsc) {
   struct Case {
     const char* name;
     std::string file;
-    const char* mode;
+    vorlan::ViewMode mode;
   };
-  for (const Case& c : {Case{"device", "/dev/zero", vorlan::kViewMode25},
-                        Case{"device", "/dev/zero", vorlan::kViewMode50},
-                        Case{"binary", "ART.ANS", vorlan::kViewMode25},
-                        Case{"binary", "ART.ANS", vorlan::kViewMode50}}) {
-    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+  for (const Case& c : {Case{"device", "/dev/zero", vorlan::ViewMode::Lines25},
+                        Case{"device", "/dev/zero", vorlan::ViewMode::Lines50},
+                        Case{"binary", "ART.ANS", vorlan::ViewMode::Lines25},
+                        Case{"binary", "ART.ANS", vorlan::ViewMode::Lines50}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(vorlan::viewModeLabel(c.mode)));
     ViewSetup setup;
     setup.name = c.file;
     setup.art = binary;
     setup.prepare = [&](vorlan::Engine& e) {
       e.settings.viewMode = c.mode;
-      if (vorlan::isFiftyLineLabel(c.mode)) vorlan::setTextRows(e.machine, 50);
+      if (c.mode == vorlan::ViewMode::Lines50) vorlan::setTextRows(e.machine, 50);
     };
     setup.script = "wait 0.3\nkey Esc\nwait 1\nkey Esc\n";
     auto run = runView(setup);

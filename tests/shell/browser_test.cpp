@@ -101,7 +101,7 @@ class BrowserFixture : public ::testing::Test {
   }
   std::string tags() const {
     std::string out;
-    for (int i = 1; i <= v_.files.entryCount; ++i) out += v_.files.row(i).tagged;
+    for (int i = 1; i <= v_.files.entryCount; ++i) out += v_.files.row(i).tagged ? '1' : '0';
     return out;
   }
 
@@ -119,7 +119,7 @@ TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
   EXPECT_EQ(vorlan_test::screenRow(*m_, 20).substr(2, 3), ".\\ ");
   EXPECT_EQ(vorlan_test::cellAttr(*m_, 20, 3), 0x1B);
   EXPECT_EQ(vorlan_test::screenRow(*m_, 17).substr(25, 32), kMarqueeText);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 21).substr(56, 20), kViewMode25);
+  EXPECT_EQ(vorlan_test::screenRow(*m_, 21).substr(56, 20), viewModeLabel(ViewMode::Lines25));
   EXPECT_EQ(vorlan_test::screenRow(*m_, 22).substr(56, 21), kDefaultMask);
   EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 9), kScrollbackOff);
   EXPECT_EQ(vorlan_test::cellChar(*m_, 24, 18), 0x19);  // more below
@@ -222,18 +222,18 @@ TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
 TEST_F(BrowserFixture, SettingsKeys) {
   ViewerSettings& s = v_.engine.settings;
   act(k::F3);
-  EXPECT_EQ(s.viewMode, kViewMode50);
+  EXPECT_EQ(s.viewMode, ViewMode::Lines50);
   act(k::F4);  // on: back to the one mode with scroll-back
   EXPECT_EQ(s.scrollbackFrames, s.scrollbackCapacity);
-  EXPECT_EQ(s.viewMode, kViewMode25);
+  EXPECT_EQ(s.viewMode, ViewMode::Lines25);
   EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 12), " 1425 Frames");
   act(k::F3);
   act(k::F3);
   act(k::F4);  // off: the mode stays
   EXPECT_EQ(s.scrollbackFrames, 0);
-  EXPECT_EQ(s.viewMode, kViewModeVga);
+  EXPECT_EQ(s.viewMode, ViewMode::Vga);
   act(k::F3);
-  EXPECT_EQ(s.viewMode, kViewMode25);
+  EXPECT_EQ(s.viewMode, ViewMode::Lines25);
 
   std::vector<int> seen;
   for (int i = 0; i < 4; ++i) {

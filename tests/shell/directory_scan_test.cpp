@@ -68,7 +68,7 @@ TEST_F(ScanFixture, DefaultMaskListsDirectoriesThenKnownKinds) {
   EXPECT_EQ(find("B.ASC")->description, "");
   EXPECT_EQ(find("ART\\")->description, "9 <Directory>");
   EXPECT_TRUE(find("ART\\")->directory);
-  for (int i = 1; i <= list_.entryCount; ++i) EXPECT_EQ(list_.row(i).tagged, '0');
+  for (int i = 1; i <= list_.entryCount; ++i) EXPECT_FALSE(list_.row(i).tagged);
   EXPECT_TRUE(list_.row(list_.entryCount + 1).name.empty());
   // The scan says what it is doing over the marquee.
   EXPECT_EQ(vorlan_test::screenRow(*machine_, 17).substr(25, 32), kReadingDirMessage);

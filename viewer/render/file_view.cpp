@@ -163,14 +163,14 @@ void viewFile(Engine& e, const std::string& name) {
   Machine& m = e.machine;
   ViewerSettings& settings = e.settings;
   const std::string shown = shownFileName(name);
-  const bool fifty = isFiftyLineLabel(settings.viewMode);
+  const bool fifty = settings.viewMode == ViewMode::Lines50;
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {
     setWindow(m, e.screen, -1, 1, 1, 80, 49);
     statusRow = 50;
   }
-  if (isScrollbackLabel(settings.viewMode)) {
+  if (settings.viewMode == ViewMode::Lines25) {
     setWindow(m, e.screen, 0, 1, 1, 80, 24);
     clearWindow(m, e.screen);
     e.interpreter.pageCol = 1;
@@ -191,7 +191,7 @@ void viewFile(Engine& e, const std::string& name) {
     return;
   }
   feedText(e, "\x0C");
-  if (isVgaLabel(settings.viewMode)) {
+  if (settings.viewMode == ViewMode::Vga) {
     showMiniature(e, file, shown);
     return;
   }

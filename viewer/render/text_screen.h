@@ -29,15 +29,6 @@ inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
 using AnsiColourMap = std::array<std::int16_t, 8>;
 inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The view mode labels are tested by prefix, suffix or whole label.
-inline bool isScrollbackLabel(std::string_view mode) {  // last 8 = "Scrl-BK "
-  return mode.size() >= 8 && mode.substr(mode.size() - 8) == "Scrl-BK ";
-}
-inline bool isFiftyLineLabel(std::string_view mode) {   // first 11 = "43/50 Lines"
-  return mode.substr(0, 11) == "43/50 Lines";
-}
-inline bool isVgaLabel(std::string_view mode) { return mode == kViewModeVga; }
-
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
   std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;

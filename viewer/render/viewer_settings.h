@@ -4,17 +4,27 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vorlan {
 
-// The three view modes, held as their 20-character labels.
-inline constexpr const char* kViewMode25 = "25/30 Lines/Scrl-BK ";
-inline constexpr const char* kViewMode50 = "43/50 Lines         ";
-inline constexpr const char* kViewModeVga = "640x480x16 VGA      ";
+// The three view modes: 25 lines (with scroll-back when it is on), 50 lines,
+// and the 640x480 overview.
+enum class ViewMode { Lines25, Lines50, Vga };
+
+// The 20-character label the browser shows for a mode.
+constexpr std::string_view viewModeLabel(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Lines50: return "43/50 Lines         ";
+    case ViewMode::Vga: return "640x480x16 VGA      ";
+    case ViewMode::Lines25: break;
+  }
+  return "25/30 Lines/Scrl-BK ";
+}
 
 struct ViewerSettings {
   std::string fileMask = "Default (ans-gif-avt)";
-  std::string viewMode = kViewMode25;
+  ViewMode viewMode = ViewMode::Lines25;
   std::int16_t scrollbackCapacity = 1;
   std::int16_t scrollbackFrames = 0;   // 0: review off; else scrollbackCapacity
   std::int16_t delay = 1;              // 1 to 17

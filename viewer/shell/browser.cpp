@@ -80,7 +80,7 @@ void waitForButtonsUp(Viewer& v) {
 
 bool anyTagged(const FileList& list) {
   for (int i = 1; i <= list.entryCount; ++i)
-    if (list.row(i).tagged == '1') return true;
+    if (list.row(i).tagged) return true;
   return false;
 }
 
@@ -96,7 +96,7 @@ void scrollbackSwitch(Viewer& v) {
     s.scrollbackFrames = s.scrollbackCapacity;
     revealText(m, scrollbackFramesText(s), 24, 62);
     // Scroll-back exists only in the 25-line mode.
-    s.viewMode = kViewMode25;
+    s.viewMode = ViewMode::Lines25;
   }
 }
 
@@ -150,7 +150,7 @@ void drawList(Viewer& v) {
   const ViewerSettings& s = v.engine.settings;
   const BrowserState& b = v.browser;
   setCursor(m, false);
-  writeText(m, s.viewMode, {21, 57}, 3, 0);
+  writeText(m, viewModeLabel(s.viewMode), {21, 57}, 3, 0);
   writeText(m, s.fileMask, {22, 57}, 3, 0);
   writeText(m, s.scrollbackFrames == 0 ? std::string(kScrollbackOff) : scrollbackFramesText(s), {24, 62}, 3, 0);
   writeText(m, resolutionName(v), {23, 59}, 3, 0);
@@ -165,7 +165,7 @@ void drawList(Viewer& v) {
         std::string text = row.description.substr(1, 80 - 20 + 1);
         writeText(m, text, {r, 20}, colourFromCode(row.description), 0);
       }
-      writeText(m, row.tagged == '1' ? kTagMark : std::string_view(" "), {r, 2}, 9, 0);
+      writeText(m, row.tagged ? kTagMark : std::string_view(" "), {r, 2}, 9, 0);
     }
     std::string shown = platform::utf8ToCp437(row.name).substr(0, kNameWidth);
     writeText(m, shown, {r, 3}, i == highlightedRow(b) ? 0x1B : 3, 0);
@@ -269,7 +269,7 @@ void tagByMask(Viewer& v) {
     FileEntry& row = v.files.row(i);
     if (row.directory) continue;
     if (ext == "*" || upperCase(platform::utf8ToCp437(row.name)).find("." + ext) != std::string::npos)
-      row.tagged = '1';
+      row.tagged = true;
   }
 }
 
@@ -277,16 +277,16 @@ void viewTagged(Viewer& v) {
   platform::Machine& m = v.machine;
   ViewerSettings& s = v.engine.settings;
   if (!anyTagged(v.files)) {
-    if (FileEntry* row = highlightedEntry(v)) row->tagged = '1';
+    if (FileEntry* row = highlightedEntry(v)) row->tagged = true;
   }
   for (int l = 1; l <= v.files.entryCount; ++l) {
     s.stopSequence = 0;
     FileEntry& row = v.files.row(l);
-    if (row.tagged != '1') continue;
-    row.tagged = '0';
+    if (!row.tagged) continue;
+    row.tagged = false;
     screenWipe(m, kRandomWipe);
     loadScreenFont(m, s, 2);
-    if (isFiftyLineLabel(s.viewMode)) {
+    if (s.viewMode == ViewMode::Lines50) {
       setTextRows(m, 50);
       setWindow(m, v.engine.screen, -1, 1, 1, 80, 50);
     } else {
@@ -298,7 +298,7 @@ void viewTagged(Viewer& v) {
       if (v.resolutions.count > 1) showGif(m, v.kit, row.name, s.gifResolution);
       retraceDelay(m, 500);
     } else {
-      s.scrollbackActive = isScrollbackLabel(s.viewMode) ? 1 : 0;
+      s.scrollbackActive = s.viewMode == ViewMode::Lines25 ? 1 : 0;
       viewFile(v.engine, row.name);
       s.scrollbackActive = 0;
       s.scrollbackFill = 0;
@@ -346,13 +346,13 @@ BrowserStep handleKey(Viewer& v, const KeyCode& key) {
   } else if (key == k::Space) {
     FileEntry* row = highlightedEntry(v);
     if (row && !row->directory) {
-      row->tagged = row->tagged == '1' ? '0' : '1';
+      row->tagged = !row->tagged;
       b.autoMove = kMoveAfterTag;
     }
   } else if (key == k::F7) {
     tagByMask(v);
   } else if (key == k::F8) {
-    for (FileEntry& row : v.files.rows) row.tagged = '0';
+    for (FileEntry& row : v.files.rows) row.tagged = false;
   } else if (key == k::Up) {
     moveUp(b);
   } else if (key == k::Down) {
@@ -367,7 +367,7 @@ BrowserStep handleKey(Viewer& v, const KeyCode& key) {
     revealText(m, resolutionName(v), 23, 59);
   } else if (key == k::F3) {
     s.viewMode = nextViewMode(s.viewMode);
-    revealText(m, s.viewMode, 21, 57);
+    revealText(m, viewModeLabel(s.viewMode), 21, 57);
   } else if (key == k::Enter) {
     FileEntry* row = highlightedEntry(v);
     if (!row) return BrowserStep::Draw;

@@ -97,10 +97,13 @@ void jumpToLetter(BrowserState& b, const FileList& list, char letter) {
   }
 }
 
-std::string nextViewMode(const std::string& mode) {
-  if (mode == kViewMode25) return kViewMode50;
-  if (mode == kViewMode50) return kViewModeVga;
-  return kViewMode25;
+ViewMode nextViewMode(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Lines25: return ViewMode::Lines50;
+    case ViewMode::Lines50: return ViewMode::Vga;
+    case ViewMode::Vga: break;
+  }
+  return ViewMode::Lines25;
 }
 
 }  // namespace vorlan

@@ -35,6 +35,6 @@ std::string gaugeText(int delay);
 void jumpToLetter(BrowserState& b, const FileList& list, char letter);
 
 // F3: the next view mode of the cycle.
-std::string nextViewMode(const std::string& mode);
+ViewMode nextViewMode(ViewMode mode);
 
 }  // namespace vorlan

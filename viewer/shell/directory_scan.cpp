@@ -134,7 +134,7 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
 void describeEntries(FileList& list, const DescriptionTable& table) {
   for (int d = 1; d <= list.entryCount; ++d) {
     FileEntry& row = list.row(d);
-    row.tagged = '0';
+    row.tagged = false;
     row.description.clear();
     std::string key = (upperCase(platform::utf8ToCp437(row.name)) + std::string(12, ' ')).substr(0, 12);
     for (int e = 1; e <= kDescriptionLines; ++e) {

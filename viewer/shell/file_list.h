@@ -17,8 +17,8 @@ struct FileEntry {
   std::string name;
   // Empty, or a colour code character followed by the text shown.
   std::string description;
-  // '1' means tagged for viewing; anything else is not tagged.
-  char tagged = '0';
+  // Tagged for viewing.
+  bool tagged = false;
   // Whether the row is a directory. Kept beside the backslash so that a
   // host file whose own name ends in a backslash is not taken for one.
   bool directory = false;

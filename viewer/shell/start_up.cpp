@@ -38,7 +38,7 @@ void turnTitleUpsideDown(Viewer& v) {
     restoreBlock(v.machine, v.titleRows[static_cast<std::size_t>(r)], 25 - r, 1, 25 - r, 80, 1);
 }
 
-std::int64_t textBytes(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
+std::int64_t textBytes(std::string_view s) { return static_cast<std::int64_t>(s.size()); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ std::int64_t stackFree(const Viewer& v) {
 std::int64_t stringSpaceFree(const Viewer& v) {
   // The texts the viewer keeps, as if they shared one 64 kB string segment.
   const ViewerSettings& s = v.engine.settings;
-  std::int64_t used = textBytes(s.fileMask) + textBytes(s.viewMode) + textBytes(s.startDirectory) +
+  std::int64_t used = textBytes(s.fileMask) + textBytes(viewModeLabel(s.viewMode)) + textBytes(s.startDirectory) +
                       textBytes(v.browser.reselectName) + textBytes(v.hardware.chipsetName);
   for (const auto& slot : v.resolutions.slots) used += textBytes(slot);
   for (int i = 1; i <= v.files.entryCount; ++i)
@@ -132,7 +132,7 @@ void prepareViewer(Viewer& v) {
   setCursor(m, false);
   savePage(m, v.browserImage, 1);
 
-  s.viewMode = kViewMode25;
+  s.viewMode = ViewMode::Lines25;
   s.delay = 1;
   v.browser.selRow = 1;
   v.browser.topIndex = 0;
