@@ -13,11 +13,11 @@ run_suite() {  # build directory, environment for the run
   total=$((total + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
   rm -f "$log"
 }
-scripts/build.sh
+scripts/build.sh --werror
 run_suite build
-scripts/build.sh --sanitize
+scripts/build.sh --sanitize --werror
 run_suite build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-scripts/build.sh --fuzz
+scripts/build.sh --fuzz --werror
 for f in build-fuzz/fuzz/*; do
   [ -x "$f" ] && [ -f "$f" ] || continue
   "$f" -runs=20000 -max_len=4096 >/dev/null 2>&1 || { echo "fuzz target $f failed"; exit 1; }

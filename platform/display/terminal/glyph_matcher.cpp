@@ -120,9 +120,9 @@ double likeness(const Views& a, const Views& b, int height) {
 }
 
 struct Candidate {
-  char32_t symbol;
+  char32_t symbol = 0;
   std::array<std::uint8_t, kMaxHeight> bits{};
-  Views views;
+  Views views{};
 };
 
 // Block elements with no CP437 code, drawn here: quadrants, eighth blocks.
