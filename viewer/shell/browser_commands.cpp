@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "viewer/graphics/file_kind.h"
 #include "viewer/graphics/show_gif.h"
 #include "viewer/graphics/text_effects.h"
 #include "viewer/render/file_view.h"
@@ -76,7 +77,7 @@ void prepareViewingScreen(Viewer& v) {
 void showFile(Viewer& v, const std::string& name) {
   platform::Machine& m = v.machine;
   ViewerSettings& s = v.engine.settings;
-  if (upperCase(name).find(".GIF") != std::string::npos) {
+  if (isGifName(name)) {
     // Without a usable picture mode the picture is passed over.
     if (v.resolutions.count > 1) showGif(m, v.kit, name, s.gifResolution);
     retraceDelay(m, 500);
