@@ -40,8 +40,12 @@ TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
 // what it wrote on stderr.
 int runChoosing(const std::string& program, const std::string& env, std::string& errors) {
   fs::path errPath = fs::temp_directory_path() / ("vorlan-e2e-err-" + std::to_string(::getpid()));
-  std::string cmd = "timeout 60 env " + env + " " + std::string(VORLAN_BINARY_DIR) + "/" + program +
-                    " </dev/null >/dev/null 2>" + errPath.string();
+  // Under the leak checker, what the desktop's libraries keep for the life of
+  // the process is not reported, as in the window tests.
+  std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(VORLAN_SOURCE_DIR) +
+                      "/tests/window/lsan.supp";
+  std::string cmd = "timeout 60 env " + env + " " + leaks + " " + std::string(VORLAN_BINARY_DIR) +
+                    "/" + program + " </dev/null >/dev/null 2>" + errPath.string();
   int rc = std::system(cmd.c_str());
   std::ifstream in(errPath);
   std::stringstream text;
