@@ -66,8 +66,6 @@ void locate(Console& c, int row, int column) {
   platform::setCursorPosition(*c.machine, kPage, row - 1, column - 1);
 }
 
-void locateRow(Console& c, int row) { locate(c, row, cursorColumn(c)); }
-
 int cursorRow(const Console& c) {
   int row = 0, col = 0;
   platform::getCursorPosition(*c.machine, kPage, row, col);

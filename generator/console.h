@@ -38,8 +38,6 @@ std::uint8_t currentAttribute(const Console& c);
 // Blanks the screen in the current colours and homes the cursor.
 void clearScreen(Console& c);
 void locate(Console& c, int row, int column);
-// Moves to another row and keeps the column.
-void locateRow(Console& c, int row);
 int cursorRow(const Console& c);
 int cursorColumn(const Console& c);
 

@@ -11,7 +11,7 @@
 #include "generator/title_logo.h"
 #include "platform/cp437.h"
 #include "platform/disk.h"
-#include "platform/display/run_program.h"
+#include "platform/machine.h"
 
 namespace generator {
 namespace {

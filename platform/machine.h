@@ -132,6 +132,13 @@ struct ProgramEnd {
   bool bySession = false;
 };
 
+// Thrown when the host fails the program (a file it must write, memory): the
+// run ends with status 1, and the message is printed as one line on stderr
+// once the screen or terminal is restored.
+struct HostFailure {
+  std::string message;
+};
+
 [[noreturn]] void endProgram(int status);
 
 }  // namespace platform

@@ -20,17 +20,33 @@ bool desktopAvailable() {
   return (x && *x) || (w && *w);
 }
 
+constexpr const char* kHeadlessHint =
+    "run with --display=headless --script FILE --snapshots DIR to script it";
+
+// No front end named: a window on a desktop, else the terminal the program
+// was started from. When neither can be had, `error` says what stopped each.
+std::unique_ptr<FrontEnd> openChosenFrontEnd(std::string& error) {
+  std::string noWindow;
+  if (desktopAvailable()) {
+    auto window = openWindowFrontEnd(noWindow);
+    if (window) return window;
+  } else {
+    noWindow = "no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = noWindow + ", and no terminal to show the screen on; " + kHeadlessHint;
+    return nullptr;
+  }
+  std::string noTerminal;
+  auto terminal = openTerminalFrontEnd(noTerminal);
+  if (!terminal) error = noWindow + "; " + noTerminal;
+  return terminal;
+}
+
 std::unique_ptr<FrontEnd> openFrontEnd(const FrontEndOptions& options, std::string& error,
                                        HeadlessFrontEnd*& headless) {
-  std::string display = options.display;
-  if (display.empty()) {
-    if (desktopAvailable()) {
-      std::string windowError;
-      auto window = openWindowFrontEnd(windowError);
-      if (window) return window;
-    }
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) display = "terminal";
-  }
+  const std::string& display = options.display;
+  if (display.empty()) return openChosenFrontEnd(error);
   if (display == "headless") {
     auto h = openHeadless(options.script, options.snapshots, error);
     headless = h.get();
@@ -38,9 +54,15 @@ std::unique_ptr<FrontEnd> openFrontEnd(const FrontEndOptions& options, std::stri
   }
   if (display == "window") return openWindowFrontEnd(error);
   if (display == "terminal") return openTerminalFrontEnd(error);
-  error = "no desktop and no terminal to show the screen on; run with "
-          "--display=headless --script FILE --snapshots DIR to script it";
+  error = "unknown display '" + display + "'; " + kHeadlessHint;
   return nullptr;
+}
+
+// A message on stderr as one line, whatever the text holds.
+void printProblem(const char* programName, std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", programName, text.c_str());
 }
 
 }  // namespace
@@ -51,7 +73,7 @@ int runProgram(const char* programName, const FrontEndOptions& options,
   HeadlessFrontEnd* headless = nullptr;
   std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(options, error, headless);
   if (!frontEnd) {
-    std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+    printProblem(programName, error);
     return 2;
   }
   auto machine = std::make_unique<Machine>();
@@ -69,7 +91,7 @@ int runProgram(const char* programName, const FrontEndOptions& options,
     if (!end.bySession) frontEnd->finish(*machine);
     status = end.status;
   } catch (const HostFailure& f) {
-    failure = f.message;
+    failure = f.message.empty() ? "stopped by a failure of the host system" : f.message;
     status = 1;
   } catch (const std::bad_alloc&) {
     failure = "out of memory";
@@ -79,8 +101,8 @@ int runProgram(const char* programName, const FrontEndOptions& options,
   if (headless) problems = headless->problems();
   machine->frontEnd = nullptr;
   frontEnd.reset();  // the screen or terminal is restored here
-  for (const auto& p : problems) std::fprintf(stderr, "%s: %s\n", programName, p.c_str());
-  if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", programName, failure.c_str());
+  for (const auto& p : problems) printProblem(programName, p);
+  if (!failure.empty()) printProblem(programName, failure);
   if (!problems.empty() && status == 0) status = 1;
   return status;
 }

@@ -10,12 +10,6 @@
 
 namespace platform {
 
-// A failure of the host (out of memory, a file the program must write) that
-// ends the program; main prints what() after the screen is restored.
-struct HostFailure {
-  std::string message;
-};
-
 // Returns the process exit status. `programName` prefixes error messages.
 int runProgram(const char* programName, const FrontEndOptions& options,
                const std::function<void(Machine&)>& program);

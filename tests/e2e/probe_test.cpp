@@ -35,4 +35,48 @@ TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
   fs::remove_all(dir);
 }
 
+// Runs a built program with no front end named, no terminal, and the
+// environment changed by `env` (arguments of env(1)); gives its status and
+// what it wrote on stderr.
+int runChoosing(const std::string& program, const std::string& env, std::string& errors) {
+  fs::path errPath = fs::temp_directory_path() / ("vorlan-e2e-err-" + std::to_string(::getpid()));
+  // Under the leak checker, what the desktop's libraries keep for the life of
+  // the process is not reported, as in the window tests.
+  std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(VORLAN_SOURCE_DIR) +
+                      "/tests/window/lsan.supp";
+  std::string cmd = "timeout 60 env " + env + " " + leaks + " " + std::string(VORLAN_BINARY_DIR) +
+                    "/" + program + " </dev/null >/dev/null 2>" + errPath.string();
+  int rc = std::system(cmd.c_str());
+  std::ifstream in(errPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  errors = text.str();
+  fs::remove(errPath);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(FrontEndChoice, SaysWhyNoScreenCouldBeHad) {
+  std::string errors;
+  EXPECT_EQ(runChoosing("tools/platform-probe", "-u DISPLAY -u WAYLAND_DISPLAY", errors), 2);
+  EXPECT_NE(errors.find("no desktop"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("no terminal"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("--display=headless"), std::string::npos) << errors;
+}
+
+TEST(FrontEndChoice, ADesktopThatDoesNotAnswerIsNamedNotRunInvisibly) {
+  // A graphics device of this machine might give SDL a screen of its own.
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "this machine has a local graphics device";
+  fs::path runtime = fs::temp_directory_path() / ("vorlan-e2e-run-" + std::to_string(::getpid()));
+  fs::create_directories(runtime);
+  std::string errors;
+  int status = runChoosing("tools/platform-probe",
+                           "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:no-such-display "
+                           "XDG_RUNTIME_DIR=" + runtime.string(),
+                           errors);
+  fs::remove_all(runtime);
+  EXPECT_EQ(status, 2) << errors;
+  EXPECT_NE(errors.find("window"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("no desktop"), std::string::npos) << errors;
+}
+
 }  // namespace

@@ -10,10 +10,11 @@
 namespace {
 
 using namespace viewer_e2e;
+using namespace vorlan;
 
 int gaugeMarks(const Snapshot& s) {
   int marks = 0;
-  for (int c = 58; c <= 80; ++c) marks += s.ch(20, c) == 0xCE;
+  for (int c = kDelayGaugeAt.col; c <= 80; ++c) marks += s.ch(kDelayGaugeAt.row, c) == 0xCE;
   return marks;
 }
 
@@ -59,11 +60,11 @@ key Esc
     EXPECT_EQ(s.highlighted(), e.highlighted) << e.snap;
   }
   Snapshot start = run.snap("start");
-  EXPECT_EQ(start.ch(24, 18), 0x19);  // more below
-  EXPECT_EQ(start.ch(20, 18), ' ');
+  EXPECT_EQ(start.ch(kMoreBelowAt), 0x19);
+  EXPECT_EQ(start.ch(kMoreAboveAt), ' ');
   Snapshot end = run.snap("end");
-  EXPECT_EQ(end.ch(20, 18), 0x18);  // more above
-  EXPECT_EQ(end.listName(24), "E.ANS");
+  EXPECT_EQ(end.ch(kMoreAboveAt), 0x18);
+  EXPECT_EQ(end.listName(kListBottom), "E.ANS");
 }
 
 TEST(ViewerBrowser, TagsUntagsAndChangesTheMask) {
@@ -96,23 +97,25 @@ key Esc
 )");
   ASSERT_EQ(run.status, 0) << run.errors;
   Snapshot tagged = run.snap("tagged");
-  EXPECT_EQ(tagged.listName(23), "BLINK.ANS");
-  EXPECT_EQ(tagged.ch(23, 2), 0x91);
+  // BLINK.ANS, tagged, stands just above the highlight that stepped on.
+  const int blinkRow = kListBottom - 1;
+  EXPECT_EQ(tagged.listName(blinkRow), "BLINK.ANS");
+  EXPECT_TRUE(tagged.tagged(blinkRow));
   EXPECT_EQ(tagged.highlighted(), "COLOURS.GIF");
-  EXPECT_EQ(run.snap("untagged").ch(23, 2), ' ');
+  EXPECT_FALSE(run.snap("untagged").tagged(blinkRow));
 
   Snapshot byMask = run.snap("bymask");
-  for (int r = 20; r <= 24; ++r)
-    EXPECT_EQ(byMask.ch(r, 2) == 0x91, byMask.listName(r) == "REPEAT.AVT") << byMask.listName(r);
+  for (int r = kListTop; r <= kListBottom; ++r)
+    EXPECT_EQ(byMask.tagged(r), byMask.listName(r) == "REPEAT.AVT") << byMask.listName(r);
 
   // After the new scan the highlight runs back to the entry it was on.
   Snapshot mask = run.snap("mask");
-  EXPECT_EQ(mask.trimmed(22, 57, 21), "*.ans");
+  EXPECT_EQ(mask.trimmed(kMaskAt, kMaskFieldWidth), "*.ans");
   EXPECT_EQ(mask.highlighted(), "SCROLLER.ANS");
-  EXPECT_EQ(mask.listName(24), "SCROLLER.ANS");
-  EXPECT_EQ(mask.ch(24, 18), 0x19);  // VORLAN.ANS and WIDE.ANS below
+  EXPECT_EQ(mask.listName(kListBottom), "SCROLLER.ANS");
+  EXPECT_EQ(mask.ch(kMoreBelowAt), 0x19);  // VORLAN.ANS and WIDE.ANS below
   Snapshot def = run.snap("default");
-  EXPECT_EQ(def.trimmed(22, 57, 21), "Default (ans-gif-avt)");
+  EXPECT_EQ(def.trimmed(kMaskAt, kMaskFieldWidth), "Default (ans-gif-avt)");
   EXPECT_EQ(def.highlighted(), "SCROLLER.ANS");
 }
 
@@ -149,17 +152,17 @@ key Esc
   EXPECT_EQ(gaugeMarks(run.snap("left")), 1);
   EXPECT_EQ(gaugeMarks(run.snap("f6top")), 17);
   EXPECT_EQ(gaugeMarks(run.snap("f6back")), 16);
-  EXPECT_EQ(run.snap("s0").text(21, 57, 20), "25/30 Lines/Scrl-BK ");
-  EXPECT_EQ(run.snap("f3").text(21, 57, 20), "43/50 Lines         ");
-  EXPECT_EQ(run.snap("f3b").text(21, 57, 20), "640x480x16 VGA      ");
+  EXPECT_EQ(run.snap("s0").text(kViewModeAt, 20), "25/30 Lines/Scrl-BK ");
+  EXPECT_EQ(run.snap("f3").text(kViewModeAt, 20), "43/50 Lines         ");
+  EXPECT_EQ(run.snap("f3b").text(kViewModeAt, 20), "640x480x16 VGA      ");
   // 1 MB free: 4096 - 150 lines, shown less the 25 of the screen.
   Snapshot on = run.snap("f4on");
-  EXPECT_EQ(on.text(24, 62, 12), " 3921 Frames");
-  EXPECT_EQ(on.text(21, 57, 20), "25/30 Lines/Scrl-BK ");
-  EXPECT_EQ(run.snap("f4off").text(24, 62, 9), " Off     ");
-  EXPECT_EQ(run.snap("s0").trimmed(23, 59, 20), "640x480x256");
-  EXPECT_NE(run.snap("f5").trimmed(23, 59, 20), "640x480x256");
-  EXPECT_EQ(run.snap("f5wrap").trimmed(23, 59, 20), "640x480x256");
+  EXPECT_EQ(on.text(kScrollbackAt, 12), " 3921 Frames");
+  EXPECT_EQ(on.text(kViewModeAt, 20), "25/30 Lines/Scrl-BK ");
+  EXPECT_EQ(run.snap("f4off").text(kScrollbackAt, 9), " Off     ");
+  EXPECT_EQ(run.snap("s0").trimmed(kGifResolutionAt, 20), "640x480x256");
+  EXPECT_NE(run.snap("f5").trimmed(kGifResolutionAt, 20), "640x480x256");
+  EXPECT_EQ(run.snap("f5wrap").trimmed(kGifResolutionAt, 20), "640x480x256");
 }
 
 TEST(ViewerBrowser, EntersADirectoryAndComesBack) {
@@ -178,12 +181,13 @@ key Esc
   ASSERT_EQ(run.status, 0) << run.errors;
   Snapshot inside = run.snap("inside");
   std::vector<std::string> names;
-  for (int r = 20; r <= 24; ++r) names.push_back(inside.listName(r));
+  for (int r = kListTop; r <= kListBottom; ++r) names.push_back(inside.listName(r));
   EXPECT_EQ(names, (std::vector<std::string>{".\\", "..\\", "NOTES.ASC", "OLDLOGO.ANS", ""}));
   EXPECT_EQ(inside.highlighted(), ".\\");
   Snapshot back = run.snap("back");
-  EXPECT_EQ(back.listName(22), "OLDPACK\\");
-  EXPECT_EQ(back.trimmed(22, 20, 29), "From an older pack");
+  const int oldPackRow = kListTop + 2;
+  EXPECT_EQ(back.listName(oldPackRow), "OLDPACK\\");
+  EXPECT_EQ(back.trimmed(oldPackRow, kDescriptionCol, kDescriptionWidth), "From an older pack");
   EXPECT_EQ(back.highlighted(), ".\\");
 }
 
@@ -206,26 +210,29 @@ snap closed
 key Esc
 )", "--machine freemem=50944");
   ASSERT_EQ(run.status, 0) << run.errors;
+  // Help text line n of the eight on show.
+  auto line = [](const Snapshot& s, int n) {
+    return s.trimmed(kHelpTextAt.row + n - 1, kHelpTextAt.col, 78);
+  };
   Snapshot open = run.snap("open");
-  EXPECT_EQ(open.text(15, 30, 11), " 1 / 49    ");
-  EXPECT_EQ(open.trimmed(17, 2, 78), " VorlanView 3.0 Ansi/Avatar/Gif Viewer");
-  EXPECT_EQ(open.trimmed(24, 2, 78),
-            " F5 - Changes Grafic Resolution for Viewing GIFS (vga grafic files)");
+  EXPECT_EQ(open.text(kHelpCounterAt, 11), " 1 / 49    ");
+  EXPECT_EQ(line(open, 1), " VorlanView 3.0 Ansi/Avatar/Gif Viewer");
+  EXPECT_EQ(line(open, 8), " F5 - Changes Grafic Resolution for Viewing GIFS (vga grafic files)");
   EXPECT_EQ(open.ch(25, 80), 0xDB);
-  EXPECT_EQ(run.snap("ignored").text(15, 30, 11), " 1 / 49    ");
+  EXPECT_EQ(run.snap("ignored").text(kHelpCounterAt, 11), " 1 / 49    ");
 
   // 199 quarter-kilobytes free: a single line of scroll-back.
   Snapshot bottom = run.snap("bottom");
-  EXPECT_EQ(bottom.text(15, 30, 12), " 49 / 49    ");
-  EXPECT_EQ(bottom.trimmed(17, 2, 78).substr(0, 10), " ChipSet: ");
-  EXPECT_EQ(bottom.trimmed(20, 2, 78), " ScrollBack Buffer:-24 Lines");
-  EXPECT_EQ(bottom.trimmed(24, 2, 78), "");
+  EXPECT_EQ(bottom.text(kHelpCounterAt, 12), " 49 / 49    ");
+  EXPECT_EQ(line(bottom, 1).substr(0, 10), " ChipSet: ");
+  EXPECT_EQ(line(bottom, 4), " ScrollBack Buffer:-24 Lines");
+  EXPECT_EQ(line(bottom, 8), "");
   Snapshot end = run.snap("end");
-  EXPECT_EQ(end.text(15, 30, 12), " 53 / 49    ");
-  EXPECT_EQ(end.trimmed(17, 2, 12), " Far Memory:");
+  EXPECT_EQ(end.text(kHelpCounterAt, 12), " 53 / 49    ");
+  EXPECT_EQ(line(end, 1).substr(0, 12), " Far Memory:");
 
   Snapshot before = run.snap("before"), closed = run.snap("closed");
-  for (int r = 14; r <= 25; ++r) EXPECT_EQ(closed.text(r), before.text(r)) << r;
+  for (int r = kHelpFirstRow; r <= 25; ++r) EXPECT_EQ(closed.text(r), before.text(r)) << r;
 }
 
 TEST(ViewerBrowser, ScreenSaverAfterFiveIdleMinutes) {
@@ -249,7 +256,7 @@ key Esc
   Snapshot before = run.snap("before"), after = run.snap("after");
   EXPECT_EQ(after.header.substr(0, 7), "mode=03");
   EXPECT_EQ(after.highlighted(), "COLOURS.GIF");
-  for (int r = 20; r <= 24; ++r) EXPECT_EQ(after.listName(r), before.listName(r));
+  for (int r = kListTop; r <= kListBottom; ++r) EXPECT_EQ(after.listName(r), before.listName(r));
 }
 
 TEST(ViewerBrowser, MouseClicksAndHeldButtons) {
@@ -276,9 +283,9 @@ key Esc
 )");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.snap("click").highlighted(), "OLDPACK\\");
-  EXPECT_EQ(run.snap("legend").text(15, 30, 11), " 1 / 49    ");
+  EXPECT_EQ(run.snap("legend").text(kHelpCounterAt, 11), " 1 / 49    ");
   EXPECT_EQ(run.snap("held").highlighted(), "WIDE.ANS");
-  EXPECT_EQ(run.snap("entered").listName(22), "NOTES.ASC");
+  EXPECT_EQ(run.snap("entered").listName(kListTop + 2), "NOTES.ASC");
 }
 
 TEST(ViewerBrowser, EscapeShowsTheCredits) {

@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "viewer/shell/browser_layout.h"
+
 namespace viewer_e2e {
 
 namespace fs = std::filesystem;
+using vorlan::TextPos;
 
 // One snapshot's cells: CP437 characters and attributes, rows and columns
 // from 1 as the screen counts them.
@@ -27,6 +30,7 @@ struct Snapshot {
 
   int ch(int row, int col) const { return chars.at(row - 1).at(col - 1); }
   int attr(int row, int col) const { return attrs.at(row - 1).at(col - 1); }
+  int ch(TextPos at) const { return ch(at.row, at.col); }
   // Columns col .. col + width - 1 of a row as CP437 bytes.
   std::string text(int row, int col = 1, int width = 80) const {
     std::string out;
@@ -34,18 +38,25 @@ struct Snapshot {
       out += static_cast<char>(ch(row, c));
     return out;
   }
+  std::string text(TextPos at, int width) const { return text(at.row, at.col, width); }
   std::string trimmed(int row, int col, int width) const {
     std::string t = text(row, col, width);
     t.erase(t.find_last_not_of(' ') + 1);
     return t;
   }
-  // The list name at a browser row (20-24) and the highlighted one.
-  std::string listName(int row) const { return trimmed(row, 3, 15); }
+  std::string trimmed(TextPos at, int width) const { return trimmed(at.row, at.col, width); }
+  // The list name at a browser row (kListTop .. kListBottom), without the
+  // more-above/below mark in its last column, and the highlighted one.
+  std::string listName(int row) const {
+    return trimmed(row, vorlan::kNameCol, vorlan::kNameWidth - 1);
+  }
   std::string highlighted() const {
-    for (int r = 20; r <= 24; ++r)
-      if (attr(r, 3) == 0x1B) return listName(r);
+    for (int r = vorlan::kListTop; r <= vorlan::kListBottom; ++r)
+      if (attr(r, vorlan::kNameCol) == vorlan::kHighlightAttr) return listName(r);
     return "(none)";
   }
+  // Whether the list row on screen row `row` carries the tag mark.
+  bool tagged(int row) const { return ch(row, vorlan::kTagCol) == 0x91; }
   bool contains(const std::string& bytes) const {
     for (int r = 1; r <= static_cast<int>(chars.size()); ++r)
       if (text(r, 1, 200).find(bytes) != std::string::npos) return true;

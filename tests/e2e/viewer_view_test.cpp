@@ -11,6 +11,7 @@
 namespace {
 
 using namespace viewer_e2e;
+using namespace vorlan;
 
 TEST(ViewerView, TaggedFilesInListOrderUntilEscape) {
   TempDir tmp("view");
@@ -47,9 +48,9 @@ key Esc
   EXPECT_TRUE(second.contains("THE LAST BBS IN TOWN"));
   // Back on the list: the run stopped at STORY.LIT, VORLAN.ANS keeps its tag.
   EXPECT_EQ(back.header.substr(0, 7), "mode=03");
-  for (int r = 20; r <= 24; ++r) {
+  for (int r = kListTop; r <= kListBottom; ++r) {
     std::string name = back.listName(r);
-    EXPECT_EQ(back.ch(r, 2) == 0x91, name == "VORLAN.ANS") << name;
+    EXPECT_EQ(back.tagged(r), name == "VORLAN.ANS") << name;
   }
 }
 
@@ -72,7 +73,7 @@ key Esc
   EXPECT_TRUE(run.snap("story").contains("THE LAST BBS IN TOWN"));
   Snapshot back = run.snap("back");
   EXPECT_EQ(back.highlighted(), "STORY.LIT");
-  for (int r = 20; r <= 24; ++r) EXPECT_EQ(back.ch(r, 2), ' ');
+  for (int r = kListTop; r <= kListBottom; ++r) EXPECT_EQ(back.ch(r, kTagCol), ' ');
 }
 
 TEST(ViewerView, PicturesInTheChosenModeOrPassedOver) {
@@ -119,7 +120,7 @@ TEST(ViewerView, CommandLine) {
   // A directory given on the command line is where the browser starts.
   ViewerRun run = runViewer(pack, "snap start\nkey Esc\n", "'" + (pack / "OLDPACK").string() + "'");
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.snap("start").listName(22), "NOTES.ASC");
+  EXPECT_EQ(run.snap("start").listName(kListTop + 2), "NOTES.ASC");
 }
 
 }  // namespace

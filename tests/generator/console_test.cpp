@@ -50,8 +50,7 @@ TEST(GeneratorConsole, PrintKeepsColumnOrEndsLineAndWritesControlBytesAsGlyphs) 
   EXPECT_EQ(generator::cursorRow(s.console), 4);
   EXPECT_EQ(generator::cursorColumn(s.console), 2);
 
-  generator::locateRow(s.console, 9);
-  EXPECT_EQ(generator::cursorColumn(s.console), 2);
+  generator::locate(s.console, 9, 2);
   generator::printLine(s.console, "ab");
   EXPECT_EQ(generator::cursorRow(s.console), 10);
   EXPECT_EQ(generator::cursorColumn(s.console), 1);

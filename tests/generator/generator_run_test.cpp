@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "generator/output_files.h"
-#include "platform/display/run_program.h"
+#include "platform/machine.h"
 #include "scripted_machine.h"
 #include "support/test_machine.h"
 

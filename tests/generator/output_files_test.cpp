@@ -8,7 +8,7 @@
 #include <zip.h>
 
 #include "generator/title_logo.h"
-#include "platform/display/run_program.h"
+#include "platform/machine.h"
 
 namespace {
 

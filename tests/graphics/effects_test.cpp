@@ -66,11 +66,11 @@ TEST(RevealAndVanish, HeadSweepsAcrossOneCellPerWait) {
     SCOPED_TRACE(c.name);
     Watched w;
     if (c.vanish) {
-      revealText(*w.m, c.text, 24, 62);
+      revealText(*w.m, c.text, {24, 62});
       w.frontEnd.frames.clear();
-      vanishText(*w.m, c.text, 24, 62);
+      vanishText(*w.m, c.text, {24, 62});
     } else {
-      revealText(*w.m, c.text, 24, 62);
+      revealText(*w.m, c.text, {24, 62});
     }
     ASSERT_EQ(w.frontEnd.frames.size(), c.steps.size());
     for (std::size_t i = 0; i < c.steps.size(); ++i)

@@ -20,6 +20,9 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
       {"INTRO.AVT", FileKind::Avatar, "9  Avatar Grafix", true},
       {"GROUP.VRL", FileKind::Vrl, "9  Vorlan", true},
       {"MY.GIF.TXT", FileKind::Text, "9  Textual File", true},
+      {"X.GIF.ANS", FileKind::Ansi, "9  ANSi Grafix", true},
+      {"BIGGIF", FileKind::Other, "", true},  // listed by its last three letters, but no picture
+      {"pic.gif", FileKind::Gif, "9  HighRez Grafic", true},
       {"POEM.LIT", FileKind::Literary, "9  Literary File", true},
       {"NOTES.ASC", FileKind::Ascii, "", true},
       {"README", FileKind::Other, "", false},  // extension "DME"
@@ -35,6 +38,23 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
     EXPECT_EQ(kindLabel(name), c.label);
     std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
     EXPECT_EQ(isKnownExtension(ext), c.listedByDefault);
+  }
+}
+
+// A picture is what the browser sends to the GIF display; its description
+// says so only then.
+TEST(FileKind, PicturesByTheirRealExtension) {
+  struct Case {
+    const char* name;
+    bool gif;
+  } cases[] = {
+      {"PIC.GIF", true},     {"pic.Gif", true},     {".GIF", true},        {"X.GIF.ANS", false},
+      {"MY.GIF.TXT", false}, {"A.GIFS", false},     {"BIGGIF", false},     {"GIF", false},
+      {"PIC.GIF\\", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isGifName(c.name), c.gif) << c.name;
+    EXPECT_EQ(fileKind(c.name) == FileKind::Gif, c.gif) << c.name;
   }
 }
 

@@ -25,6 +25,17 @@ struct TempDir {
   static inline int counter = 0;
 };
 
+// Headless options that run the key script `script`, written into `dir`,
+// and put snapshots in dir/snaps.
+platform::FrontEndOptions scripted(const TempDir& dir, const std::string& script) {
+  std::ofstream(dir.path / "s.txt") << script;
+  platform::FrontEndOptions options;
+  options.display = "headless";
+  options.script = (dir.path / "s.txt").string();
+  options.snapshots = (dir.path / "snaps").string();
+  return options;
+}
+
 std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -71,11 +82,7 @@ void echoProgram(platform::Machine& m) {
 
 TEST(Headless, ScriptDrivesTheProgramAndSnapshotsShowTheScreen) {
   TempDir dir;
-  std::ofstream(dir.path / "s.txt") << "type AB\nkey Up\nsnap mid\nwait 300\nkey Esc\n";
-  platform::FrontEndOptions options;
-  options.display = "headless";
-  options.script = (dir.path / "s.txt").string();
-  options.snapshots = (dir.path / "snaps").string();
+  auto options = scripted(dir, "type AB\nkey Up\nsnap mid\nwait 300\nkey Esc\n");
   double endTime = 0;
   int status = platform::runProgram("test", options, [&](platform::Machine& m) {
     echoProgram(m);
@@ -95,11 +102,7 @@ TEST(Headless, ScriptDrivesTheProgramAndSnapshotsShowTheScreen) {
 
 TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
   TempDir dir;
-  std::ofstream(dir.path / "s.txt") << "key x\n";
-  platform::FrontEndOptions options;
-  options.display = "headless";
-  options.script = (dir.path / "s.txt").string();
-  options.snapshots = (dir.path / "snaps").string();
+  auto options = scripted(dir, "key x\n");
   int reads = 0;
   int status = platform::runProgram("test", options, [&](platform::Machine& m) {
     for (;;) {
@@ -114,15 +117,33 @@ TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
 
 TEST(Headless, EmptyPollsLetAMillisecondPass) {
   TempDir dir;
-  std::ofstream(dir.path / "s.txt") << "wait 2\nkey q\n";
-  platform::FrontEndOptions options;
-  options.display = "headless";
-  options.script = (dir.path / "s.txt").string();
+  auto options = scripted(dir, "wait 2\nkey q\n");
   int polls = 0;
   platform::runProgram("test", options, [&](platform::Machine& m) {
     while (!platform::readKeyNoWait(m)) ++polls;
   });
   EXPECT_NEAR(polls, 2000, 2);
+}
+
+TEST(Headless, AHostFailureEndsTheRunWithOneLineOnStderr) {
+  TempDir dir;
+  auto options = scripted(dir, "key x\n");
+  struct Case {
+    std::string message, printed;
+  } cases[] = {
+      {"cannot write /tmp/a\nb/VORLAN.APP: No space left",
+       "test: cannot write /tmp/a b/VORLAN.APP: No space left\n"},
+      {"", "test: stopped by a failure of the host system\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    int status = platform::runProgram("test", options, [&](platform::Machine& m) {
+      platform::readKeyWait(m);
+      throw platform::HostFailure{c.message};
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    EXPECT_EQ(status, 1);
+  }
 }
 
 TEST(MachineOptions, SettingsAndMistakes) {

@@ -1,10 +1,13 @@
 // The browser's pure rules: highlight moves, delay steps, letter jumps, the
 // input field and the help window's scrolling.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/test_machine.h"
+#include "viewer/shell/browser.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/edit_field.h"
 #include "viewer/shell/help.h"
@@ -16,23 +19,27 @@ namespace {
 
 namespace k = platform::key;
 
-// Applies a key as the loop does: one move, then one step per pass for as
-// long as an automatic movement runs. Returns the number of passes.
-int press(BrowserState& b, int entryCount, const KeyCode& key) {
-  if (key == k::Up) moveUp(b);
-  else if (key == k::Down) moveDown(b, entryCount);
-  else if (key == k::Home) b.autoMove = kMoveHome;
-  else if (key == k::End) b.autoMove = kMoveEnd;
-  else if (key == k::PgUp) b.autoMove = kMovePgUp, b.autoMoveCount = 0;
-  else if (key == k::PgDn) b.autoMove = kMovePgDn, b.autoMoveCount = 0;
-  int passes = 0;
-  while (b.autoMove != kMoveNone && passes < 5000) {
-    ++passes;
-    if (b.autoMove == kMoveHome || b.autoMove == kMovePgUp) moveUp(b);
-    else moveDown(b, entryCount);
+// A viewer over a list of `entryCount` rows, never drawn: the movement keys
+// change only the browser's state.
+struct Browsing {
+  explicit Browsing(int entryCount) { v.files.entryCount = entryCount; }
+  std::unique_ptr<platform::Machine> m = vorlan_test::makeMachine();
+  std::unique_ptr<Viewer> owned = std::make_unique<Viewer>(*m);
+  Viewer& v = *owned;
+  BrowserState& b = v.browser;
+
+  // A key through the browser's own dispatch, then the passes of the poll
+  // for as long as an automatic movement runs. Returns the number of passes.
+  int press(const KeyCode& key) {
+    if (!key.empty()) handleKey(v, key);
+    int passes = 0;
+    while (b.autoMove != kMoveNone && passes < 5000) {
+      ++passes;
+      handleKey(v, automaticKey(b));
+    }
+    return passes;
   }
-  return passes;
-}
+};
 
 TEST(BrowserMoves, KeysOverListsOfEveryLength) {
   struct Case {
@@ -54,52 +61,47 @@ TEST(BrowserMoves, KeysOverListsOfEveryLength) {
       {"Up in an empty list recovers the first row", 0, {k::Down, k::Up}, 1, 0},
   };
   for (const auto& c : cases) {
-    BrowserState b;
-    for (const auto& key : c.keys) press(b, c.entryCount, key);
-    EXPECT_EQ(b.selRow, c.selRow) << c.what;
-    EXPECT_EQ(b.topIndex, c.topIndex) << c.what;
-    EXPECT_EQ(b.autoMove, kMoveNone) << c.what;
+    Browsing br(c.entryCount);
+    for (const auto& key : c.keys) br.press(key);
+    EXPECT_EQ(br.b.selRow, c.selRow) << c.what;
+    EXPECT_EQ(br.b.topIndex, c.topIndex) << c.what;
+    EXPECT_EQ(br.b.autoMove, kMoveNone) << c.what;
   }
 }
 
 TEST(BrowserMoves, TaggingStepsOneRowAndGoToStopsOnTarget) {
-  BrowserState b;
-  b.autoMove = kMoveAfterTag;
-  EXPECT_EQ(press(b, 10, ""), 1);
-  EXPECT_EQ(highlightedRow(b), 2);
+  Browsing tagged(10);
+  tagged.b.autoMove = kMoveAfterTag;
+  EXPECT_EQ(tagged.press(""), 1);
+  EXPECT_EQ(highlightedRow(tagged.b), 2);
 
-  b = BrowserState{};
-  b.autoMove = kMoveGoTo;
-  b.autoMoveCount = 8;
-  EXPECT_EQ(press(b, 10, ""), 7);  // one pass per row, no more
-  EXPECT_EQ(highlightedRow(b), 8);
-  EXPECT_EQ(b.autoMoveCount, 0);
+  Browsing goTo(10);
+  goTo.b.autoMove = kMoveGoTo;
+  goTo.b.autoMoveCount = 8;
+  EXPECT_EQ(goTo.press(""), 7);  // one pass per row, no more
+  EXPECT_EQ(highlightedRow(goTo.b), 8);
+  EXPECT_EQ(goTo.b.autoMoveCount, 0);
 }
 
 TEST(BrowserMoves, LetterJumpRunsFromTheTop) {
-  FileList list;
+  Browsing br(0);
+  FileList& list = br.v.files;
   const char* names[] = {".\\", "..\\", "ART\\", "a.ans", "B.ASC", "ANOTHER.ANS"};
   for (const char* n : names) list.row(++list.entryCount).name = n;
-  BrowserState b;
-  b.selRow = 3;
-  b.topIndex = 1;
-  jumpToLetter(b, list, 'A');  // ART\ is the first name with an A
-  EXPECT_EQ(b.selRow, 1);
-  EXPECT_EQ(b.topIndex, 0);
-  EXPECT_EQ(b.autoMove, kMoveGoTo);
-  EXPECT_EQ(b.autoMoveCount, 3);
-  press(b, list.entryCount, "");
-  EXPECT_EQ(highlightedRow(b), 3);
+  br.b.selRow = 3;
+  br.b.topIndex = 1;
+  EXPECT_EQ(br.press("A"), 2);  // ART\ is the first name with an A
+  EXPECT_EQ(highlightedRow(br.b), 3);
+  EXPECT_EQ(br.b.autoMoveCount, 0);
 
   list.row(1).name = "Z.ANS";  // a match on row 1 puts the highlight there at once
-  b.selRow = 4;
-  jumpToLetter(b, list, 'Z');
-  EXPECT_EQ(highlightedRow(b), 1);
-  EXPECT_EQ(b.autoMove, kMoveNone);
+  br.b.selRow = 4;
+  EXPECT_EQ(br.press("Z"), 0);
+  EXPECT_EQ(highlightedRow(br.b), 1);
 
-  b.selRow = 4;
-  jumpToLetter(b, list, 'Q');  // no name: nothing changes
-  EXPECT_EQ(highlightedRow(b), 4);
+  br.b.selRow = 4;
+  br.press("Q");  // no name: nothing changes
+  EXPECT_EQ(highlightedRow(br.b), 4);
 }
 
 TEST(BrowserDelay, ArrowsAndF6StayWithinTheGauge) {

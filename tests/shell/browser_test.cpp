@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "support/test_machine.h"
 #include "viewer/shell/browser_keys.h"
+#include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 
 namespace vorlan {
@@ -40,8 +41,9 @@ class WatchingFrontEnd : public platform::FrontEnd {
     pumpInput(m);
   }
   void present(platform::Machine& m) override {
-    std::string row = vorlan_test::screenRow(m, 15);
-    if (row.find_first_not_of(' ') != std::string::npos && vorlan_test::cellAttr(m, 15, 40) != 0)
+    std::string row = vorlan_test::screenRow(m, kPromptRow);
+    if (row.find_first_not_of(' ') != std::string::npos &&
+        vorlan_test::cellAttr(m, kPromptRow, 40) != 0)
       promptRows.push_back(row);
   }
   double keyAt = -1;
@@ -99,6 +101,12 @@ class BrowserFixture : public ::testing::Test {
     for (int i = 1; i <= v_.files.entryCount; ++i) out.push_back(v_.files.row(i).name);
     return out;
   }
+  // The displayed text of `width` cells from `at`.
+  std::string textAt(TextPos at, std::size_t width) const {
+    return vorlan_test::screenRow(*m_, at.row).substr(static_cast<std::size_t>(at.col - 1), width);
+  }
+  // The screen row that shows the highlighted entry.
+  int highlightedScreenRow() const { return kListTop - 1 + v_.browser.selRow; }
   std::string tags() const {
     std::string out;
     for (int i = 1; i <= v_.files.entryCount; ++i) out += v_.files.row(i).tagged ? '1' : '0';
@@ -116,13 +124,13 @@ TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
   EXPECT_EQ(v_.engine.settings.startDirectory, root_.string());
   EXPECT_EQ(v_.engine.settings.gifResolution, 3);
   EXPECT_EQ(v_.engine.settings.scrollbackCapacity, 1450);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 20).substr(2, 3), ".\\ ");
-  EXPECT_EQ(vorlan_test::cellAttr(*m_, 20, 3), 0x1B);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 17).substr(25, 32), kMarqueeText);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 21).substr(56, 20), viewModeLabel(ViewMode::Lines25));
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 22).substr(56, 21), kDefaultMask);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 9), kScrollbackOff);
-  EXPECT_EQ(vorlan_test::cellChar(*m_, 24, 18), 0x19);  // more below
+  EXPECT_EQ(textAt({kListTop, kNameCol}, 3), ".\\ ");
+  EXPECT_EQ(vorlan_test::cellAttr(*m_, kListTop, kNameCol), kHighlightAttr);
+  EXPECT_EQ(textAt(kMarqueeAt, kMarqueeText.size()), kMarqueeText);
+  EXPECT_EQ(textAt(kViewModeAt, 20), viewModeLabel(ViewMode::Lines25));
+  EXPECT_EQ(textAt(kMaskAt, kDefaultMask.size()), kDefaultMask);
+  EXPECT_EQ(textAt(kScrollbackAt, kScrollbackOff.size()), kScrollbackOff);
+  EXPECT_EQ(vorlan_test::cellChar(*m_, kMoreBelowAt.row, kMoreBelowAt.col), 0x19);
 }
 
 TEST_F(BrowserFixture, HostNamesKeptForOpeningShownCutInCodePage437) {
@@ -132,14 +140,12 @@ TEST_F(BrowserFixture, HostNamesKeptForOpeningShownCutInCodePage437) {
   enterBrowser(v_);
   highlight("BL\xC3\x85.ANS");
   drawList(v_);
-  int row = 19 + v_.browser.selRow;
-  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(2, 9), "BL\x8F.ANS  ");
+  EXPECT_EQ(textAt({highlightedScreenRow(), kNameCol}, 9), "BL\x8F.ANS  ");
   highlight("A-VERY-LONG-NAME-INDEED.ANS");
   drawList(v_);
-  row = 19 + v_.browser.selRow;
   // Cut at the name area; its last column carries the more-below arrow.
-  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(2, 15), "A-VERY-LONG-NAM");
-  EXPECT_EQ(vorlan_test::screenRow(*m_, row).substr(19, 14), "  ANSi Grafix ");
+  EXPECT_EQ(textAt({highlightedScreenRow(), kNameCol}, kNameWidth - 1), "A-VERY-LONG-NAM");
+  EXPECT_EQ(textAt({highlightedScreenRow(), kDescriptionCol}, 14), "  ANSi Grafix ");
 }
 
 TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
@@ -151,7 +157,8 @@ TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
   act(k::Space);
   EXPECT_EQ(tags(), "00001000");
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "B.ASC");
-  EXPECT_EQ(vorlan_test::cellChar(*m_, 23, 2), 0x91);  // the tag mark of A.ANS
+  // The tag mark of A.ANS, one row above the highlight.
+  EXPECT_EQ(vorlan_test::cellChar(*m_, highlightedScreenRow() - 1, kTagCol), 0x91);
   highlight("A.ANS");
   act(k::Space);
   EXPECT_EQ(tags(), "00000000");
@@ -216,7 +223,7 @@ TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
   ASSERT_FALSE(watcher.promptRows.empty());
   EXPECT_NE(watcher.promptRows.back().find("ART: No such file or directory"), std::string::npos);
   // The message goes again; the row is left blank.
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 15), std::string(80, ' '));
+  EXPECT_EQ(vorlan_test::screenRow(*m_, kPromptRow), std::string(80, ' '));
 }
 
 TEST_F(BrowserFixture, SettingsKeys) {
@@ -226,7 +233,7 @@ TEST_F(BrowserFixture, SettingsKeys) {
   act(k::F4);  // on: back to the one mode with scroll-back
   EXPECT_EQ(s.scrollbackFrames, s.scrollbackCapacity);
   EXPECT_EQ(s.viewMode, ViewMode::Lines25);
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 24).substr(61, 12), " 1425 Frames");
+  EXPECT_EQ(textAt(kScrollbackAt, 12), " 1425 Frames");
   act(k::F3);
   act(k::F3);
   act(k::F4);  // off: the mode stays
@@ -241,7 +248,7 @@ TEST_F(BrowserFixture, SettingsKeys) {
     seen.push_back(s.gifResolution);
   }
   EXPECT_EQ(seen, (std::vector<int>{4, 5, 1, 2}));
-  EXPECT_EQ(vorlan_test::screenRow(*m_, 23).substr(58, 20), v_.resolutions.slots[1]);
+  EXPECT_EQ(textAt(kGifResolutionAt, 20), v_.resolutions.slots[1]);
 }
 
 TEST_F(BrowserFixture, IdleTimeIsCountedAcrossMidnight) {

@@ -42,8 +42,12 @@ std::string lastThree(std::string_view name) {
 
 const KindRow* rowFor(std::string_view name) {
   std::string ext = lastThree(name);
-  for (const KindRow& row : kKinds)
-    if (ext == row.extension) return &row;
+  for (const KindRow& row : kKinds) {
+    if (ext != row.extension) continue;
+    // A picture is described as one only when the browser will show it so.
+    if (row.kind == FileKind::Gif && !isGifName(name)) return nullptr;
+    return &row;
+  }
   return nullptr;
 }
 
@@ -53,6 +57,12 @@ FileKind fileKind(std::string_view name) {
   if (!name.empty() && name.back() == '\\') return FileKind::Directory;
   const KindRow* row = rowFor(name);
   return row ? row->kind : FileKind::Other;
+}
+
+bool isGifName(std::string_view name) {
+  constexpr std::string_view kGifEnding = ".GIF";
+  return name.size() >= kGifEnding.size() &&
+         upperAscii(name.substr(name.size() - kGifEnding.size())) == kGifEnding;
 }
 
 bool isKnownExtension(std::string_view extension) {

@@ -1,5 +1,6 @@
 // What kind of file a browser row holds, judged by the last three characters
-// of its name, and the colour code that starts every description.
+// of its name (a picture by its real extension), and the colour code that
+// starts every description.
 #pragma once
 
 #include <string>
@@ -12,6 +13,11 @@ enum class FileKind { Directory, Ansi, Gif, Avatar, Vrl, Text, Literary, Ascii, 
 // The kind of a name as the directory scan lists it (a directory ends in a
 // backslash). Letters are compared in upper case.
 FileKind fileKind(std::string_view name);
+
+// Whether a file is a picture, shown by the GIF display rather than as text
+// art: its name ends in ".GIF", in any case. Only the real extension counts,
+// so X.GIF.ANS is ANSI art and a name without a dot (BIGGIF) is no picture.
+bool isGifName(std::string_view name);
 
 // True when the three characters are one of the extensions the default mask
 // lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF.

@@ -10,9 +10,6 @@
 
 namespace vorlan {
 
-// The five picture modes, by resolution choice 1..5.
-inline constexpr int kResolutionChoices = 5;
-
 // Whether a colour table (its first 3 x count bytes) holds 8-bit values: true
 // as soon as one red, green or blue value is above 63.
 bool paletteIsEightBit(std::span<const std::uint8_t> palette, int colourCount);

@@ -11,28 +11,26 @@ namespace {
 
 using platform::Machine;
 
-constexpr int kLegendRow = 14;
 constexpr int kFlashAttr = 0x70;   // black on light grey
 constexpr int kLegendAttr = 0x08;  // dark grey on black
 constexpr int kSweepDelay = 50;
 constexpr int kBlankAttr = 3;      // black background: freed cells turn black
 
-void put(Machine& m, std::string_view text, int index, int row, int column, int attr) {
+void put(Machine& m, std::string_view text, int index, TextPos at, int attr) {
   // Character `index` (1-based) of the text; past the end nothing is written.
   if (index < 1 || index > static_cast<int>(text.size())) return;
-  writeText(m, text.substr(static_cast<std::size_t>(index) - 1, 1), {row, column + index - 1}, attr,
-            0);
+  writeText(m, text.substr(static_cast<std::size_t>(index) - 1, 1), {at.row, at.col + index - 1},
+            attr, 0);
 }
 
 // One sweep: at each step, character i takes the first attribute, i + 1 the
 // next, and so on; the head is the last attribute.
-void sweep(Machine& m, std::string_view text, int row, int column,
-           std::initializer_list<int> attrs) {
+void sweep(Machine& m, std::string_view text, TextPos at, std::initializer_list<int> attrs) {
   int length = static_cast<int>(text.size());
   int i = 1;
   do {
     int k = 0;
-    for (int attr : attrs) put(m, text, i + k++, row, column, attr);
+    for (int attr : attrs) put(m, text, i + k++, at, attr);
     ++i;
     retraceDelay(m, kSweepDelay);
   } while (i <= length);
@@ -55,12 +53,12 @@ void flashKeyLegend(Machine& m, int column) {
   writeText(m, "\xde", {kLegendRow, column + 3}, kLegendAttr, 0);
 }
 
-void revealText(Machine& m, std::string_view text, int row, int column) {
-  sweep(m, text, row, column, {3, 11, 15});
+void revealText(Machine& m, std::string_view text, TextPos at) {
+  sweep(m, text, at, {3, 11, 15});
 }
 
-void vanishText(Machine& m, std::string_view text, int row, int column) {
-  sweep(m, text, row, column, {0, 3, 11, 15});
+void vanishText(Machine& m, std::string_view text, TextPos at) {
+  sweep(m, text, at, {0, 3, 11, 15});
 }
 
 int randomWipeEffect(Machine& m) {

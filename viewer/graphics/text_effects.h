@@ -6,17 +6,21 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "viewer/console/console.h"
 
 namespace vorlan {
 
+// The row of the browser frame's function-key legends.
+inline constexpr int kLegendRow = 14;
+
 // Lights the two brackets of the key legend whose left bracket stands at
-// `column` of row 14, then dims them again.
+// `column` of the legend row, then dims them again.
 void flashKeyLegend(platform::Machine& m, int column);
 
 // A bright head runs along the text from left to right and leaves it in cyan.
-void revealText(platform::Machine& m, std::string_view text, int row, int column);
+void revealText(platform::Machine& m, std::string_view text, TextPos at);
 // The same sweep leaving the text black on black.
-void vanishText(platform::Machine& m, std::string_view text, int row, int column);
+void vanishText(platform::Machine& m, std::string_view text, TextPos at);
 
 inline constexpr int kWipeEffects = 8;
 inline constexpr int kRandomWipe = -1;

@@ -30,7 +30,14 @@ struct PollResult {
 // highlighted before a mask change.
 void enterBrowser(Viewer& v);
 void drawList(Viewer& v);
+// Draws the delay gauge, then polls keyboard and mouse, stepping the marquee,
+// until a key, a click or the idle time brings something. An automatic
+// movement of the highlight stands in for the key of each pass.
 PollResult pollInput(Viewer& v);
+
+// Acts on one key (browser_commands.cpp): F1..F8 first flash their legend,
+// then the key's command runs; a letter jumps to the first name starting with
+// it; any other key only redraws.
 BrowserStep handleKey(Viewer& v, const KeyCode& key);
 
 void changeMask(Viewer& v);
@@ -40,5 +47,9 @@ void viewTagged(Viewer& v);
 // Changes into the highlighted directory. False, with the system's message
 // shown for a moment, when it cannot be entered or read.
 bool enterDirectory(Viewer& v, const std::string& name);
+
+// The settings as the panel shows them.
+std::string scrollbackFramesText(const ViewerSettings& s);  // lines less the screen, " Frames"
+std::string resolutionName(const Viewer& v);                // empty for a choice out of range
 
 }  // namespace vorlan

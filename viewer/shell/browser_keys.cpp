@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 
 namespace vorlan {
@@ -44,9 +45,9 @@ void moveDown(BrowserState& b, int entryCount) {
     b.selRow = static_cast<std::int16_t>(entryCount);
     b.autoMove = kMoveNone;
   }
-  if (b.selRow > 5) {
+  if (b.selRow > kListRows) {
     ++b.topIndex;
-    b.selRow = 5;
+    b.selRow = kListRows;
   }
   if (b.topIndex + b.selRow > entryCount) {
     --b.topIndex;
@@ -58,6 +59,12 @@ void moveDown(BrowserState& b, int entryCount) {
     b.autoMoveCount = 0;
   }
   if (b.autoMove == kMoveAfterTag) b.autoMove = kMoveNone;
+}
+
+KeyCode automaticKey(const BrowserState& b) {
+  if (b.autoMove == kMoveNone) return {};
+  return b.autoMove == kMoveHome || b.autoMove == kMovePgUp ? platform::key::Up
+                                                            : platform::key::Down;
 }
 
 void delayDown(ViewerSettings& s) { s.delay = std::max<std::int16_t>(kMinDelay, s.delay - 1); }

@@ -21,6 +21,9 @@ inline int highlightedRow(const BrowserState& b) { return b.topIndex + b.selRow;
 
 void moveUp(BrowserState& b);
 void moveDown(BrowserState& b, int entryCount);
+// The key an automatic movement stands for in each pass of the poll: Up for
+// Home and PgUp, Down for the others, nothing when none runs.
+KeyCode automaticKey(const BrowserState& b);
 
 // Left and Right: one step, kept within 1 to 17.
 void delayDown(ViewerSettings& s);

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
 #include "viewer/graphics/file_kind.h"
+#include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 
 namespace vorlan {
@@ -148,7 +149,7 @@ void describeEntries(FileList& list, const DescriptionTable& table) {
 
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
                                          FileList& list) {
-  writeText(m, kReadingDirMessage, {17, 26}, 0x70, 0);
+  writeText(m, kReadingDirMessage, kMarqueeAt, kMarqueeAttr, 0);
   DescriptionTable table = readDescriptionFile(settings.startDirectory);
   for (FileEntry& row : list.rows) row = FileEntry{};
   list.entryCount = 0;

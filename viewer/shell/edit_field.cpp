@@ -70,17 +70,17 @@ FieldOutcome fieldKey(FieldState& f, const KeyCode& key, int maxLength) {
   return FieldOutcome::Editing;
 }
 
-std::string editField(platform::Machine& m, int row, int column, int maxLength,
-                      const std::string& initial) {
+std::string editField(platform::Machine& m, TextPos at, int maxLength, const std::string& initial) {
   FieldState f;
   f.text = initial.substr(0, static_cast<std::size_t>(std::max(0, maxLength)));
   f.pos = static_cast<int>(f.text.size());
   setCursor(m, true, kOverwriteStart, kCursorEnd);
   for (;;) {
     int length = static_cast<int>(f.text.size());
-    writeText(m, f.text, {row, column}, kTextAttr, 0);
-    writeText(m, repeated(kFieldFill, maxLength - length + 1), {row, column + length}, kRestAttr, 0);
-    setCursor(m, true, -1, -1, row, column + f.pos);
+    writeText(m, f.text, at, kTextAttr, 0);
+    TextPos rest{at.row, at.col + length};
+    writeText(m, repeated(kFieldFill, maxLength - length + 1), rest, kRestAttr, 0);
+    setCursor(m, true, -1, -1, at.row, at.col + f.pos);
     KeyCode key;
     while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
     bool wasInsert = f.insertMode;
@@ -88,15 +88,16 @@ std::string editField(platform::Machine& m, int row, int column, int maxLength,
     if (f.insertMode != wasInsert)
       setCursor(m, true, f.insertMode ? kInsertStart : kOverwriteStart, kCursorEnd);
     if (outcome == FieldOutcome::Cancelled) {
-      writeText(m, std::string(static_cast<std::size_t>(maxLength), ' '), {row, column}, kRestAttr, 0);
+      writeText(m, std::string(static_cast<std::size_t>(maxLength), ' '), at, kRestAttr, 0);
       return {};
     }
     if (outcome == FieldOutcome::Entered) break;
   }
   int length = static_cast<int>(f.text.size());
-  writeText(m, f.text, {row, column}, kTextAttr, 0);
-  writeText(m, std::string(static_cast<std::size_t>(maxLength - length + 1), ' '), {row, column + length}, kRestAttr, 0);
-  setCursor(m, true, -1, -1, row, column + length);
+  writeText(m, f.text, at, kTextAttr, 0);
+  std::string blanks(static_cast<std::size_t>(maxLength - length + 1), ' ');
+  writeText(m, blanks, {at.row, at.col + length}, kRestAttr, 0);
+  setCursor(m, true, -1, -1, at.row, at.col + length);
   return f.text;
 }
 

@@ -21,10 +21,9 @@ enum class FieldOutcome { Editing, Entered, Cancelled };
 // One key applied to the field, at most `maxLength` characters long.
 FieldOutcome fieldKey(FieldState& field, const KeyCode& key, int maxLength);
 
-// Edits a text at row, column: the text in light cyan, the room left shown
-// as shaded blocks, the cursor a low line (a taller one in insert mode).
+// Edits a text at `at`: the text in light cyan, the room left shown as
+// shaded blocks, the cursor a low line (a taller one in insert mode).
 // Enter gives the text, Escape blanks the field and gives an empty text.
-std::string editField(platform::Machine& m, int row, int column, int maxLength,
-                      const std::string& initial);
+std::string editField(platform::Machine& m, TextPos at, int maxLength, const std::string& initial);
 
 }  // namespace vorlan

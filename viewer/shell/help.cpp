@@ -7,6 +7,7 @@
 #include "viewer/render/interpreter.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/shell/browser_keys.h"
+#include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 
 namespace vorlan {
@@ -18,13 +19,13 @@ std::string fitted(std::string text) {
 }
 
 void showLines(platform::Machine& m, const HelpView& view) {
-  writeText(m, helpCounter(view), {15, 30}, 8, 0);
-  for (int r = 17; r <= 24; ++r) {
-    int line = view.helpTop + r - 16;
+  writeText(m, helpCounter(view), kHelpCounterAt, kHelpCounterAttr, 0);
+  for (int i = 0; i < kHelpVisibleLines; ++i) {
+    int line = view.helpTop + i + 1;
     const std::string& text = line >= 1 && line <= kHelpTableLines
                                   ? view.helpLines[static_cast<std::size_t>(line)]
                                   : view.helpLines[0];
-    writeText(m, text, {r, 2}, 3, 0);
+    writeText(m, text, {kHelpTextAt.row + i, kHelpTextAt.col}, kHelpTextAttr, 0);
   }
 }
 
@@ -84,10 +85,10 @@ void showHelp(Viewer& v) {
   platform::Machine& m = v.machine;
   Engine& e = v.engine;
   std::vector<std::uint8_t> saved;
-  saveBlock(m, saved, 14, 1, 25, 80, 0);
+  saveBlock(m, saved, kHelpFirstRow, 1, 25, 80, 0);
   // The lower half of the browser slides down and out.
   for (int s = 1; s <= 12; ++s) {
-    scrollBlockDown(m, 14, 1, 25, 80, 1);
+    scrollBlockDown(m, kHelpFirstRow, 1, 25, 80, 1);
     if (s + 15 <= 25) writeText(m, std::string(80, ' '), {s + 15, 1}, 3, 0);
     retraceDelay(m, 17);
   }
@@ -109,12 +110,12 @@ void showHelp(Viewer& v) {
 
   // Close: the help slides up and away, the browser's half rises back.
   for (int i = 0; i < 13; ++i) {
-    scrollBlockUp(m, 14, 1, 25, 80, 1);
+    scrollBlockUp(m, kHelpFirstRow, 1, 25, 80, 1);
     retraceDelay(m, 17);
   }
   loadScreenFont(m, e.settings, 1);
   for (int k = 0; k < 12; ++k) {
-    scrollBlockUp(m, 14, 1, 25, 80, 1);
+    scrollBlockUp(m, kHelpFirstRow, 1, 25, 80, 1);
     auto first = saved.begin() + k * 160;
     restoreBlock(m, std::vector<std::uint8_t>(first, first + 160), 25, 1, 25, 80, 0);
     retraceDelay(m, 10);

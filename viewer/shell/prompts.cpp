@@ -3,6 +3,7 @@
 #include <string>
 
 #include "viewer/console/console.h"
+#include "viewer/shell/browser_layout.h"
 
 namespace vorlan {
 namespace {
@@ -42,9 +43,12 @@ void promptSweepOut(platform::Machine& m, std::string_view text) {
 }
 
 void listWipe(platform::Machine& m) {
+  // The tag marks and names, and the descriptions but their last column.
+  const int nameEnd = kNameCol + kNameWidth - 1;
+  const int descriptionEnd = kDescriptionCol + kDescriptionWidth - 2;
   for (int i = 0; i < 27; ++i) {
-    shiftBlockRight(m, 20, 2, 24, 18, 1);
-    shiftBlockLeft(m, 20, 20, 24, 47, 1);
+    shiftBlockRight(m, kListTop, kTagCol, kListBottom, nameEnd, 1);
+    shiftBlockLeft(m, kListTop, kDescriptionCol, kListBottom, descriptionEnd, 1);
     retraceDelay(m, 10);
   }
 }
@@ -52,10 +56,10 @@ void listWipe(platform::Machine& m) {
 void flashMessage(platform::Machine& m, std::string_view text) {
   std::string shown(text.substr(0, 78));
   int col = 1 + (80 - static_cast<int>(shown.size())) / 2;
-  writeText(m, std::string(80, ' '), {kPromptRow, 1}, 0, 0);
-  writeText(m, shown, {kPromptRow, col}, 0x0F, 0);
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
+  writeText(m, shown, {kPromptRow, col}, kMessageAttr, 0);
   retraceDelay(m, 2000);
-  writeText(m, std::string(80, ' '), {kPromptRow, 1}, 0, 0);
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
 }
 
 }  // namespace vorlan

@@ -7,10 +7,8 @@
 
 namespace vorlan {
 
-inline constexpr int kPromptRow = 15;
-
-// A white head runs from right to left along row 15 trailing light cyan,
-// cyan, light blue and blue, and leaves the text in blue.
+// A white head runs from right to left along the prompt row trailing light
+// cyan, cyan, light blue and blue, and leaves the text in blue.
 void promptSweepIn(platform::Machine& m, std::string_view text);
 // The same run leaving the text black on black behind it.
 void promptSweepOut(platform::Machine& m, std::string_view text);

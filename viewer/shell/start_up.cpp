@@ -13,6 +13,7 @@
 #include "viewer/render/interpreter.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/shell/browser.h"
+#include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 #include "viewer/shell/viewer_program.h"
 
@@ -126,8 +127,8 @@ void prepareViewer(Viewer& v) {
   std::string frame = builtinScreen(kBrowserFrame);
   setWindow(m, e.screen, 1, 1, 1, 80, 25);
   feedText(e, frame);
-  writeText(m, kFrameMark, {20, 57}, 15, 1);
-  writeText(m, kFrameCorner, {25, 80}, 0x78, 1);
+  writeText(m, kFrameMark, kFrameMarkAt, kFrameMarkAttr, 1);
+  writeText(m, kFrameCorner, kFrameCornerAt, kFrameCornerAttr, 1);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   setCursor(m, false);
   savePage(m, v.browserImage, 1);
