@@ -10,6 +10,7 @@
 
 #include "platform/display/window/key_map.h"
 #include "platform/display/window/square_wave.h"
+#include "platform/display/window/x_error_guard.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_bios.h"
@@ -55,6 +56,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowSettings& setti
   // small and changes little, and a renderer would redraw all of it each
   // time (on the processor, where the desktop has no graphics driver).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  guardAgainstLateWakeups();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
