@@ -20,7 +20,9 @@ namespace {
 
 // The format the first bytes show, or nothing with the reason in error.
 std::optional<ArchiveFormat> recognise(std::string_view head, std::string& error) {
-  auto startsWith = [head](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+  auto startsWith = [head](std::string_view magic) {
+    return head.substr(0, magic.size()) == magic;
+  };
   if (startsWith("PK\x03\x04") || startsWith("PK\x05\x06") || startsWith("PK\x07\x08PK\x03\x04")) {
     return ArchiveFormat::kZip;
   }
@@ -65,7 +67,8 @@ void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
     for (std::size_t slash = path->path.find('/'); slash != std::string::npos;
          slash = path->path.find('/', slash + 1)) {
       std::string folder = path->path.substr(0, slash);
-      if (folders.insert(folder).second && !keep(archive, {folder, true, true, false, 0, 0})) return;
+      if (folders.insert(folder).second && !keep(archive, {folder, true, true, false, 0, 0}))
+        return;
     }
     bool directory = item.directory || path->endsInSlash;
     if (directory && !folders.insert(path->path).second) continue;
@@ -91,7 +94,8 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
     if (!handle.zip) return std::nullopt;
     listZip(*handle.zip, kMaxArchiveEntries, listed, more);
   } else {
-    handle.stream = {source, *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar};
+    handle.stream = {source,
+                     *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar};
     if (!listStream(handle.stream, kMaxArchiveEntries, listed, more, archive.damage, error)) {
       return std::nullopt;
     }
@@ -148,13 +152,15 @@ std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntr
 
 bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
                std::string& error) {
-  out = EntryData{};
+  std::string().swap(out.bytes);  // what an earlier read held goes, not just its contents
+  out.cut = false;
   if (entry.directory) {
     error = entry.name + " is a folder";
     return false;
   }
   ArchiveHandle& handle = *archive.handle;
-  if (handle.zip) return readZip(*handle.zip, entry.index, entry.name, cap, out.bytes, out.cut, error);
+  if (handle.zip)
+    return readZip(*handle.zip, entry.index, entry.name, cap, out.bytes, out.cut, error);
   return readStream(handle.stream, entry.index, entry.name, cap, out.bytes, out.cut, error);
 }
 

@@ -31,12 +31,12 @@ constexpr int kMaxArchiveNesting = 4;
 constexpr std::size_t kDefaultEntryCap = std::size_t{64} << 20;
 
 struct ArchiveEntry {
-  std::string name;          // UTF-8 path in the archive: '/' between parts, none at the ends
+  std::string name;  // UTF-8 path in the archive: '/' between parts, none at the ends
   bool directory = false;
-  bool implied = false;      // a folder with no entry of its own, known from the paths inside it
-  bool encrypted = false;    // reading it fails with "NAME is encrypted"
-  std::uint64_t size = 0;    // as the archive states it; a damaged or hostile one may lie
-  std::size_t index = 0;     // its place among the archive's own entries, for reading
+  bool implied = false;    // a folder with no entry of its own, known from the paths inside it
+  bool encrypted = false;  // reading it fails with "NAME is encrypted"
+  std::uint64_t size = 0;  // as the archive states it; a damaged or hostile one may lie
+  std::size_t index = 0;   // its place among the archive's own entries, for reading
 };
 
 struct ArchiveHandle;  // the open reader and the bytes or file it reads from

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxEntryNameBytes = 1024;
 constexpr std::size_t kMaxEntryNameDepth = 64;
 
 struct EntryPath {
-  std::string path;        // UTF-8, components joined by '/', no '/' at either end
+  std::string path;          // UTF-8, components joined by '/', no '/' at either end
   bool endsInSlash = false;  // the archiver marked it a folder that way
 };
 

@@ -86,8 +86,8 @@ DecodeResult decodeSymbol(LsbBits& bits, const ShannonFano& tree, unsigned& symb
 
 }  // namespace
 
-DecodeResult explode(std::span<const std::uint8_t> in, unsigned generalFlags,
-                     std::size_t outSize, std::string& out) {
+DecodeResult explode(std::span<const std::uint8_t> in, unsigned generalFlags, std::size_t outSize,
+                     std::string& out) {
   out.clear();
   const bool bigWindow = (generalFlags & 2) != 0;
   const bool literalTree = (generalFlags & 4) != 0;
@@ -126,7 +126,8 @@ DecodeResult explode(std::span<const std::uint8_t> in, unsigned generalFlags,
     }
     if (result != DecodeResult::kOk) break;
     std::size_t distance = ((static_cast<std::size_t>(high) << lowDistanceBits) | low) + 1;
-    std::size_t count = std::min<std::size_t>(lengthCode + minimumMatch + extra, outSize - out.size());
+    std::size_t count =
+        std::min<std::size_t>(lengthCode + minimumMatch + extra, outSize - out.size());
     makeRoom(out, count, outSize);
     copyBack(out, distance, count);
   }

@@ -69,7 +69,21 @@ class Pass {
     const char* text = archive_error_string(archive_);
     return text != nullptr ? text : "it cannot be read";
   }
-  struct archive* handle() { return archive_; }
+  // Why an entry's data cannot be read, in the words the other formats use
+  // where libarchive's own say the same.
+  std::string readFailure(const std::string& name) const {
+    std::string text = why();
+    std::string format = archive_format_name(archive_) ? archive_format_name(archive_) : "";
+    std::size_t method = format.rfind(' ');
+    if (text.starts_with("Unsupported") && format.starts_with("lha") &&
+        method != std::string::npos) {
+      return methodMessage(name, format.substr(method + 1));
+    }
+    return name + " cannot be read (" + text + ")";
+  }
+  struct archive* handle() {
+    return archive_;
+  }
 
  private:
   Utf8Names names_;
@@ -88,7 +102,8 @@ bool matchesRarCrc(const ArchiveSource& source, std::size_t index, const std::st
   if (index >= headers.size() || !headers[index].crc || headers[index].size != data.size()) {
     return true;
   }
-  return crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()) == *headers[index].crc;
+  return crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()) ==
+         *headers[index].crc;
 }
 
 }  // namespace
@@ -120,7 +135,8 @@ bool listStream(const StreamReader& reader, std::size_t limit, std::vector<Liste
     entry.directory = archive_entry_filetype(header) == AE_IFDIR;
     entry.encrypted = archive_entry_is_encrypted(header) != 0;
     entry.size = archive_entry_size_is_set(header) && archive_entry_size(header) > 0
-                     ? static_cast<std::uint64_t>(archive_entry_size(header)) : 0;
+                     ? static_cast<std::uint64_t>(archive_entry_size(header))
+                     : 0;
     entry.index = index;
     entries.push_back(std::move(entry));
   }
@@ -143,13 +159,13 @@ bool readStream(const StreamReader& reader, std::size_t index, const std::string
     error = encryptedMessage(name);
     return false;
   }
-  std::string why;
-  while (why.empty()) {
+  bool failed = false;
+  while (!failed) {
     if (out.size() == cap) {
       char probe = 0;
       la_ssize_t more = archive_read_data(pass.handle(), &probe, 1);
       cut = more > 0;
-      if (more < 0) why = pass.why();
+      failed = more < 0;
       break;
     }
     std::size_t want = std::min(kChunk, cap - out.size());
@@ -159,16 +175,18 @@ bool readStream(const StreamReader& reader, std::size_t index, const std::string
     la_ssize_t got = archive_read_data(pass.handle(), out.data() + had, want);
     out.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
     if (got == 0) break;
-    if (got < 0) why = pass.why();
+    failed = got < 0;
   }
-  if (why.empty() && !cut && reader.format == StreamFormat::kRar &&
-      !matchesRarCrc(reader.source, index, out)) {
-    why = "CRC check failed";
+  if (failed) {
+    error = pass.readFailure(name);
+  } else if (!cut && reader.format == StreamFormat::kRar &&
+             !matchesRarCrc(reader.source, index, out)) {
+    error = damagedEntryMessage(name, "CRC check failed");
+  } else {
+    return true;
   }
-  if (why.empty()) return true;
   out.clear();
   cut = false;
-  error = damagedEntryMessage(name, why);
   return false;
 }
 

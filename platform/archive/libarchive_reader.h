@@ -22,8 +22,9 @@ struct StreamReader {
 bool listStream(const StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
                 bool& more, std::string& damage, std::string& error);
 // Reads entry index (named name in messages) into out, at most cap bytes;
-// cut is set when the entry is larger. libarchive checks the CRC of whole
-// entries (CRC-16 in LHA, CRC-32 in RAR).
+// cut is set when the entry is larger. Whole entries are checked against
+// their CRC: by libarchive (LHA's CRC-16, packed RAR files) and here (the
+// CRC-32 of RAR 4 headers, which libarchive leaves unread for stored files).
 bool readStream(const StreamReader& reader, std::size_t index, const std::string& name,
                 std::size_t cap, std::string& out, bool& cut, std::string& error);
 

@@ -32,7 +32,7 @@ DecodeResult unreduce(std::span<const std::uint8_t> in, int factor, std::size_t 
 
 // Method 6. generalFlags is the entry's general-purpose bit flag: bit 1 chooses
 // the 8 KB window (else 4 KB), bit 2 three Shannon-Fano trees (else two).
-DecodeResult explode(std::span<const std::uint8_t> in, unsigned generalFlags,
-                     std::size_t outSize, std::string& out);
+DecodeResult explode(std::span<const std::uint8_t> in, unsigned generalFlags, std::size_t outSize,
+                     std::string& out);
 
 }  // namespace platform

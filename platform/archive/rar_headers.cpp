@@ -8,12 +8,12 @@ namespace {
 constexpr std::uint8_t kMainHeader = 0x73;
 constexpr std::uint8_t kFileHeader = 0x74;
 constexpr std::uint8_t kEndOfArchive = 0x7B;
-constexpr unsigned kHasMore = 0x8000;        // a 32-bit size of data after the block follows
-constexpr unsigned kLargeFile = 0x0100;      // 64-bit sizes
-constexpr unsigned kSplit = 0x0003;          // continued from or in another volume
+constexpr unsigned kHasMore = 0x8000;    // a 32-bit size of data after the block follows
+constexpr unsigned kLargeFile = 0x0100;  // 64-bit sizes
+constexpr unsigned kSplit = 0x0003;      // continued from or in another volume
 constexpr unsigned kEncryptedHeaders = 0x0080;
-constexpr std::size_t kBlockStart = 7;       // CRC, type, flags, size
-constexpr std::size_t kFileFields = 32;      // up to and with the file attributes
+constexpr std::size_t kBlockStart = 7;   // CRC, type, flags, size
+constexpr std::size_t kFileFields = 32;  // up to and with the file attributes
 constexpr std::size_t kLargeFields = 40;
 
 std::uint64_t little(const std::uint8_t* p, int bytes) {
@@ -40,8 +40,9 @@ std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_
     const std::uint64_t headerSize = little(block + 5, 2);
     if (headerSize < kBlockStart || type == kEndOfArchive) break;
     if (type == kMainHeader && (flags & kEncryptedHeaders)) break;
-    std::size_t want = type == kFileHeader ? ((flags & kLargeFile) ? kLargeFields : kFileFields)
-                                           : (flags & kHasMore) ? kBlockStart + 4 : kBlockStart;
+    std::size_t want = type == kFileHeader  ? ((flags & kLargeFile) ? kLargeFields : kFileFields)
+                       : (flags & kHasMore) ? kBlockStart + 4
+                                            : kBlockStart;
     if (headerSize < want || fileSize - at < want || !readAt(at, want, block)) break;
     std::uint64_t data = want > kBlockStart ? little(block + 7, 4) : 0;
     if (type == kFileHeader) {

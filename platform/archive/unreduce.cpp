@@ -56,9 +56,9 @@ DecodeResult unreduce(std::span<const std::uint8_t> in, int factor, std::size_t 
   }
   const unsigned lengthMask = 0x7Fu >> (factor - 1);
   enum { kPlain, kAfterDle, kMoreLength, kDistance } state = kPlain;
-  unsigned code = 0;    // the byte after DLE: length in its low bits, distance above
+  unsigned code = 0;  // the byte after DLE: length in its low bits, distance above
   unsigned length = 0;
-  unsigned last = 0;    // the byte the probabilistic layer made before
+  unsigned last = 0;  // the byte the probabilistic layer made before
   while (out.size() < outSize) {
     unsigned byte = 0;
     unsigned followers = sets->count[last];

@@ -32,17 +32,19 @@ bool readZip64End(const ReadAt& readAt, std::uint64_t fileSize, const std::uint8
   if (little(locator, 4) != kZip64LocatorSignature) return false;
   std::uint64_t at = little(locator + 8, 8);
   std::uint8_t end[kZip64EndSize];
-  if (at > fileSize || fileSize - at < kZip64EndSize || !readAt(at, kZip64EndSize, end)) return false;
+  if (at > fileSize || fileSize - at < kZip64EndSize || !readAt(at, kZip64EndSize, end))
+    return false;
   if (little(end, 4) != kZip64EndSignature) return false;
   place = {little(end + 32, 8), little(end + 40, 8), little(end + 48, 8)};
   return true;
 }
 
 std::optional<DirectoryPlace> findDirectory(const ReadAt& readAt, std::uint64_t fileSize) {
-  std::size_t tailSize =
-      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 0xFFFF + kEndSize + kZip64LocatorSize));
+  std::size_t tailSize = static_cast<std::size_t>(
+      std::min<std::uint64_t>(fileSize, 0xFFFF + kEndSize + kZip64LocatorSize));
   std::vector<std::uint8_t> tail(tailSize);
-  if (tailSize < kEndSize || !readAt(fileSize - tailSize, tailSize, tail.data())) return std::nullopt;
+  if (tailSize < kEndSize || !readAt(fileSize - tailSize, tailSize, tail.data()))
+    return std::nullopt;
   for (std::size_t at = tailSize - kEndSize + 1; at-- > 0;) {
     const std::uint8_t* end = tail.data() + at;
     if (little(end, 4) != kEndSignature) continue;

@@ -18,7 +18,7 @@ struct ZipDirectoryRecord {
 };
 
 struct ZipDirectory {
-  std::uint64_t statedEntries = 0;  // what the end record says
+  std::uint64_t statedEntries = 0;          // what the end record says
   std::vector<ZipDirectoryRecord> records;  // in directory order, at most the limit asked for
 };
 

@@ -43,8 +43,8 @@ bool readFile(zip_file_t* f, std::size_t limit, bool exact, std::string& out, st
 }
 
 // Methods 1 to 6 through our decoders, from the raw bytes libzip hands out.
-bool readLegacy(ZipReader& reader, std::size_t index, const zip_stat_t& stat,
-                std::size_t outSize, std::string& out, std::string& why) {
+bool readLegacy(ZipReader& reader, std::size_t index, const zip_stat_t& stat, std::size_t outSize,
+                std::string& out, std::string& why) {
   zip_file_t* f = zip_fopen_index(reader.zip, index, ZIP_FL_COMPRESSED);
   if (f == nullptr) {
     why = zip_strerror(reader.zip);
@@ -102,8 +102,8 @@ std::unique_ptr<ZipReader> openZip(const ArchiveSource& source, std::string& err
   withRandomAccess(source, [&reader](const ReadAt& readAt, std::uint64_t size) {
     reader->directory = readZipDirectory(readAt, size, SIZE_MAX);
   });
-  if (!reader->directory ||
-      reader->directory->statedEntries != static_cast<std::uint64_t>(zip_get_num_entries(reader->zip, 0))) {
+  if (!reader->directory || reader->directory->statedEntries !=
+                                static_cast<std::uint64_t>(zip_get_num_entries(reader->zip, 0))) {
     error = damagedArchiveMessage("its central directory cannot be read");
     return nullptr;
   }
@@ -121,12 +121,14 @@ void listZip(ZipReader& reader, std::size_t limit, std::vector<ListedEntry>& ent
     entry.rawName = records[i].rawName;
     entry.encoding = (records[i].flags & kFlagUtf8) ? NameEncoding::kUtf8 : NameEncoding::kCp437;
     entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
-    entry.encrypted = (records[i].flags & kFlagEncrypted) != 0 ||
-                      ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE);
+    entry.encrypted =
+        (records[i].flags & kFlagEncrypted) != 0 ||
+        ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE);
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    entry.directory = zip_file_get_external_attributes(reader.zip, i, 0, &system, &attributes) == 0 &&
-                      system == ZIP_OPSYS_DOS && (attributes & kDosDirectory) != 0;
+    entry.directory =
+        zip_file_get_external_attributes(reader.zip, i, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_DOS && (attributes & kDosDirectory) != 0;
     entry.index = i;
     entries.push_back(std::move(entry));
   }
@@ -138,7 +140,8 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
   cut = false;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (index >= reader.directory->records.size() || zip_stat_index(reader.zip, index, 0, &stat) != 0) {
+  if (index >= reader.directory->records.size() ||
+      zip_stat_index(reader.zip, index, 0, &stat) != 0) {
     error = damagedEntryMessage(name, "it is not in the archive's directory");
     return false;
   }
@@ -153,11 +156,13 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
   bool read = false;
   if (stat.comp_method >= ZIP_CM_SHRINK && stat.comp_method <= ZIP_CM_IMPLODE) {
     read = readLegacy(reader, index, stat, limit, out, why);
-    if (read && !cut && crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != stat.crc) {
+    if (read && !cut &&
+        crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != stat.crc) {
       why = "CRC check failed";
       read = false;
     }
-  } else if (stat.comp_method == ZIP_CM_STORE || zip_compression_method_supported(stat.comp_method, 0)) {
+  } else if (stat.comp_method == ZIP_CM_STORE ||
+             zip_compression_method_supported(stat.comp_method, 0)) {
     zip_file_t* f = zip_fopen_index(reader.zip, index, 0);
     if (f == nullptr) {
       why = zip_strerror(reader.zip);
