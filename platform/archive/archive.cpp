@@ -159,8 +159,9 @@ bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t ca
     return false;
   }
   ArchiveHandle& handle = *archive.handle;
-  if (handle.zip)
+  if (handle.zip) {
     return readZip(*handle.zip, entry.index, entry.name, cap, out.bytes, out.cut, error);
+  }
   return readStream(handle.stream, entry.index, entry.name, cap, out.bytes, out.cut, error);
 }
 

@@ -16,12 +16,6 @@ constexpr std::size_t kBlockStart = 7;   // CRC, type, flags, size
 constexpr std::size_t kFileFields = 32;  // up to and with the file attributes
 constexpr std::size_t kLargeFields = 40;
 
-std::uint64_t little(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
 }  // namespace
 
 std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_t fileSize,
@@ -36,23 +30,24 @@ std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_
   while (headers.size() < limit && fileSize - at >= kBlockStart) {
     if (!readAt(at, kBlockStart, block)) break;
     const unsigned type = block[2];
-    const unsigned flags = static_cast<unsigned>(little(block + 3, 2));
-    const std::uint64_t headerSize = little(block + 5, 2);
+    const unsigned flags = static_cast<unsigned>(littleEndian(block + 3, 2));
+    const std::uint64_t headerSize = littleEndian(block + 5, 2);
     if (headerSize < kBlockStart || type == kEndOfArchive) break;
     if (type == kMainHeader && (flags & kEncryptedHeaders)) break;
     std::size_t want = type == kFileHeader  ? ((flags & kLargeFile) ? kLargeFields : kFileFields)
                        : (flags & kHasMore) ? kBlockStart + 4
                                             : kBlockStart;
     if (headerSize < want || fileSize - at < want || !readAt(at, want, block)) break;
-    std::uint64_t data = want > kBlockStart ? little(block + 7, 4) : 0;
+    std::uint64_t data = want > kBlockStart ? littleEndian(block + 7, 4) : 0;
     if (type == kFileHeader) {
       RarFileHeader header;
-      header.size = little(block + 11, 4);
+      header.size = littleEndian(block + 11, 4);
       if (flags & kLargeFile) {
-        data |= little(block + 32, 4) << 32;
-        header.size |= little(block + 36, 4) << 32;
+        data |= littleEndian(block + 32, 4) << 32;
+        header.size |= littleEndian(block + 36, 4) << 32;
       }
-      if ((flags & kSplit) == 0) header.crc = static_cast<std::uint32_t>(little(block + 16, 4));
+      if ((flags & kSplit) == 0)
+        header.crc = static_cast<std::uint32_t>(littleEndian(block + 16, 4));
       headers.push_back(header);
     }
     if (data > fileSize || headerSize + data > fileSize - at) break;

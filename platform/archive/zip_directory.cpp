@@ -14,12 +14,6 @@ constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kRecordSize = 46;
 
-std::uint64_t little(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
 struct DirectoryPlace {
   std::uint64_t entries = 0;
   std::uint64_t size = 0;
@@ -29,13 +23,14 @@ struct DirectoryPlace {
 // The ZIP64 end record, when the plain one has a field at its maximum.
 bool readZip64End(const ReadAt& readAt, std::uint64_t fileSize, const std::uint8_t* locator,
                   DirectoryPlace& place) {
-  if (little(locator, 4) != kZip64LocatorSignature) return false;
-  std::uint64_t at = little(locator + 8, 8);
+  if (littleEndian(locator, 4) != kZip64LocatorSignature) return false;
+  std::uint64_t at = littleEndian(locator + 8, 8);
   std::uint8_t end[kZip64EndSize];
-  if (at > fileSize || fileSize - at < kZip64EndSize || !readAt(at, kZip64EndSize, end))
+  if (at > fileSize || fileSize - at < kZip64EndSize || !readAt(at, kZip64EndSize, end)) {
     return false;
-  if (little(end, 4) != kZip64EndSignature) return false;
-  place = {little(end + 32, 8), little(end + 40, 8), little(end + 48, 8)};
+  }
+  if (littleEndian(end, 4) != kZip64EndSignature) return false;
+  place = {littleEndian(end + 32, 8), littleEndian(end + 40, 8), littleEndian(end + 48, 8)};
   return true;
 }
 
@@ -43,12 +38,14 @@ std::optional<DirectoryPlace> findDirectory(const ReadAt& readAt, std::uint64_t 
   std::size_t tailSize = static_cast<std::size_t>(
       std::min<std::uint64_t>(fileSize, 0xFFFF + kEndSize + kZip64LocatorSize));
   std::vector<std::uint8_t> tail(tailSize);
-  if (tailSize < kEndSize || !readAt(fileSize - tailSize, tailSize, tail.data()))
+  if (tailSize < kEndSize || !readAt(fileSize - tailSize, tailSize, tail.data())) {
     return std::nullopt;
+  }
   for (std::size_t at = tailSize - kEndSize + 1; at-- > 0;) {
     const std::uint8_t* end = tail.data() + at;
-    if (little(end, 4) != kEndSignature) continue;
-    DirectoryPlace place{little(end + 10, 2), little(end + 12, 4), little(end + 16, 4)};
+    if (littleEndian(end, 4) != kEndSignature) continue;
+    DirectoryPlace place{littleEndian(end + 10, 2), littleEndian(end + 12, 4),
+                         littleEndian(end + 16, 4)};
     bool zip64 = place.entries == 0xFFFF || place.size == 0xFFFFFFFF || place.offset == 0xFFFFFFFF;
     if (zip64 && (at < kZip64LocatorSize ||
                   !readZip64End(readAt, fileSize, end - kZip64LocatorSize, place))) {
@@ -75,15 +72,15 @@ std::optional<ZipDirectory> readZipDirectory(const ReadAt& readAt, std::uint64_t
   directory.statedEntries = place->entries;
   std::size_t at = 0;
   while (directory.records.size() < std::min<std::uint64_t>(place->entries, maxRecords)) {
-    if (bytes.size() - at < kRecordSize || little(&bytes[at], 4) != kRecordSignature) {
+    if (bytes.size() - at < kRecordSize || littleEndian(&bytes[at], 4) != kRecordSignature) {
       return std::nullopt;
     }
     const std::uint8_t* record = &bytes[at];
-    std::size_t nameLength = little(record + 28, 2);
-    std::size_t rest = nameLength + little(record + 30, 2) + little(record + 32, 2);
+    std::size_t nameLength = littleEndian(record + 28, 2);
+    std::size_t rest = nameLength + littleEndian(record + 30, 2) + littleEndian(record + 32, 2);
     if (bytes.size() - at - kRecordSize < rest) return std::nullopt;
     ZipDirectoryRecord entry;
-    entry.flags = static_cast<std::uint16_t>(little(record + 8, 2));
+    entry.flags = static_cast<std::uint16_t>(littleEndian(record + 8, 2));
     entry.rawName.assign(reinterpret_cast<const char*>(record + kRecordSize), nameLength);
     directory.records.push_back(std::move(entry));
     at += kRecordSize + rest;
