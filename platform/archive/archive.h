@@ -75,12 +75,13 @@ struct EntryData {
   bool cut = false;  // the entry is larger than the cap: bytes holds its first cap bytes
 };
 
-// Reads an entry of archive (a file, not a folder) into out. At most cap
-// bytes are read and held: a larger entry is handed back cut, as a Ctrl-Z
-// would end a text file. A whole entry is checked against the CRC its
+// Reads an entry of archive's listing (a file, not a folder) into out. At
+// most cap bytes are read and held: a larger entry is handed back cut, as a
+// Ctrl-Z would end a text file. A whole entry is checked against the CRC its
 // archive stores; a cut one cannot be. On failure returns false, leaves out
 // empty and sets error: "NAME is encrypted", "NAME uses compression method
-// M, which the viewer cannot read", "NAME is damaged (...)".
+// M, which the viewer cannot read", "NAME is damaged (...)", or "NAME cannot
+// be read (...)" with libarchive's words.
 bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
                std::string& error);
 
