@@ -1,0 +1,90 @@
+// What a person waits for in a pack: listing a 5 MB zip of a few hundred
+// deflated entries, and opening one entry of 100 KB. The pack is made with
+// libzip in a temporary folder. Prints the median wall time of 25 runs next
+// to its goal; asserts nothing.
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/archive/archive.h"
+
+namespace {
+
+// Text like ANSI art: escape codes and block characters, varied enough that
+// deflate makes it only about half as long.
+std::string artLike(std::size_t size, unsigned seed) {
+  static const char kPieces[][8] = {"\x1b[1;3", "4m", "\xdb\xdb", "\xb0\xb1", "\xb2", " ",
+                                    "\r\n",     "7m", "\xdc",     "\xdf",     "0;", "m"};
+  std::string out;
+  while (out.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    out += kPieces[(seed >> 16) % 12];
+    out += static_cast<char>('0' + (seed >> 8) % 64);
+  }
+  out.resize(size);
+  return out;
+}
+
+double medianMillis(const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < 25; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("archive-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path pack = dir / "PACK.ZIP";
+
+  std::vector<std::string> contents;
+  for (unsigned i = 0; i < 260; ++i) contents.push_back(artLike(34000, i));
+  contents.push_back(artLike(100 * 1024, 999));
+  int error = 0;
+  zip_t* zip = zip_open(pack.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    std::string name = i + 1 == contents.size() ? "BIG.ANS" : "ART" + std::to_string(i) + ".ANS";
+    zip_source_t* source = zip_source_buffer(zip, contents[i].data(), contents[i].size(), 0);
+    zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_CP437);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+  }
+  if (zip == nullptr || zip_close(zip) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", pack.c_str());
+    return 1;
+  }
+  std::printf("pack: %zu entries, %.1f MB\n", contents.size(),
+              static_cast<double>(fs::file_size(pack)) / (1 << 20));
+
+  std::string failure;
+  double listing = medianMillis([&] {
+    auto archive = platform::openArchive(pack, failure);
+    if (!archive) std::fprintf(stderr, "%s\n", failure.c_str());
+  });
+  auto archive = platform::openArchive(pack, failure);
+  const platform::ArchiveEntry& big = archive->entries.back();
+  double opening = medianMillis([&] {
+    platform::EntryData data;
+    if (!platform::readEntry(*archive, big, platform::kDefaultEntryCap, data, failure)) {
+      std::fprintf(stderr, "%s\n", failure.c_str());
+    }
+  });
+  std::printf("list the pack:             %6.2f ms (goal < 20 ms)\n", listing);
+  std::printf("open a 100 KB entry:       %6.2f ms (goal < 10 ms)\n", opening);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,168 @@
+#include "platform/archive/archive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/archive/libarchive_reader.h"
+#include "platform/archive/zip_reader.h"
+
+namespace platform {
+
+struct ArchiveHandle {
+  std::unique_ptr<ZipReader> zip;  // set for zip archives
+  StreamReader stream;             // for the others
+};
+
+namespace {
+
+// The format the first bytes show, or nothing with the reason in error.
+std::optional<ArchiveFormat> recognise(std::string_view head, std::string& error) {
+  auto startsWith = [head](std::string_view magic) {
+    return head.substr(0, magic.size()) == magic;
+  };
+  if (startsWith("PK\x03\x04") || startsWith("PK\x05\x06") || startsWith("PK\x07\x08PK\x03\x04")) {
+    return ArchiveFormat::kZip;
+  }
+  // An LHA header names its method at byte 2: "-lh5-", "-lz4-" ...
+  if (head.size() >= 7 && head.substr(2, 2) == "-l" && (head[4] == 'h' || head[4] == 'z') &&
+      head[6] == '-') {
+    return ArchiveFormat::kLha;
+  }
+  if (startsWith(std::string_view("Rar!\x1A\x07\x00", 7)) || startsWith("Rar!\x1A\x07\x01")) {
+    return ArchiveFormat::kRar;
+  }
+  if (startsWith("\x60\xEA")) {
+    error = "ARJ archives cannot be opened";
+  } else if (startsWith("ZOO ")) {
+    error = "ZOO archives cannot be opened";
+  } else if (startsWith("7z\xBC\xAF\x27\x1C")) {
+    error = "7-Zip archives cannot be opened";
+  } else {
+    error = "not an archive the viewer can open";
+  }
+  return std::nullopt;
+}
+
+bool keep(Archive& archive, ArchiveEntry entry) {
+  if (archive.entries.size() >= kMaxArchiveEntries) {
+    archive.tooManyEntries = true;
+    return false;
+  }
+  archive.entries.push_back(std::move(entry));
+  return true;
+}
+
+// Checks every listed name and adds the folders that paths imply.
+void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
+  std::unordered_set<std::string> folders;
+  for (const ListedEntry& item : listed) {
+    std::optional<EntryPath> path = entryPath(item.rawName, item.encoding);
+    if (!path) {
+      ++archive.refusedNames;
+      continue;
+    }
+    for (std::size_t slash = path->path.find('/'); slash != std::string::npos;
+         slash = path->path.find('/', slash + 1)) {
+      std::string folder = path->path.substr(0, slash);
+      if (folders.insert(folder).second && !keep(archive, {folder, true, true, false, 0, 0}))
+        return;
+    }
+    bool directory = item.directory || path->endsInSlash;
+    if (directory && !folders.insert(path->path).second) continue;
+    ArchiveEntry entry{path->path, directory, false, item.encrypted, directory ? 0 : item.size,
+                       item.index};
+    if (!keep(archive, std::move(entry))) return;
+  }
+}
+
+std::optional<Archive> openSource(const ArchiveSource& source, std::string_view head, int depth,
+                                  std::string& error) {
+  std::optional<ArchiveFormat> format = recognise(head, error);
+  if (!format) return std::nullopt;
+  Archive archive;
+  archive.format = *format;
+  archive.depth = depth;
+  archive.handle.reset(new ArchiveHandle);
+  ArchiveHandle& handle = *archive.handle;
+  std::vector<ListedEntry> listed;
+  bool more = false;
+  if (*format == ArchiveFormat::kZip) {
+    handle.zip = openZip(source, error);
+    if (!handle.zip) return std::nullopt;
+    listZip(*handle.zip, kMaxArchiveEntries, listed, more);
+  } else {
+    handle.stream = {source,
+                     *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar};
+    if (!listStream(handle.stream, kMaxArchiveEntries, listed, more, archive.damage, error)) {
+      return std::nullopt;
+    }
+  }
+  archive.tooManyEntries = more;
+  addEntries(archive, listed);
+  return archive;
+}
+
+}  // namespace
+
+void ArchiveHandleDeleter::operator()(ArchiveHandle* handle) const { delete handle; }
+
+std::optional<Archive> openArchive(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  char head[16];
+  std::size_t got = std::fread(head, 1, sizeof head, file);
+  bool failed = std::ferror(file) != 0;
+  int failure = errno;
+  std::fclose(file);
+  if (failed) {  // a folder, for one
+    error = std::strerror(failure);
+    return std::nullopt;
+  }
+  return openSource({path, nullptr}, std::string_view(head, got), 0, error);
+}
+
+std::optional<Archive> openArchiveBytes(std::string bytes, std::string& error) {
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  return openSource({"", shared}, std::string_view(*shared).substr(0, 16), 0, error);
+}
+
+std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntry& entry,
+                                         std::string& error) {
+  if (outer.depth >= kMaxArchiveNesting) {
+    // A pack that holds itself would go on for ever.
+    error = "archives nested more than " + std::to_string(kMaxArchiveNesting) +
+            " deep cannot be opened";
+    return std::nullopt;
+  }
+  EntryData data;
+  if (!readEntry(outer, entry, kDefaultEntryCap, data, error)) return std::nullopt;
+  if (data.cut) {
+    error = entry.name + " is too large to open as an archive";
+    return std::nullopt;
+  }
+  auto shared = std::make_shared<const std::string>(std::move(data.bytes));
+  return openSource({"", shared}, std::string_view(*shared).substr(0, 16), outer.depth + 1, error);
+}
+
+bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
+               std::string& error) {
+  std::string().swap(out.bytes);  // what an earlier read held goes, not just its contents
+  out.cut = false;
+  if (entry.directory) {
+    error = entry.name + " is a folder";
+    return false;
+  }
+  ArchiveHandle& handle = *archive.handle;
+  if (handle.zip) {
+    return readZip(*handle.zip, entry.index, entry.name, cap, out.bytes, out.cut, error);
+  }
+  return readStream(handle.stream, entry.index, entry.name, cap, out.bytes, out.cut, error);
+}
+
+}  // namespace platform

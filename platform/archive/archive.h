@@ -1,0 +1,88 @@
+// Art packs: ZIP (with every PKZIP method), LHA/LZH and RAR archives. An
+// archive is opened from a host file or from bytes in memory (an archive
+// inside another is opened from the bytes of its entry), listed once, and
+// its entries read into memory on demand, each with a cap on its size.
+//
+// Names reach callers in UTF-8 with '/' between folders: CP437 as DOS wrote
+// them unless the archive marks them UTF-8. Entries whose names could step
+// out of a folder (absolute, a drive letter, "..", empty parts) are left out
+// and counted. Nothing an archive holds can make these functions crash, hang,
+// or hold more memory than the caps below allow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ArchiveFormat { kZip, kLha, kRar };
+
+// Entries kept from one archive, implied folders included: a 16-bit count,
+// as DOS archivers had.
+constexpr std::size_t kMaxArchiveEntries = 65535;
+// Archives inside archives: this many levels below one opened from a host
+// file or plain bytes.
+constexpr int kMaxArchiveNesting = 4;
+// What one entry may expand to unless the caller asks for another cap.
+constexpr std::size_t kDefaultEntryCap = std::size_t{64} << 20;
+
+struct ArchiveEntry {
+  std::string name;  // UTF-8 path in the archive: '/' between parts, none at the ends
+  bool directory = false;
+  bool implied = false;    // a folder with no entry of its own, known from the paths inside it
+  bool encrypted = false;  // reading it fails with "NAME is encrypted"
+  std::uint64_t size = 0;  // as the archive states it; a damaged or hostile one may lie
+  std::size_t index = 0;   // its place among the archive's own entries, for reading
+};
+
+struct ArchiveHandle;  // the open reader and the bytes or file it reads from
+struct ArchiveHandleDeleter {
+  void operator()(ArchiveHandle* handle) const;
+};
+
+struct Archive {
+  ArchiveFormat format = ArchiveFormat::kZip;
+  // In the archive's order; each implied folder comes just before the first
+  // entry inside it, and a folder is listed once however often it is named.
+  std::vector<ArchiveEntry> entries;
+  std::size_t refusedNames = 0;  // entries left out for their names
+  bool tooManyEntries = false;   // entries past kMaxArchiveEntries were left out
+  std::string damage;            // why the listing broke off early; empty when it did not
+  int depth = 0;                 // how many archives this one is inside
+  std::unique_ptr<ArchiveHandle, ArchiveHandleDeleter> handle;
+};
+
+// Opens the archive in a host file, recognising its format by its content.
+// On failure returns nothing and sets error to the reason: the system's
+// message when the file cannot be read, "ARJ archives cannot be opened" (and
+// the like for ZOO and 7-Zip), "not an archive the viewer can open", or
+// "the archive is damaged (...)".
+std::optional<Archive> openArchive(const std::string& path, std::string& error);
+// The same for an archive held in memory.
+std::optional<Archive> openArchiveBytes(std::string bytes, std::string& error);
+// Opens the archive that an entry of outer holds, one level deeper. Refuses
+// (with the reason in error) past kMaxArchiveNesting, so that a pack that
+// holds itself ends there, and an entry larger than kDefaultEntryCap.
+std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntry& entry,
+                                         std::string& error);
+
+struct EntryData {
+  std::string bytes;
+  bool cut = false;  // the entry is larger than the cap: bytes holds its first cap bytes
+};
+
+// Reads an entry of archive's listing (a file, not a folder) into out. At
+// most cap bytes are read and held: a larger entry is handed back cut, as a
+// Ctrl-Z would end a text file. A whole entry is checked against the CRC its
+// archive stores; a cut one cannot be. On failure returns false, leaves out
+// empty and sets error: "NAME is encrypted", "NAME uses compression method
+// M, which the viewer cannot read", "NAME is damaged (...)", or "NAME cannot
+// be read (...)" with libarchive's words.
+bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
+               std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// What the readers of each format share: where the archive's bytes are, the
+// entries as a reader lists them, and the wording of their errors.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/archive/entry_names.h"
+
+namespace platform {
+
+// A host file, or bytes in memory (set when the archive is read from them).
+struct ArchiveSource {
+  std::string path;
+  std::shared_ptr<const std::string> bytes;
+};
+
+// An entry as the archive states it, before its name is checked.
+struct ListedEntry {
+  std::string rawName;
+  NameEncoding encoding = NameEncoding::kCp437;
+  bool directory = false;
+  bool encrypted = false;
+  std::uint64_t size = 0;
+  std::size_t index = 0;
+};
+
+inline std::string encryptedMessage(const std::string& name) { return name + " is encrypted"; }
+
+inline std::string methodMessage(const std::string& name, const std::string& method) {
+  return name + " uses compression method " + method + ", which the viewer cannot read";
+}
+
+inline std::string damagedEntryMessage(const std::string& name, const std::string& why) {
+  return name + " is damaged (" + why + ")";
+}
+
+inline std::string damagedArchiveMessage(const std::string& why) {
+  return "the archive is damaged (" + why + ")";
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// LHA/LZH and RAR archives through libarchive, which reads them as a stream:
+// listing walks every header, and reading an entry walks again up to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/archive/archive_readers.h"
+
+namespace platform {
+
+enum class StreamFormat { kLha, kRar };
+
+struct StreamReader {
+  ArchiveSource source;
+  StreamFormat format = StreamFormat::kLha;
+};
+
+// Lists up to limit entries; more is set when the archive has others. When
+// the archive breaks off after some entries, those are kept and damage says
+// why. False, with error set, when not even the first header can be read.
+bool listStream(const StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
+                bool& more, std::string& damage, std::string& error);
+// Reads entry index (named name in messages) into out, at most cap bytes;
+// cut is set when the entry is larger. Whole entries are checked against
+// their CRC: by libarchive (LHA's CRC-16, packed RAR files) and here (the
+// CRC-32 of RAR 4 headers, which libarchive leaves unread for stored files).
+bool readStream(const StreamReader& reader, std::size_t index, const std::string& name,
+                std::size_t cap, std::string& out, bool& cut, std::string& error);
+
+}  // namespace platform

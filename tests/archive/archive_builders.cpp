@@ -1,0 +1,213 @@
+#include "archive/archive_builders.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace archive_test {
+namespace {
+
+void put16(std::string& out, unsigned value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+std::uint32_t crc32Of(std::string_view data) {
+  return static_cast<std::uint32_t>(
+      crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
+// CRC-16 as LHA computes it (polynomial 0xA001, reflected, starting at 0).
+unsigned crc16Of(std::string_view data) {
+  unsigned crc = 0;
+  for (char c : data) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+unsigned byteSum(std::string_view data) {
+  unsigned sum = 0;
+  for (char c : data) sum += static_cast<unsigned char>(c);
+  return sum & 0xFF;
+}
+
+constexpr std::uint32_t kDosTime = 0x00210000;  // 1 January 1980
+
+}  // namespace
+
+std::string makeLha(int level, const std::vector<Member>& members) {
+  std::string out;
+  for (const Member& m : members) {
+    std::string method = m.method.empty() ? (m.directory ? "-lhd-" : "-lh0-") : m.method;
+    unsigned crc = crc16Of(m.data) ^ (m.badCrc ? 0x5A5A : 0);
+    std::string h = method;
+    if (level < 2) {
+      // Level 0 and 1: a byte of header size and a byte of checksum, then the
+      // fields; level 1 adds an OS byte and an empty extension chain.
+      put32(h, static_cast<std::uint32_t>(m.data.size()));
+      put32(h, static_cast<std::uint32_t>(m.data.size()));
+      put32(h, kDosTime);
+      h += '\x20';
+      h += static_cast<char>(level);
+      h += static_cast<char>(m.name.size());
+      h += m.name;
+      put16(h, crc);
+      if (level == 1) {
+        h += 'M';
+        put16(h, 0);
+      }
+      out += static_cast<char>(h.size());
+      out += static_cast<char>(byteSum(h));
+      out += h;
+    } else {
+      // Level 2: a 16-bit size of the whole header, then extension headers
+      // (each its size, type and data): the header's CRC-16 (computed with
+      // the field zero) and the name.
+      std::string h2;
+      put16(h2, static_cast<unsigned>(34 + m.name.size()));
+      h2 += method;
+      put32(h2, static_cast<std::uint32_t>(m.data.size()));
+      put32(h2, static_cast<std::uint32_t>(m.data.size()));
+      put32(h2, 0);
+      h2 += '\x20';
+      h2 += '\x02';
+      put16(h2, crc);
+      h2 += 'M';
+      put16(h2, 5);
+      h2 += '\x00';
+      put16(h2, 0);
+      put16(h2, static_cast<unsigned>(m.name.size()) + 3);
+      h2 += '\x01';
+      h2 += m.name;
+      put16(h2, 0);
+      unsigned headerCrc = crc16Of(h2);
+      h2[27] = static_cast<char>(headerCrc & 0xFF);
+      h2[28] = static_cast<char>(headerCrc >> 8);
+      out += h2;
+    }
+    out += m.data;
+  }
+  out += '\0';
+  return out;
+}
+
+namespace {
+
+// A RAR 4 block: CRC-16 (the low half of the CRC-32 of what follows it),
+// then type, flags, size and the rest.
+std::string rarBlock(unsigned type, unsigned flags, const std::string& rest) {
+  std::string body;
+  body += static_cast<char>(type);
+  put16(body, flags);
+  put16(body, static_cast<unsigned>(7 + rest.size()));
+  body += rest;
+  std::string block;
+  put16(block, crc32Of(body) & 0xFFFF);
+  return block + body;
+}
+
+// RAR's Unicode name: a high byte, then per four characters a byte of 2-bit
+// codes (first character highest); code 2 is a full 16-bit character.
+std::string rarUnicodeName(const std::string& utf8) {
+  std::u16string chars;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    char32_t c = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (int k = 1; k < length; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    chars += static_cast<char16_t>(c);
+    i += length;
+  }
+  std::string plain;
+  for (char16_t c : chars) plain += c < 0x80 ? static_cast<char>(c) : '?';
+  std::string out = plain + '\0' + '\0';
+  for (std::size_t i = 0; i < chars.size(); i += 4) {
+    std::size_t group = std::min<std::size_t>(4, chars.size() - i);
+    unsigned flags = 0;
+    for (std::size_t k = 0; k < group; ++k) flags |= 2u << (6 - 2 * k);
+    out += static_cast<char>(flags);
+    for (std::size_t k = 0; k < group; ++k) put16(out, chars[i + k]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string makeRar(const std::vector<Member>& members, bool unicode) {
+  std::string out("Rar!\x1A\x07\x00", 7);
+  out += rarBlock(0x73, 0, std::string(6, '\0'));
+  for (const Member& m : members) {
+    std::string name = unicode ? rarUnicodeName(m.name) : m.name;
+    unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0);
+    std::string rest;
+    put32(rest, static_cast<std::uint32_t>(m.data.size()));
+    put32(rest, static_cast<std::uint32_t>(m.data.size()));
+    rest += '\0';  // made on DOS
+    put32(rest, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
+    put32(rest, kDosTime);
+    rest += static_cast<char>(20);  // version needed to unpack: 2.0
+    rest += '\x30';                 // stored
+    put16(rest, static_cast<unsigned>(name.size()));
+    put32(rest, m.directory ? 0x10 : 0x20);
+    rest += name;
+    out += rarBlock(0x74, flags, rest) + m.data;
+  }
+  out += rarBlock(0x7B, 0x4000, "");
+  return out;
+}
+
+std::string makeZip(const std::vector<ZipMember>& members) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("archive-test-" + std::to_string(::getpid()) + ".zip");
+  std::filesystem::remove(path);
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+  if (zip == nullptr) throw std::runtime_error("cannot make a test zip");
+  for (const ZipMember& m : members) {
+    zip_source_t* source = zip_source_buffer(zip, m.data.data(), m.data.size(), 0);
+    zip_int64_t index =
+        zip_file_add(zip, m.name.c_str(), source, m.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
+                             m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+  }
+  if (zip_close(zip) != 0) throw std::runtime_error("cannot write a test zip");
+  std::string bytes = readFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,
+                     std::uint32_t value) {
+  auto patch = [&](std::string_view signature, int offset) {
+    for (std::size_t at = zip.find(signature); at != std::string::npos;
+         at = zip.find(signature, at + 4)) {
+      for (int i = 0; i < width; ++i) zip[at + offset + i] = static_cast<char>(value >> (8 * i));
+    }
+  };
+  patch("PK\x03\x04", localOffset);
+  patch("PK\x01\x02", centralOffset);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string legacyFixture(const std::string& name) {
+  return readFile(std::string(VORLAN_SOURCE_DIR) + "/tests/data/legacy-zip/" + name);
+}
+
+}  // namespace archive_test

@@ -1,0 +1,45 @@
+// Small archives made in the test, for the formats nothing on the machine
+// writes (LHA, RAR) and for zips with exactly the names and flags a test
+// needs. Each builder writes only what its format asks for, with the header
+// checksums and CRCs computed, so a test can also spoil one on purpose.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace archive_test {
+
+struct Member {
+  std::string name;  // bytes as the archive stores them
+  std::string data;
+  bool directory = false;
+  bool badCrc = false;      // store a CRC that does not match the data
+  std::string method = "";  // LHA: the method id (default "-lh0-")
+};
+
+// LHA with stored (-lh0-) members; level 0, 1 or 2 headers.
+std::string makeLha(int level, const std::vector<Member>& members);
+// RAR 4 with stored (m0) members; unicode writes each name in RAR's Unicode
+// form (name is then UTF-8 and the plain-name field gets '?' for non-ASCII).
+std::string makeRar(const std::vector<Member>& members, bool unicode = false);
+
+struct ZipMember {
+  std::string name;
+  std::string data;
+  bool utf8 = false;  // mark the name UTF-8 (general-purpose bit 11)
+  bool deflate = false;
+};
+// A zip written by libzip.
+std::string makeZip(const std::vector<ZipMember>& members);
+
+// Overwrites a little-endian field of every local and central header of a
+// zip: localOffset/centralOffset within the header, width 2 or 4 bytes.
+void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,
+                     std::uint32_t value);
+
+std::string readFile(const std::string& path);
+std::string legacyFixture(const std::string& name);  // tests/data/legacy-zip/NAME
+
+}  // namespace archive_test

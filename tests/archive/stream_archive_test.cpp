@@ -1,0 +1,112 @@
+// LHA and RAR packs, made here by hand since nothing on the machine writes
+// them: listing, names, reading, the cap and the CRC, for each header kind.
+#include <gtest/gtest.h>
+
+#include "archive/archive_builders.h"
+#include "platform/archive/archive.h"
+
+namespace {
+
+using archive_test::Member;
+
+struct Kind {
+  std::string label;
+  std::string (*make)(const std::vector<Member>&);
+};
+
+const Kind kKinds[] = {
+    {"LHA level 0", [](const std::vector<Member>& m) { return archive_test::makeLha(0, m); }},
+    {"LHA level 1", [](const std::vector<Member>& m) { return archive_test::makeLha(1, m); }},
+    {"LHA level 2", [](const std::vector<Member>& m) { return archive_test::makeLha(2, m); }},
+    {"RAR 4", [](const std::vector<Member>& m) { return archive_test::makeRar(m); }},
+};
+
+TEST(StreamArchive, ListsAndReadsEachHeaderKind) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.label);
+    std::string error;
+    auto archive = platform::openArchiveBytes(
+        kind.make(
+            {{"ART\\X.ANS", "hello art"}, {"B\x82.ANS", "xx"}, {"BAD.ANS", "yy", false, true}}),
+        error);
+    ASSERT_TRUE(archive) << error;
+    EXPECT_EQ(archive->format,
+              kind.label[0] == 'L' ? platform::ArchiveFormat::kLha : platform::ArchiveFormat::kRar);
+    ASSERT_EQ(archive->entries.size(), 4u);
+    EXPECT_TRUE(archive->entries[0].implied);
+    EXPECT_EQ(archive->entries[0].name, "ART");
+    EXPECT_EQ(archive->entries[1].name, "ART/X.ANS");
+    EXPECT_EQ(archive->entries[1].size, 9u);
+    EXPECT_EQ(archive->entries[2].name, "B\u00e9.ANS");
+    EXPECT_TRUE(archive->damage.empty()) << archive->damage;
+
+    platform::EntryData data;
+    ASSERT_TRUE(platform::readEntry(*archive, archive->entries[1], 100, data, error)) << error;
+    EXPECT_EQ(data.bytes, "hello art");
+    EXPECT_FALSE(data.cut);
+    ASSERT_TRUE(platform::readEntry(*archive, archive->entries[1], 5, data, error)) << error;
+    EXPECT_EQ(data.bytes, "hello");
+    EXPECT_TRUE(data.cut);
+    EXPECT_FALSE(platform::readEntry(*archive, archive->entries[3], 100, data, error));
+    EXPECT_TRUE(error.starts_with("BAD.ANS ")) << error;
+    EXPECT_NE(error.find("CRC"), std::string::npos) << error;
+  }
+}
+
+TEST(StreamArchive, RarUnicodeNamesAndFolders) {
+  std::string error;
+  auto archive = platform::openArchiveBytes(archive_test::makeRar({{"ART\\\xC3\x89"
+                                                                    "COLE.ANS",
+                                                                    "e"},
+                                                                   {"ART", "", true}},
+                                                                  true),
+                                            error);
+  ASSERT_TRUE(archive) << error;
+  ASSERT_EQ(archive->entries.size(), 2u);
+  EXPECT_EQ(archive->entries[0].name, "ART");
+  EXPECT_TRUE(archive->entries[0].implied);
+  EXPECT_EQ(archive->entries[1].name, "ART/\u00c9COLE.ANS");
+}
+
+TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
+  std::string error;
+  auto archive = platform::openArchiveBytes(
+      archive_test::makeLha(1, {{"Y.ANS", "packed", false, false, "-lh1-"}}), error);
+  ASSERT_TRUE(archive) << error;
+  platform::EntryData data;
+  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 100, data, error));
+  EXPECT_EQ(error, "Y.ANS uses compression method -lh1-, which the viewer cannot read");
+}
+
+TEST(StreamArchive, ABrokenOffPackKeepsTheEntriesBeforeTheBreak) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.label);
+    std::string whole = kind.make({{"A.ANS", "aaaa"}, {"B.ANS", std::string(50, 'b')}});
+    std::string error;
+    auto archive = platform::openArchiveBytes(whole.substr(0, whole.size() - 30), error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_GE(archive->entries.size(), 1u);
+    EXPECT_EQ(archive->entries[0].name, "A.ANS");
+    platform::EntryData data;
+    EXPECT_TRUE(platform::readEntry(*archive, archive->entries[0], 100, data, error)) << error;
+    if (archive->entries.size() == 2) {
+      EXPECT_FALSE(platform::readEntry(*archive, archive->entries[1], 100, data, error));
+    } else {
+      EXPECT_FALSE(archive->damage.empty());
+    }
+  }
+}
+
+TEST(StreamArchive, ListingStopsAtTheEntryLimit) {
+  std::vector<Member> members;
+  for (std::size_t i = 0; i < platform::kMaxArchiveEntries + 5; ++i) {
+    members.push_back({"F" + std::to_string(i), "x"});
+  }
+  std::string error;
+  auto archive = platform::openArchiveBytes(archive_test::makeLha(0, members), error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_EQ(archive->entries.size(), platform::kMaxArchiveEntries);
+  EXPECT_TRUE(archive->tooManyEntries);
+}
+
+}  // namespace
