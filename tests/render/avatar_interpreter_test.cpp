@@ -230,13 +230,11 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
   EXPECT_EQ(rig.text(25), "");
   EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
 
-  // The review scrolls and blanks row 24 before it reads on.
-  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                      true, 1, 3, 0, 0, 23, 79);
+  // The review scrolls rows 1-24 up before it reads on.
+  vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));  // the rest fills row 24 again
   EXPECT_EQ(rig.text(24), std::string(80, 'A'));
-  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                      true, 1, 3, 0, 0, 23, 79);
+  vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.text(24), "z");  // the byte that waited comes last
   EXPECT_FALSE(vorlan::pagePending(rig.engine.interpreter));
@@ -250,8 +248,7 @@ TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
   EXPECT_EQ(rig.text(24), "  ab");
   std::string drawn;
   for (int i = 0; i < 4 && vorlan::pagePending(rig.engine.interpreter); ++i) {
-    vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                        true, 1, 3, 0, 0, 23, 79);
+    vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
     vorlan::flushPagePending(rig.engine);
     drawn += rig.text(24) + "|";
   }

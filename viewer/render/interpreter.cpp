@@ -522,8 +522,8 @@ bool runAvatar(Engine& e) {
       if constexpr (Page) {
         std::uint32_t size = 0;
         std::uint8_t* mem = screenCells(e.machine, s, size);
-        scrollCells(mem, size, 0, kPageStride, up, arg[0], attributeByte(e), r1 - 1, c1 - 1, r2 - 1,
-                    c2 - 1);
+        platform::scrollCells(mem, size, 0, kPageStride, up, arg[0], attributeByte(e), r1 - 1,
+                              c1 - 1, r2 - 1, c2 - 1);
         platform::touchVideo(e.machine);
       } else {
         scrollArea(e.machine, s, up ? 0 : 1, r1, c1, r2, c2, arg[0], s.attribute);

@@ -96,10 +96,6 @@ void scrollArea(platform::Machine& m, TextScreen& s, int direction, int row1, in
 // offscreen buffer when one is set. 0 lines blanks the rectangle.
 void biosScroll(platform::Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1,
                 int col1, int row2, int col2);
-// The same on any cell memory: rows `stride` bytes apart from `base`,
-// corners already inside the grid. Bytes outside the memory are skipped.
-void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
-                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
 // Loads vrl-fnt<n>.bin (n = 1, 2, 3); a missing or short file keeps the font.
 void loadScreenFont(platform::Machine& m, ViewerSettings& settings, int n);
 
@@ -114,16 +110,7 @@ inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std:
     size = static_cast<std::uint32_t>(s.offscreen->size());
     return s.offscreen->data();
   }
-  if (s.videoSegment == platform::kColourSegment) {
-    size = platform::kColourTextSize;
-    return m.video.colourText.data();
-  }
-  if (s.videoSegment == platform::kMonoSegment) {
-    size = platform::kMonoTextSize;
-    return m.video.monoText.data();
-  }
-  size = 0;
-  return nullptr;
+  return platform::textMemory(m, s.videoSegment, size);
 }
 
 // Writes one cell at a byte offset; offsets outside the memory are dropped.
