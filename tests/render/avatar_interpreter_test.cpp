@@ -212,7 +212,8 @@ TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
   std::string pattern = bytes({'a', 0x16, 0x19, 1, 'b'});
   rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\x03");
   EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
-  EXPECT_EQ(rig.engine.interpreter.escState, 2);  // the third group is still collecting
+  // The third group is still collecting.
+  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::InSequence);
   // Repetition 1 draws "a" and starts a group with pattern "b"; repetition 2
   // gives that group its count ('a' = 97) and it is drawn once as it stands.
   EXPECT_EQ(rig.text(1), "abb");

@@ -26,7 +26,7 @@ struct MiniScreen {
   std::int16_t miniCol = 1;        // 1-80
   std::int16_t miniRow = 1;        // 1-640
   std::int16_t miniAttribute = kBlankAttribute;
-  std::int16_t escState = 0;       // 0 idle, 1 ESC seen, 2 in a sequence
+  EscState escState = EscState::Idle;
   SequenceParams sequence;
   std::int16_t stripIndex = 0;     // floor(miniRow / 110) of the last drawn cell
   AnsiColourMap colourMap = kAnsiColours;

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
+#include "viewer/render/ansi_rules.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
@@ -24,10 +25,6 @@ using TextAttribute = std::uint8_t;
 inline constexpr TextAttribute kResetAttribute = 7;       // start-up and SGR 0
 inline constexpr TextAttribute kBlankAttribute = 3;       // form feed, blankLine, page clears
 inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
-
-// ANSI colour 0-7 to PC colour.
-using AnsiColourMap = std::array<std::int16_t, 8>;
-inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
