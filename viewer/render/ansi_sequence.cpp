@@ -49,7 +49,7 @@ void restoreCursor(Engine& e) {
   std::int16_t& row = cursorRow<F>(e);
   col = e.screen.savedCol;
   row = e.screen.savedRow;
-  clampToArea(formArea<F>(e), col, row);
+  clampToForm<F>(e, col, row);
   settleCursor<F>(e);
 }
 

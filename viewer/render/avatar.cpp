@@ -189,10 +189,9 @@ namespace {
 // ^V ^J / ^V ^K: lines, top, left, bottom, right; corners kept in the area.
 template <Form F>
 void scrollAreaCommand(Engine& e, const std::array<std::uint8_t, 256>& arg, bool up) {
-  const Area a = formArea<F>(e);
   std::int16_t c1 = arg[2], r1 = arg[1], c2 = arg[4], r2 = arg[3];
-  clampToArea(a, c1, r1);
-  clampToArea(a, c2, r2);
+  clampToForm<F>(e, c1, r1);
+  clampToForm<F>(e, c2, r2);
   if constexpr (F == Form::Page) {
     std::uint32_t size = 0;
     std::uint8_t* mem = screenCells(e.machine, e.screen, size);
@@ -214,7 +213,7 @@ void fillFromCursor(Engine& e, int lines, int columns, std::uint8_t ch, std::uin
   std::int16_t col = cursorCol<F>(e), row = cursorRow<F>(e);
   auto c2 = static_cast<std::int16_t>(col + columns);
   auto r2 = static_cast<std::int16_t>(row + lines);
-  clampToArea(a, c2, r2);
+  clampToForm<F>(e, c2, r2);
   if (F == Form::Window && blank) scrollArea(e.machine, e.screen, 0, row, col, r2, c2, 0, attr);
   else fillRect(e, a, col, row, c2, r2, ch, attr);
 }
@@ -270,7 +269,7 @@ bool runAvatar(Engine& e) {
       std::int16_t& row = cursorRow<F>(e);
       col = arg[1];
       row = arg[0];
-      clampToArea(formArea<F>(e), col, row);
+      clampToForm<F>(e, col, row);
       break;
     }
     case AvatarCommand::ScrollUp:

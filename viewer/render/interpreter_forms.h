@@ -34,13 +34,6 @@ inline std::int64_t cellAt(const Area& a, int col, int row) {
   return a.base + static_cast<std::int64_t>(row - 1) * a.stride + static_cast<std::int64_t>(col - 1) * 2;
 }
 
-inline void clampToArea(const Area& a, std::int16_t& col, std::int16_t& row) {
-  if (col > a.right) col = static_cast<std::int16_t>(a.right);
-  if (col < a.left) col = static_cast<std::int16_t>(a.left);
-  if (row > a.bottom) row = static_cast<std::int16_t>(a.bottom);
-  if (row < a.top) row = static_cast<std::int16_t>(a.top);
-}
-
 inline std::uint8_t attributeByte(const Engine& e) {
   return static_cast<std::uint8_t>(e.screen.attribute);
 }
@@ -128,6 +121,14 @@ template <Form F>
 std::int16_t& cursorRow(Engine& e) {
   if constexpr (F == Form::Page) return e.interpreter.pageRow;
   else return e.screen.cursorRow;
+}
+
+// A position kept inside the form's area: clampToWindow, or clampCursor on
+// the page.
+template <Form F>
+void clampToForm(const Engine& e, std::int16_t& col, std::int16_t& row) {
+  if constexpr (F == Form::Page) clampCursor(col, row);
+  else clampToWindow(e.screen, col, row);
 }
 
 // The window form shows the cursor where it now is; the page form has none.

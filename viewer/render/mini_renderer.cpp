@@ -36,6 +36,8 @@ constexpr int kBandBottom = 463;
 // Pixel masks: bit (dy * 2 + dx).
 constexpr std::uint8_t px(int dx, int dy) { return static_cast<std::uint8_t>(1u << (dy * 2 + dx)); }
 
+// Foreground pixels of each character's 2x4 pattern, for dx 0-1 from the
+// left and dy 0-3 from the top; every other drawn code gets one mark.
 constexpr std::array<std::uint8_t, 256> kGlyphs = [] {
   std::array<std::uint8_t, 256> g{};
   const std::uint8_t mark = px(0, 2) | px(0, 3) | px(1, 3);
@@ -217,8 +219,6 @@ void sequenceByte(Engine& e, std::uint8_t b) {
 }
 
 }  // namespace
-
-std::uint8_t miniGlyph(std::uint8_t code) { return kGlyphs[code]; }
 
 void miniCellOrigin(int col, int row, int& x, int& y) {
   int strip = row / kMiniStripRows;

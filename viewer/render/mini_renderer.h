@@ -39,10 +39,6 @@ inline constexpr int kMiniLastRow = 440;
 inline constexpr int kMiniPositionLimit = 150;
 inline constexpr int kMiniWrapLimit = 640;
 
-// Foreground pixels of a character's 2x4 pattern: bit (dy * 2 + dx) is set
-// for the pixel dx 0-1 from the left, dy 0-3 from the top.
-std::uint8_t miniGlyph(std::uint8_t code);
-
 // Top-left pixel of the cell (col, row); may lie outside the screen.
 void miniCellOrigin(int col, int row, int& x, int& y);
 
