@@ -69,7 +69,8 @@ void scrollRect(Machine& m, bool up, int lines, std::uint8_t attr, int row1, int
   if (row2 < row1 || col2 < col1) return;
   std::uint32_t size = 0;
   std::uint8_t* cells = textMemory(m, textSegment(m), size);
-  scrollCells(cells, size, displayedPageStart(m), cols * 2, up, lines, attr, row1, col1, row2, col2);
+  scrollCells(cells, size, displayedPageStart(m), cols * 2, up, lines, attr, row1, col1, row2,
+              col2);
   touchVideo(m);
 }
 

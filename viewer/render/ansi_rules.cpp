@@ -1,8 +1,14 @@
 #include "viewer/render/ansi_rules.h"
 
+#include "platform/clock.h"
+#include "platform/speaker.h"
 #include "viewer/render/text_screen.h"
 
 namespace vorlan {
+
+void ringBell(platform::Machine& m) {
+  platform::playTone(m, 3140.0, 1.25 / platform::kTicksPerSecond);
+}
 
 std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
                           const AnsiColourMap& colourMap) {

@@ -7,10 +7,15 @@
 #include <array>
 #include <cstdint>
 
+namespace platform {
+struct Machine;
+}
+
 namespace vorlan {
 
-// The bytes that do something other than draw when they arrive outside a
-// sequence (the overview draws ^V and ^Y as marks).
+// The control bytes the readers of art act on. Outside a sequence each but
+// SO does something other than draw (the overview draws ^V and ^Y as marks);
+// SO ends skipped music.
 namespace ctl {
 inline constexpr std::uint8_t Bell = 0x07;            // BEL: a short high tone
 inline constexpr std::uint8_t Backspace = 0x08;       // BS: one column left, erasing that cell
@@ -23,6 +28,9 @@ inline constexpr std::uint8_t AvatarLead = 0x16;      // ^V: an Avatar command b
 inline constexpr std::uint8_t RepeatLead = 0x19;      // ^Y: a character and a count follow
 inline constexpr std::uint8_t Escape = 0x1B;          // ESC: a sequence may start
 }  // namespace ctl
+
+// BEL: 3140 Hz for 1.25 clock ticks (about 69 ms).
+void ringBell(platform::Machine& m);
 
 enum class EscState : std::int16_t {
   Idle = 0,        // bytes are drawn or act as control bytes

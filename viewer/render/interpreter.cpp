@@ -1,11 +1,9 @@
-// What both forms of the interpreter draw with: rectangles, moved cells and
-// the bell; and the interpreter's return to idle.
+// What both forms of the interpreter draw with, rectangles and moved cells,
+// and the interpreter's return to idle.
 #include "viewer/render/interpreter.h"
 
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/speaker.h"
 #include "viewer/render/interpreter_forms.h"
 
 namespace vorlan {
@@ -25,8 +23,6 @@ void moveCells(Engine& e, std::int64_t from, std::int64_t to, int cells) {
   std::memmove(mem + to, mem + from, static_cast<std::size_t>(bytes));
   platform::touchVideo(e.machine);
 }
-
-void beep(Engine& e) { platform::playTone(e.machine, 3140.0, 1.25 / platform::kTicksPerSecond); }
 
 void resetInterpreter(InterpreterState& state) {
   state.escState = EscState::Idle;

@@ -44,8 +44,6 @@ void fillRect(Engine& e, const Area& a, int col1, int row1, int col2, int row2, 
 // Moves `cells` cells of memory from one offset to another (overlap allowed);
 // nothing happens unless both ranges lie in the memory.
 void moveCells(Engine& e, std::int64_t from, std::int64_t to, int cells);
-// BEL: 3140 Hz for 1.25 clock ticks.
-void beep(Engine& e);
 
 // Counts a repeat running inside a repeat, even when a wait ends the program.
 struct RepeatDepth {

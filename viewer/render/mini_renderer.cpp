@@ -4,9 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/speaker.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/render/engine.h"
@@ -133,7 +131,7 @@ void miniPutChar(Engine& e, std::uint8_t b) {
       s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, kMiniCols));
       return;
     case ctl::Bell:
-      platform::playTone(e.machine, 3140, 1.25 / platform::kTicksPerSecond);
+      ringBell(e.machine);
       return;
     default:
       break;

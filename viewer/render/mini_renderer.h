@@ -15,7 +15,7 @@
 
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
-#include "viewer/render/interpreter.h"
+#include "viewer/render/ansi_rules.h"
 #include "viewer/render/text_screen.h"
 
 namespace vorlan {

@@ -61,7 +61,7 @@ bool putPageChar(Engine& e, std::uint8_t b) {
       putWindowChar(e, b);  // only state changes, no drawing
       return false;
     case ctl::Bell:
-      beep(e);
+      ringBell(e.machine);
       return false;
     case ctl::FormFeed:
       e.screen.attribute = kBlankAttribute;

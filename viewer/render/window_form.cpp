@@ -137,7 +137,7 @@ void putWindowChar(Engine& e, std::uint8_t b) {
       placeCursor(e.machine, s);
       return;
     case ctl::Bell:
-      beep(e);
+      ringBell(e.machine);
       return;
     default:
       drawWindowChar(e, b);
