@@ -304,7 +304,7 @@ void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view s
         miniStatus(e);
       }
     }
-    retraceDelay(m, drawingDelay(e.settings));
+    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
   }
   file.close();
   miniEndPrompt(e, shownName);
