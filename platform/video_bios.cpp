@@ -53,19 +53,6 @@ void loadStandardDac(Machine& m) {
   }
 }
 
-std::uint8_t* textBuffer(Machine& m, std::uint16_t segment, std::uint32_t& size) {
-  if (segment == kColourSegment) {
-    size = kColourTextSize;
-    return m.video.colourText.data();
-  }
-  if (segment == kMonoSegment) {
-    size = kMonoTextSize;
-    return m.video.monoText.data();
-  }
-  size = 0;
-  return nullptr;
-}
-
 // Byte offset of a 0-based cell of the displayed page.
 std::uint32_t displayedCell(const Machine& m, int row, int col) {
   return static_cast<std::uint32_t>(displayedPageStart(m) + (row * textColumns(m) + col) * 2);
@@ -80,30 +67,10 @@ void scrollRect(Machine& m, bool up, int lines, std::uint8_t attr, int row1, int
   col1 = std::clamp(col1, 0, cols - 1);
   col2 = std::clamp(col2, 0, cols - 1);
   if (row2 < row1 || col2 < col1) return;
-  int height = row2 - row1 + 1;
-  if (lines <= 0 || lines >= height) lines = height;
-  std::uint16_t seg = textSegment(m);
-  auto copyRow = [&](int from, int to) {
-    for (int c = col1; c <= col2; ++c) {
-      std::uint32_t src = displayedCell(m, from, c), dst = displayedCell(m, to, c);
-      pokeText(m, seg, dst, peekText(m, seg, src));
-      pokeText(m, seg, dst + 1, peekText(m, seg, src + 1));
-    }
-  };
-  auto blankRow = [&](int r) {
-    for (int c = col1; c <= col2; ++c) {
-      std::uint32_t dst = displayedCell(m, r, c);
-      pokeText(m, seg, dst, ' ');
-      pokeText(m, seg, dst + 1, attr);
-    }
-  };
-  if (up) {
-    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
-    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
-  } else {
-    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
-    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
-  }
+  std::uint32_t size = 0;
+  std::uint8_t* cells = textMemory(m, textSegment(m), size);
+  scrollCells(cells, size, displayedPageStart(m), cols * 2, up, lines, attr, row1, col1, row2,
+              col2);
   touchVideo(m);
 }
 
@@ -121,6 +88,53 @@ void setTextLayout(Machine& m, int rows, int charHeight) {
 }
 
 }  // namespace
+
+void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
+                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2) {
+  if (!cells || row2 < row1 || col2 < col1) return;
+  int height = row2 - row1 + 1;
+  if (lines <= 0 || lines >= height) lines = height;
+  std::int64_t width = static_cast<std::int64_t>(col2 - col1 + 1) * 2;
+  auto rowStart = [&](int r) { return base + static_cast<std::int64_t>(r) * stride + col1 * 2; };
+  auto inside = [&](std::int64_t off) { return off >= 0 && off + width <= size; };
+  auto copyRow = [&](int from, int to) {
+    std::int64_t src = rowStart(from), dst = rowStart(to);
+    if (inside(src) && inside(dst)) {
+      std::memmove(cells + dst, cells + src, static_cast<std::size_t>(width));
+      return;
+    }
+    // A row that crosses the end of memory: what lies beyond reads as 0 and
+    // takes no writes.
+    for (std::int64_t i = 0; i < width; ++i) {
+      std::int64_t s = src + i, d = dst + i;
+      if (d >= 0 && d < size) cells[d] = (s >= 0 && s < size) ? cells[s] : 0;
+    }
+  };
+  auto blankRow = [&](int r) {
+    std::int64_t dst = rowStart(r);
+    for (std::int64_t i = 0; i < width; i += 2) {
+      if (dst + i >= 0 && dst + i < size) cells[dst + i] = ' ';
+      if (dst + i + 1 >= 0 && dst + i + 1 < size) cells[dst + i + 1] = attr;
+    }
+  };
+  // Whole rows inside the memory move in one piece.
+  std::int64_t first = rowStart(row1), last = rowStart(row2) + width;
+  if (width == stride && first >= 0 && last <= size && lines < height) {
+    std::size_t keep = static_cast<std::size_t>(height - lines) * static_cast<std::size_t>(stride);
+    std::size_t shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(stride);
+    if (up) std::memmove(cells + first, cells + first + shift, keep);
+    else std::memmove(cells + first + shift, cells + first, keep);
+    for (int r = 0; r < lines; ++r) blankRow(up ? row2 - r : row1 + r);
+    return;
+  }
+  if (up) {
+    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
+    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
+  } else {
+    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
+    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
+  }
+}
 
 bool isTextMode(int mode) { return mode <= 3 || mode == 7; }
 
@@ -153,7 +167,7 @@ void setActivePage(Machine& m, int page) {
 
 void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint8_t value) {
   std::uint32_t size = 0;
-  std::uint8_t* buffer = textBuffer(m, segment, size);
+  std::uint8_t* buffer = textMemory(m, segment, size);
   // Front ends that present only changes must see direct writes too.
   if (offset < size && buffer[offset] != value) {
     buffer[offset] = value;
@@ -163,7 +177,7 @@ void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint
 
 std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset) {
   std::uint32_t size = 0;
-  const std::uint8_t* buffer = textBuffer(const_cast<Machine&>(m), segment, size);
+  const std::uint8_t* buffer = textMemory(const_cast<Machine&>(m), segment, size);
   return offset < size ? buffer[offset] : 0;
 }
 

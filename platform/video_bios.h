@@ -38,6 +38,20 @@ void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint
 std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset);
 // The segment of text memory in the current mode: B000h in mode 7, else B800h.
 std::uint16_t textSegment(const Machine& m);
+// The text memory at a segment and its size in bytes; null (size 0) for a
+// segment that is not text memory.
+inline std::uint8_t* textMemory(Machine& m, std::uint16_t segment, std::uint32_t& size) {
+  if (segment == kColourSegment) {
+    size = kColourTextSize;
+    return m.video.colourText.data();
+  }
+  if (segment == kMonoSegment) {
+    size = kMonoTextSize;
+    return m.video.monoText.data();
+  }
+  size = 0;
+  return nullptr;
+}
 
 // Cursor (AH=01h/02h/03h). Row and column 0-based.
 void setCursorPosition(Machine& m, int page, int row, int col);
@@ -55,6 +69,12 @@ void writeCharAttr(Machine& m, int page, std::uint8_t ch, std::uint8_t attr, int
 // more than the rectangle holds, blanks it all.
 void scrollUp(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
 void scrollDown(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
+// The scroll itself, on any cell memory of `size` bytes: rows `stride` bytes
+// apart from `base`, 0-based inclusive corners already inside the grid,
+// lines as above. Bytes outside the memory read as 0 and take no writes.
+// The callers clamp the corners and mark the picture changed.
+void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
+                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
 
 // AH=0Eh: writes one character at the cursor of the active page as a
 // teletype: CR, LF, BS and BEL act, the screen scrolls at the bottom.

@@ -140,7 +140,7 @@ TEST(AnsiState, SequencesSpanCallsAndFiles) {
   // A form feed ends an unfinished sequence: it is no final byte.
   rig.feed("\x1b[5");
   rig.feed("\f");
-  EXPECT_EQ(rig.engine.interpreter.escState, 0);
+  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
   // ... but is music text while music is skipped.
   rig.feed("\x1b[MF");
   rig.feed("\fhidden");
@@ -154,7 +154,7 @@ TEST(AnsiState, DeviceStatusReportIsKeptNotShown) {
   rig.feed("\x1b[3;7H\x1b[6n");
   EXPECT_EQ(rig.engine.interpreter.positionReport, "\x1b[03;07R");
   EXPECT_EQ(rig.text(3), "");
-  EXPECT_EQ(rig.engine.interpreter.escState, 0);
+  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
 }
 
 TEST(AnsiState, BellSoundsWithoutDrawing) {

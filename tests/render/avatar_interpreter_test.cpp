@@ -212,7 +212,8 @@ TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
   std::string pattern = bytes({'a', 0x16, 0x19, 1, 'b'});
   rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\x03");
   EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
-  EXPECT_EQ(rig.engine.interpreter.escState, 2);  // the third group is still collecting
+  // The third group is still collecting.
+  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::InSequence);
   // Repetition 1 draws "a" and starts a group with pattern "b"; repetition 2
   // gives that group its count ('a' = 97) and it is drawn once as it stands.
   EXPECT_EQ(rig.text(1), "abb");
@@ -230,13 +231,11 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
   EXPECT_EQ(rig.text(25), "");
   EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
 
-  // The review scrolls and blanks row 24 before it reads on.
-  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                      true, 1, 3, 0, 0, 23, 79);
+  // The review scrolls rows 1-24 up before it reads on.
+  vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));  // the rest fills row 24 again
   EXPECT_EQ(rig.text(24), std::string(80, 'A'));
-  vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                      true, 1, 3, 0, 0, 23, 79);
+  vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.text(24), "z");  // the byte that waited comes last
   EXPECT_FALSE(vorlan::pagePending(rig.engine.interpreter));
@@ -250,8 +249,7 @@ TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
   EXPECT_EQ(rig.text(24), "  ab");
   std::string drawn;
   for (int i = 0; i < 4 && vorlan::pagePending(rig.engine.interpreter); ++i) {
-    vorlan::scrollCells(rig.machine->video.colourText.data(), platform::kColourTextSize, 0, 160,
-                        true, 1, 3, 0, 0, 23, 79);
+    vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
     vorlan::flushPagePending(rig.engine);
     drawn += rig.text(24) + "|";
   }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
+#include "render/text_screen_rig.h"
 #include "render/view_rig.h"
 #include "support/test_machine.h"
 #include "viewer/render/engine.h"
@@ -18,7 +19,9 @@ struct MiniRig {
   platform::Machine& m = *machine;
   vorlan::Engine e{m};
 
-  MiniRig() {
+  // Monochrome: the text screen was set up in mode 7, where colours are ignored.
+  explicit MiniRig(bool monochrome = false) {
+    if (monochrome) platform::setVideoMode(m, 7);
     vorlan::initScreen(e);
     platform::setVideoMode(m, 0x12);
     feed("\x0C");
@@ -150,6 +153,53 @@ TEST(MiniSequences, AvatarCodesAndSkippedMusic) {
   rig.feed("\x07");
   ASSERT_EQ(rig.m.speaker.played.size(), 1u);
   EXPECT_DOUBLE_EQ(rig.m.speaker.played[0].frequency, 3140);
+}
+
+// The overview reads ESC [ sequences by the text interpreter's rules: the
+// same stream leaves both on the same attribute and column.
+TEST(MiniSequences, AgreeWithTheWindowFormOnAttributeAndColumn) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool monochrome;
+    int attribute;  // from attribute 3, after a form feed
+    int col;
+  };
+  const Case cases[] = {
+      {"reset", "\x1b[1;31;44m\x1b[m", false, 0x07, 1},
+      {"reset with zero", "\x1b[44m\x1b[0m", false, 0x07, 1},
+      {"empty parameter takes no slot", "\x1b[1;m", false, 0x0B, 1},
+      {"leading empty parameters", "\x1b[;;;5m", false, 0x83, 1},
+      {"reverse after colours", "\x1b[1;31;44m\x1b[7m", false, 0x49, 1},
+      {"blink stays with a background", "\x1b[5m\x1b[42m", false, 0xA3, 1},
+      {"eleventh parameter dropped", "\x1b[0;0;0;0;0;0;0;0;0;0;1m", false, 0x07, 1},
+      {"unknown values ignored", "\x1b[2;3;4;6;8;99;38;48m", false, 0x03, 1},
+      {"fifth digit is printed", "\x1b[12345H", false, 0x03, 3},
+      {"fourth digit past 199 is printed", "\x1b[2000m", false, 0x03, 3},
+      {"unknown final is printed", "\x1b[?7h\x1b[32m", false, 0x02, 4},
+      {"ESC ends music and starts a sequence", "\x1b[MFab\x1b[1m", false, 0x0B, 1},
+      {"music needs F", "\x1b[M\x1b[35m", false, 0x05, 1},
+      {"ESC inside a sequence", "\x1b[31\x1b[44m", false, 0x13, 1},
+      {"sequence split by a form feed", "\x1b[1\f\x1b[36m", false, 0x03, 1},
+      {"colours ignored when monochrome", "\x1b[31;44m", true, 0x03, 1},
+      {"bright and reverse when monochrome", "\x1b[0;1;7m", true, 0x78, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MiniRig mini(c.monochrome);
+    render_test::Rig text;
+    if (c.monochrome) {
+      platform::setVideoMode(*text.machine, 7);
+      vorlan::initScreen(text.engine);
+    }
+    text.feed("\f");
+    text.feed(c.input);
+    mini.feed(c.input);
+    EXPECT_EQ(text.attribute(), c.attribute);
+    EXPECT_EQ(mini.e.mini.miniAttribute, c.attribute);
+    EXPECT_EQ(text.col(), c.col);
+    EXPECT_EQ(mini.e.mini.miniCol, c.col);
+  }
 }
 
 TEST(MiniStatus, BandDividersAndADelayRedrawnInPlace) {

@@ -189,12 +189,6 @@ vorlan::ScreenImage numberedImage() {
   return image;
 }
 
-vorlan::ScreenImage page0(const platform::Machine& m) {
-  vorlan::ScreenImage out{};
-  std::copy_n(m.video.colourText.begin(), out.size(), out.begin());
-  return out;
-}
-
 TEST(Reveals, EachEndsWithThePictureUprightAndTakesTime) {
   const vorlan::ScreenImage image = numberedImage();
   vorlan::ScreenImage reversed{};
@@ -212,7 +206,9 @@ TEST(Reveals, EachEndsWithThePictureUprightAndTakesTime) {
     auto m = vorlan_test::makeMachine();
     auto before = platform::retracePulses(*m);
     c.reveal(*m, c.input);
-    EXPECT_EQ(page0(*m), image) << c.name;
+    vorlan::ScreenImage shown{};
+    vorlan::savePage(*m, shown, 0);
+    EXPECT_EQ(shown, image) << c.name;
     EXPECT_GE(platform::retracePulses(*m) - before, 25 * 11 * 25) << c.name;
   }
 }

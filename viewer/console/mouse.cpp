@@ -82,7 +82,7 @@ KeyCode readKeyOrClick(Machine& m, int mousePresent) {
   if (mousePresent != 0) {
     int left = 0, right = 0;
     mouseButtons(m, left, right);
-    if (left != 0 || right != 0) return " ";
+    if (left != 0 || right != 0) return platform::key::Space;
   }
   return key;
 }

@@ -13,7 +13,14 @@
 namespace vorlan {
 
 struct Engine {
-  explicit Engine(platform::Machine& m) : machine(m) {}
+  // The interpreter waits as the viewer's delay asks, read afresh for every
+  // drawn character (+ and - change it in the middle of a file).
+  explicit Engine(platform::Machine& m) : machine(m) {
+    interpreter.pacing = [this] { return drawingDelay(settings); };
+  }
+  // The pacing points into this engine: it stays where it was made.
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
   platform::Machine& machine;
   ViewerSettings settings;

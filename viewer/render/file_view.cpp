@@ -55,14 +55,10 @@ constexpr std::array<PromptStep, 24> kPromptCycle = [] {
   return steps;
 }();
 
-bool isKey(const platform::BiosKey& key, char ascii) {
-  return key.ascii == static_cast<std::uint8_t>(ascii);
-}
-
-// One key poll between lines; no key reads as a key with no character.
-platform::BiosKey polledKey(Machine& m) {
+// One key poll between lines; empty when no key waits.
+KeyCode polledKey(Machine& m) {
   auto k = platform::pollKeyBusy(m);
-  return k ? *k : platform::BiosKey{};
+  return k ? platform::keyCodeOf(*k) : KeyCode{};
 }
 
 // Space pauses after a line: the next key press resumes, and stays in the
@@ -80,6 +76,10 @@ void writeStatusBar(Engine& e, std::string_view shownName, int row) {
 std::string shownNumber(int n) { return (n < 0 ? "" : " ") + std::to_string(n); }
 
 int delayPercent(int delay) { return (delay - 1) * 100 / 16; }
+
+void changeDelay(ViewerSettings& settings, int step) {
+  settings.delay = static_cast<std::int16_t>(std::clamp(settings.delay + step, 1, kMaxDelay));
+}
 
 std::string shownFileName(const std::string& hostName) { return platform::utf8ToCp437(hostName); }
 
@@ -137,20 +137,18 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
       // only pause and stop are looked for.
       line += "\r\n";
       feedText(e, line);
-      platform::BiosKey k = polledKey(m);
-      if (isKey(k, ' ')) pauseForKey(m);
-      else if (isKey(k, '\x1b')) break;
+      const KeyCode k = polledKey(m);
+      if (k == platform::key::Space) pauseForKey(m);
+      else if (k == platform::key::Escape) break;
     } else {
       feedText(e, line);
-      platform::BiosKey k = polledKey(m);
-      if (isKey(k, ' ')) {
+      const KeyCode k = polledKey(m);
+      if (k == platform::key::Space) {
         pauseForKey(m);
-      } else if (isKey(k, '\x1b')) {
+      } else if (k == platform::key::Escape) {
         break;
-      } else if (isKey(k, '+') || isKey(k, '-')) {
-        int step = isKey(k, '+') ? 1 : -1;
-        e.settings.delay =
-            static_cast<std::int16_t>(std::clamp(e.settings.delay + step, 1, kMaxDelay));
+      } else if (k == "+" || k == "-") {
+        changeDelay(e.settings, k == "+" ? 1 : -1);
         writeStatusBar(e, shownName, statusRow);
       }
       if (!cut) feedText(e, "\r\n");

@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "viewer/render/art_lines.h"
+#include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
 
@@ -17,6 +18,8 @@ struct Engine;
 std::string shownNumber(int n);
 // The delay level 1-17 as a percentage, 0 to 100.
 int delayPercent(int delay);
+// "+" and "-" while a file is viewed: the delay one level up or down, 1-17.
+void changeDelay(ViewerSettings& settings, int step);
 // A host file name as the screen shows it (CP437 bytes).
 std::string shownFileName(const std::string& hostName);
 

@@ -8,26 +8,46 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "viewer/render/ansi_rules.h"
 
 namespace vorlan {
 
 struct Engine;
 
-// The parameters of an ESC [ sequence. The page form keeps its own copy.
-struct SequenceParams {
-  std::array<std::int16_t, 11> params{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::int16_t paramCount = 0;
-  std::int16_t paramValue = 0;
-  bool paramPresent = false;
-};
+// avatarCount while the command byte after ^V is awaited; 0 means no Avatar
+// code is pending, n > 0 that n argument bytes are.
+inline constexpr std::int16_t kAvatarCommandAwaited = -1;
 
-// avatarCommand values beyond the ^V command numbers 1-13.
-inline constexpr std::int16_t kAvatarRepeatChar = 100;  // ^Y ch count
-inline constexpr std::int16_t kAvatarPatternLength = 25;
-inline constexpr std::int16_t kAvatarPatternBytes = 27;
-inline constexpr std::int16_t kAvatarPatternCount = 28;
+// What the Avatar bytes being collected are for: a ^V command (its command
+// byte), a stage of the ^V ^Y pattern repeat, or the ^Y character repeat.
+enum class AvatarCommand : std::int16_t {
+  None = 0,
+  SetAttribute = 0x01,      // ^V ^A attr: the drawing attribute
+  BlinkOn = 0x02,           // ^V ^B: blink bit set
+  Up = 0x03,                // ^V ^C: one row up, inside the window
+  Down = 0x04,              // ^V ^D: one row down
+  Left = 0x05,              // ^V ^E: one column left
+  Right = 0x06,             // ^V ^F: one column right
+  ClearToEndOfLine = 0x07,  // ^V ^G: blanks from the cursor to the right edge
+  GoTo = 0x08,              // ^V ^H row col: absolute, clamped to the window
+  InsertOn = 0x09,          // ^V ^I: drawn characters push the row right
+  ScrollUp = 0x0A,          // ^V ^J lines top left bottom right: scroll an area up
+  ScrollDown = 0x0B,        // ^V ^K: the same, down
+  ClearArea = 0x0C,         // ^V ^L attr lines cols: blanks an area from the cursor
+  FillArea = 0x0D,          // ^V ^M attr char lines cols: fills an area from the cursor
+  DeleteChar = 0x0E,        // ^V ^N: the rest of the row moves left
+  PatternRepeat = 0x19,     // ^V ^Y n P1..Pn count: a pattern fed count times
+  // The stages of the pattern repeat after its command byte. The first
+  // shares the command byte's number: its argument is the pattern length.
+  PatternLength = 25,
+  PatternBytes = 27,
+  PatternCount = 28,
+  RepeatChar = 100,         // ^Y char count: a character drawn count times
+};
 
 // An expanded repeat pattern never grows beyond this many bytes (a few
 // screens of cells); groups that would pass it are left as they stand.
@@ -37,14 +57,19 @@ inline constexpr std::size_t kMaxExpandedPattern = 8192;
 // file into hours of drawing at a slow delay.
 inline constexpr std::size_t kMaxRepeatOutput = 255 * 255;
 
+// How long the window form waits before each drawn character, in
+// retraceDelay units (0: not at all). Asked again for every character, so
+// that a delay changed in the middle of a file counts from the next one.
+using CharacterPacing = std::function<int()>;
+
 struct InterpreterState {
-  std::int16_t escState = 0;     // 0 idle, 1 ESC seen, 2 in a sequence or Avatar code
+  EscState escState = EscState::Idle;
   SequenceParams window;         // window form
   SequenceParams page;           // page form
-  std::int16_t musicState = 0;   // 0 none, 1 ESC [ ... M seen, 2 skipping music text
+  MusicState musicState = MusicState::None;
 
-  std::int16_t avatarCount = 0;  // 0 none, -1 command byte awaited, n > 0 bytes awaited
-  std::int16_t avatarCommand = 0;
+  std::int16_t avatarCount = 0;  // 0 none, kAvatarCommandAwaited, or bytes awaited
+  AvatarCommand avatarCommand = AvatarCommand::None;
   std::array<std::uint8_t, 256> avatarArgs{};
   std::int16_t avatarArgLength = 0;
   std::array<std::uint8_t, 256> avatarPattern{};
@@ -77,18 +102,19 @@ struct InterpreterState {
   // The last cursor position report asked for by ESC [ n. The viewer has no
   // peer to answer, so it is kept here and otherwise dropped.
   std::string positionReport;
-};
 
-// The attribute after an SGR sequence whose parameters are stored.
-std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
-                          const std::array<std::int16_t, 8>& colourMap);
+  // The per-character wait of the window form; none when empty. The engine
+  // sets it up from the viewer's delay.
+  CharacterPacing pacing;
+};
 
 // A repeat pattern with its complete nested repeat groups expanded (each
 // replacement scanned again), never longer than kMaxExpandedPattern.
 std::string expandPattern(std::string_view pattern);
 
-// Back to idle, as at start-up (parameters, Avatar collection and insert
-// mode cleared); the page cursor is left alone.
+// Back to idle, as at start-up (parameters, Avatar collection, insert mode
+// and held-back page output cleared); the page cursor and the pacing are
+// left alone.
 void resetInterpreter(InterpreterState& state);
 
 // Window form.
@@ -102,10 +128,7 @@ bool feedPageByte(Engine& e, std::uint8_t b);
 // when the page filled up again.
 bool flushPagePending(Engine& e);
 bool pagePending(const InterpreterState& state);
-
-// A byte outside any sequence: window form and page form (the latter
-// returns the page-full answer).
-void putChar(Engine& e, std::uint8_t b);
-bool putPageChar(Engine& e, std::uint8_t b);
+// Forgets what the page form held back: it belongs to the file it came from.
+void dropPagePending(InterpreterState& state);
 
 }  // namespace vorlan

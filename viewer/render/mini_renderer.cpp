@@ -4,9 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/speaker.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/render/engine.h"
@@ -18,6 +16,7 @@ namespace {
 using platform::Machine;
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr int kMiniCols = 80;
 constexpr int kModeOverview = 0x12;
 constexpr int kModeText = 3;
 
@@ -35,6 +34,8 @@ constexpr int kBandBottom = 463;
 // Pixel masks: bit (dy * 2 + dx).
 constexpr std::uint8_t px(int dx, int dy) { return static_cast<std::uint8_t>(1u << (dy * 2 + dx)); }
 
+// Foreground pixels of each character's 2x4 pattern, for dx 0-1 from the
+// left and dy 0-3 from the top; every other drawn code gets one mark.
 constexpr std::array<std::uint8_t, 256> kGlyphs = [] {
   std::array<std::uint8_t, 256> g{};
   const std::uint8_t mark = px(0, 2) | px(0, 3) | px(1, 3);
@@ -107,36 +108,36 @@ void drawCell(Engine& e, std::uint8_t code) {
 void miniPutChar(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
   switch (b) {
-    case 0x0C:
+    case ctl::FormFeed:
       restartOverview(e);
       return;
-    case 0x1B:
-      s.escState = 1;
+    case ctl::Escape:
+      s.escState = EscState::EscSeen;
       e.interpreter.avatarCount = 0;
       return;
-    case 0x0D:
+    case ctl::CarriageReturn:
       s.miniCol = 1;
       return;
-    case 0x0A:
+    case ctl::LineFeed:
       if (++s.miniRow > kMiniLastRow) {
         bandWipe(e.machine);
         restartOverview(e);
       }
       return;
-    case 0x08:
+    case ctl::Backspace:
       if (s.miniCol >= 2) --s.miniCol;
       return;
-    case 0x09:
-      s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, 80));
+    case ctl::Tab:
+      s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, kMiniCols));
       return;
-    case 0x07:
-      platform::playTone(e.machine, 3140, 1.25 / platform::kTicksPerSecond);
+    case ctl::Bell:
+      ringBell(e.machine);
       return;
     default:
       break;
   }
   drawCell(e, b);
-  if (++s.miniCol > 80) {
+  if (++s.miniCol > kMiniCols) {
     s.miniCol = 1;
     // A wrap never restarts the screen; rows past the fourth strip simply
     // fall outside it.
@@ -144,109 +145,78 @@ void miniPutChar(Engine& e, std::uint8_t b) {
   }
 }
 
-// Stores the parameter being read (a parameter without digits takes no slot).
-void storeParam(SequenceParams& p) {
-  if (p.paramCount < 10 && p.paramPresent) p.params[p.paramCount++] = p.paramValue;
-  p.paramValue = 0;
-  p.paramPresent = false;
-}
-
-void applySgr(Engine& e) {
-  SequenceParams& p = e.mini.sequence;
-  if (p.paramCount == 0) {
-    p.params[0] = 0;
-    p.paramCount = 1;
+// A final byte of ESC [ ...; false when it is none.
+bool miniFinalByte(Engine& e, SequenceParams& p, std::uint8_t b) {
+  MiniScreen& s = e.mini;
+  switch (b) {
+    case 'H':
+    case 'f':
+      p.store();
+      s.miniRow = static_cast<std::int16_t>(std::min(p.countAt(0), kMiniPositionLimit));
+      s.miniCol = static_cast<std::int16_t>(std::min(p.countAt(1), kMiniCols));
+      return true;
+    case 'A':
+      p.store();
+      s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - p.countAt(0), 1));
+      return true;
+    case 'B':
+      p.store();
+      s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + p.countAt(0), kMiniPositionLimit));
+      return true;
+    case 'C':
+      p.store();
+      s.miniCol = static_cast<std::int16_t>(std::min(s.miniCol + p.countAt(0), kMiniCols));
+      return true;
+    case 'D':
+      p.store();
+      s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - p.countAt(0), 1));
+      return true;
+    case 's':
+      e.screen.savedCol = s.miniCol;
+      e.screen.savedRow = s.miniRow;
+      return true;
+    case 'u':
+      // The saved place is shared with the text views; keep it on the overview.
+      s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, kMiniCols));
+      s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
+      return true;
+    case 'J':
+      clearOverview(e);
+      return true;
+    case 'K':
+    case 'n':
+      return true;
+    case 'm':
+      s.miniAttribute = applySgr(p, s.miniAttribute, e.screen.monochrome, s.colourMap);
+      return true;
+    default:
+      return false;
   }
-  int a = e.mini.miniAttribute & 0xFF;
-  for (int i = 0; i < p.paramCount; ++i) {
-    int v = p.params[i];
-    if (v == 0) a = kResetAttribute;
-    else if (v == 1) a |= 0x08;
-    else if (v == 5) a |= 0x80;
-    else if (v == 7) a = (a & 0x88) | ((a & 0x07) * 16) | ((a & 0x70) / 16);
-    else if (v >= 30 && v <= 37 && !e.screen.monochrome) a = (a & 0xF8) | e.mini.colourMap[v - 30];
-    else if (v >= 40 && v <= 47 && !e.screen.monochrome)
-      a = (a & 0x8F) | (e.mini.colourMap[v - 40] * 16);
-  }
-  e.mini.miniAttribute = static_cast<std::int16_t>(a);
 }
 
 // A byte inside ESC [ ... .
 void sequenceByte(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
-  SequenceParams& p = s.sequence;
-  auto n = [&] { return p.params[0] == 0 ? 1 : p.params[0]; };
-  if (b >= '0' && b <= '9') {
-    if (p.paramValue < 199) {
-      p.paramValue = static_cast<std::int16_t>(p.paramValue * 10 + (b - '0'));
-      p.paramPresent = true;
-    } else {
-      s.escState = 0;
-      miniPutChar(e, b);
-    }
+  if (b == 'M') {
+    e.interpreter.musicState = MusicState::Seen;
     return;
   }
-  switch (b) {
-    case 'M':
-      e.interpreter.musicState = 1;
+  switch (parameterByte(s.sequence, b)) {
+    case ParamByte::Taken:
       return;
-    case ';':
-      storeParam(p);
-      return;
-    case 'H':
-    case 'f': {
-      storeParam(p);
-      int row = n(), col = p.params[1] == 0 ? 1 : p.params[1];
-      s.miniRow = static_cast<std::int16_t>(std::min(row, kMiniPositionLimit));
-      s.miniCol = static_cast<std::int16_t>(std::min(col, 80));
-      break;
-    }
-    case 'A':
-      storeParam(p);
-      s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - n(), 1));
-      break;
-    case 'B':
-      storeParam(p);
-      s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + n(), kMiniPositionLimit));
-      break;
-    case 'C':
-      storeParam(p);
-      s.miniCol = static_cast<std::int16_t>(std::min(s.miniCol + n(), 80));
-      break;
-    case 'D':
-      storeParam(p);
-      s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - n(), 1));
-      break;
-    case 's':
-      e.screen.savedCol = s.miniCol;
-      e.screen.savedRow = s.miniRow;
-      break;
-    case 'u':
-      // The saved place is shared with the text views; keep it on the overview.
-      s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, 80));
-      s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
-      break;
-    case 'J':
-      clearOverview(e);
-      break;
-    case 'K':
-    case 'n':
-      break;
-    case 'm':
-      storeParam(p);
-      applySgr(e);
-      break;
-    default:
-      s.escState = 0;
+    case ParamByte::Overflow:
+      s.escState = EscState::Idle;
       miniPutChar(e, b);
       return;
+    case ParamByte::NotParam:
+      break;
   }
-  s.escState = 0;
+  bool known = miniFinalByte(e, s.sequence, b);
+  s.escState = EscState::Idle;
+  if (!known) miniPutChar(e, b);
 }
 
 }  // namespace
-
-std::uint8_t miniGlyph(std::uint8_t code) { return kGlyphs[code]; }
 
 void miniCellOrigin(int col, int row, int& x, int& y) {
   int strip = row / kMiniStripRows;
@@ -257,37 +227,19 @@ void miniCellOrigin(int col, int row, int& x, int& y) {
 void feedMiniByte(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
   InterpreterState& in = e.interpreter;
-  if (s.escState == 0) {
-    miniPutChar(e, b);
-    return;
-  }
-  if (s.escState == 1) {
-    if (b == '[') {
-      s.escState = 2;
-      s.sequence = SequenceParams{};
-    } else {
-      s.escState = 0;  // the ESC itself is dropped
+  switch (s.escState) {
+    case EscState::Idle:
       miniPutChar(e, b);
-    }
-    return;
+      return;
+    case EscState::EscSeen:
+      if (afterEscape(s.escState, s.sequence, b)) miniPutChar(e, b);
+      return;
+    case EscState::InSequence:
+      break;
   }
   // ANSI music is skipped, as the text interpreter does.
-  if (in.musicState == 1) {
-    if (b == 'F') {
-      in.musicState = 2;
-    } else {
-      in.musicState = 0;
-      s.escState = 0;
-      miniPutChar(e, b);
-    }
-    return;
-  }
-  if (in.musicState == 2) {
-    if (b == 0x0E || b == 0x1B) {
-      in.musicState = 0;
-      s.escState = 0;
-      if (b == 0x1B) miniPutChar(e, b);
-    }
+  if (in.musicState != MusicState::None) {
+    if (musicByte(in.musicState, s.escState, b)) miniPutChar(e, b);
     return;
   }
   sequenceByte(e, b);
@@ -329,30 +281,30 @@ void miniEndPrompt(Engine& e, std::string_view shownName) {
   text += shownName;
   text += kMiniPromptKeys;
   biosGraphicsText(m, 30, 1, text, 15);
-  platform::BiosKey key = platform::readKeyWait(m);
-  if (key.ascii == 13 || key.ascii == ' ') e.settings.stopSequence = 0;
-  else if (key.ascii == 27) e.settings.stopSequence = 1;
+  const KeyCode key = platform::keyCodeOf(platform::readKeyWait(m));
+  if (key == platform::key::Enter || key == platform::key::Space) e.settings.stopSequence = 0;
+  else if (key == platform::key::Escape) e.settings.stopSequence = 1;
 }
 
 void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName) {
   Machine& m = e.machine;
   platform::setVideoMode(m, kModeOverview);
-  feedMiniByte(e, 0x0C);
+  feedMiniByte(e, ctl::FormFeed);
   bool escape = false;
   while (!escape) {
     int b = file.readByte();
     if (b < 0 || b == kCtrlZ) break;
     feedMiniByte(e, static_cast<std::uint8_t>(b));
-    if (auto key = platform::pollKeyBusy(m)) {
-      if (key->ascii == 27) {
+    if (auto polled = platform::pollKeyBusy(m)) {
+      const KeyCode key = platform::keyCodeOf(*polled);
+      if (key == platform::key::Escape) {
         escape = true;
-      } else if (key->ascii == '+' || key->ascii == '-') {
-        int step = key->ascii == '+' ? 1 : -1;
-        e.settings.delay = static_cast<std::int16_t>(std::clamp(e.settings.delay + step, 1, 17));
+      } else if (key == "+" || key == "-") {
+        changeDelay(e.settings, key == "+" ? 1 : -1);
         miniStatus(e);
       }
     }
-    if (e.settings.delay > 1 && e.settings.viewingActive == 1) retraceDelay(m, e.settings.delay - 1);
+    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
   }
   file.close();
   miniEndPrompt(e, shownName);

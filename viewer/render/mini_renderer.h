@@ -15,7 +15,7 @@
 
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
-#include "viewer/render/interpreter.h"
+#include "viewer/render/ansi_rules.h"
 #include "viewer/render/text_screen.h"
 
 namespace vorlan {
@@ -26,7 +26,7 @@ struct MiniScreen {
   std::int16_t miniCol = 1;        // 1-80
   std::int16_t miniRow = 1;        // 1-640
   std::int16_t miniAttribute = kBlankAttribute;
-  std::int16_t escState = 0;       // 0 idle, 1 ESC seen, 2 in a sequence
+  EscState escState = EscState::Idle;
   SequenceParams sequence;
   std::int16_t stripIndex = 0;     // floor(miniRow / 110) of the last drawn cell
   AnsiColourMap colourMap = kAnsiColours;
@@ -38,10 +38,6 @@ inline constexpr int kMiniStripRows = 110;
 inline constexpr int kMiniLastRow = 440;
 inline constexpr int kMiniPositionLimit = 150;
 inline constexpr int kMiniWrapLimit = 640;
-
-// Foreground pixels of a character's 2x4 pattern: bit (dy * 2 + dx) is set
-// for the pixel dx 0-1 from the left, dy 0-3 from the top.
-std::uint8_t miniGlyph(std::uint8_t code);
 
 // Top-left pixel of the cell (col, row); may lie outside the screen.
 void miniCellOrigin(int col, int row, int& x, int& y);

@@ -116,6 +116,102 @@ void glint(Machine& m, const std::string& status, ReviewState& r) {
   if (++r.glintPos >= static_cast<int>(status.size())) r.glintPos = 1;
 }
 
+// One review, with what it reads and where it keeps the lines.
+struct Review {
+  Engine& e;
+  std::string_view shownName;
+  int capacity;             // store lines it may use
+  PageFeed feed;
+  ReviewState r;
+  std::int64_t lastTick;    // clock tick of the last glint step
+};
+
+// The next part of the file onto the page, kept in the store from topLine + 1.
+void readPage(Review& v) {
+  ReviewState& r = v.r;
+  bool ended = fillPage(v.e, v.feed);
+  saveRows(v.e, r.topLine + 1);
+  ++r.lineCount;
+  r.needMore = false;
+  if (ended) {
+    r.atEnd = true;
+    r.followMode = false;
+    ++r.lineCount;
+  }
+}
+
+// The next key (Down while following), the glint moving while none comes.
+KeyCode waitForKey(Review& v, const std::string& status) {
+  Machine& m = v.e.machine;
+  for (;;) {
+    KeyCode key = readKeyOrClick(m, v.e.settings.mousePresent);
+    if (v.r.followMode) return platform::key::Down;
+    if (!key.empty()) return key;
+    endIfNoInputCanCome(m);
+    std::int64_t tick = platform::biosTicks(m);
+    if (tick != v.lastTick) {
+      v.lastTick = tick;
+      glint(m, status, v.r);
+    }
+  }
+}
+
+void moveUp(Review& v) {
+  if (v.r.topLine >= 1) {
+    --v.r.topLine;
+    redraw(v.e, v.r);
+  }
+}
+
+// One line down while the store holds it: at the last line read the next
+// one is drawn on a fresh bottom row; past the end of the file the view
+// stops one line after the last saved screenful.
+void moveDown(Review& v) {
+  ReviewState& r = v.r;
+  if (r.lineCount >= r.topLine && r.topLine + 25 <= v.capacity) {
+    ++r.topLine;
+    if (r.atEnd && r.lineCount <= r.topLine) r.topLine = static_cast<std::int16_t>(r.lineCount - 1);
+    if (!r.atEnd && r.lineCount == r.topLine) {
+      scrollBlockUp(v.e.machine, 1, 1, kPageRows, 80, 1);
+      writeText(v.e.machine, std::string(80, ' '), {kPageRows, 1}, kBlankAttribute, 0);
+      r.needMore = true;
+    } else {
+      redraw(v.e, r);
+      r.needMore = false;
+    }
+  } else if (r.followMode) {
+    r.followMode = false;
+  }
+}
+
+// Handles one key; false when it ends the review (stopSequence set).
+bool handleKey(Review& v, const KeyCode& key) {
+  if (key == platform::key::Up) {
+    moveUp(v);
+  } else if (key == platform::key::Down) {
+    moveDown(v);
+  } else if (key == platform::key::End) {
+    if (!v.r.atEnd) v.r.followMode = true;
+  } else if (key == platform::key::Enter || key == platform::key::Space) {
+    v.e.settings.stopSequence = 0;
+    return false;
+  } else if (key == platform::key::Escape) {
+    v.e.settings.stopSequence = 1;
+    return false;
+  }
+  return true;
+}
+
+// The store lines used are blank again; what the page form held back and
+// its cursor belong to this file only.
+void endReview(Review& v) {
+  int last = std::min(v.r.lineCount + 25, v.capacity);
+  for (int i = 1; i <= last; ++i) v.e.scrollback.line(i) = blankLine;
+  dropPagePending(v.e.interpreter);
+  v.e.interpreter.pageCol = 1;
+  v.e.interpreter.pageRow = 1;
+}
+
 }  // namespace
 
 bool scrollbackFits(const Engine& e) { return effectiveCapacity(e) >= kPageRows; }
@@ -132,96 +228,22 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
 }
 
 void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName) {
-  Machine& m = e.machine;
   platform::SequentialFile file;
   std::string error;
   if (!file.open(name, error)) {
     endOfViewPrompt(e, 1, false);
     return;
   }
-  const int capacity = effectiveCapacity(e);
-  ReviewState r;
-  PageFeed feed;
-  feed.reader = artLinesFromFile(file);
-  std::int64_t lastTick = platform::biosTicks(m);
-
+  Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
+  v.feed.reader = artLinesFromFile(file);
   for (;;) {
-    if (r.needMore) {
-      bool ended = fillPage(e, feed);
-      saveRows(e, r.topLine + 1);
-      ++r.lineCount;
-      r.needMore = false;
-      if (ended) {
-        r.atEnd = true;
-        r.followMode = false;
-        ++r.lineCount;
-      }
-    }
-    const std::string status = reviewStatusText(shownName, r);
-    writeText(m, status, {25, 1}, kReviewStatusAttribute, 0);
-
-    KeyCode key;
-    for (;;) {
-      key = readKeyOrClick(m, e.settings.mousePresent);
-      if (r.followMode) {
-        key = platform::key::Down;
-        break;
-      }
-      if (!key.empty()) break;
-      endIfNoInputCanCome(m);
-      std::int64_t tick = platform::biosTicks(m);
-      if (tick != lastTick) {
-        lastTick = tick;
-        glint(m, status, r);
-      }
-    }
-
-    if (key == platform::key::Up) {
-      if (r.topLine >= 1) {
-        --r.topLine;
-        redraw(e, r);
-      }
-    } else if (key == platform::key::Down) {
-      if (r.lineCount >= r.topLine && r.topLine + 25 <= capacity) {
-        ++r.topLine;
-        if (r.atEnd && r.lineCount <= r.topLine) r.topLine = static_cast<std::int16_t>(r.lineCount - 1);
-        if (!r.atEnd && r.lineCount == r.topLine) {
-          // The next line of the file is drawn on a fresh bottom row.
-          scrollBlockUp(m, 1, 1, kPageRows, 80, 1);
-          writeText(m, std::string(80, ' '), {kPageRows, 1}, kBlankAttribute, 0);
-          r.needMore = true;
-        } else {
-          redraw(e, r);
-          r.needMore = false;
-        }
-      } else if (r.followMode) {
-        r.followMode = false;
-      }
-    } else if (key == platform::key::End) {
-      if (!r.atEnd) r.followMode = true;
-    } else if (key == platform::key::Enter || key == platform::key::Space) {
-      e.settings.stopSequence = 0;
-      break;
-    } else if (key == platform::key::Escape) {
-      e.settings.stopSequence = 1;
-      break;
-    }
+    if (v.r.needMore) readPage(v);
+    const std::string status = reviewStatusText(shownName, v.r);
+    writeText(e.machine, status, {25, 1}, kReviewStatusAttribute, 0);
+    if (!handleKey(v, waitForKey(v, status))) break;
   }
-
   file.close();
-  int last = std::min(r.lineCount + 25, capacity);
-  for (int i = 1; i <= last; ++i) e.scrollback.line(i) = blankLine;
-  // Repeat output the last page could not take belongs to this file only.
-  InterpreterState& in = e.interpreter;
-  in.pendingDraw.clear();
-  in.pendingDrawPos = 0;
-  in.pendingPattern.clear();
-  in.pendingPos = 0;
-  in.pendingRepeats = 0;
-  in.heldInput.clear();
-  in.heldPos = 0;
-  e.interpreter.pageCol = 1;
-  e.interpreter.pageRow = 1;
+  endReview(v);
 }
 
 }  // namespace vorlan

@@ -1,7 +1,6 @@
 #include "viewer/render/text_screen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -12,53 +11,6 @@
 namespace vorlan {
 
 using platform::Machine;
-
-void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
-                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2) {
-  if (!cells || row2 < row1 || col2 < col1) return;
-  int height = row2 - row1 + 1;
-  if (lines <= 0 || lines >= height) lines = height;
-  std::int64_t width = static_cast<std::int64_t>(col2 - col1 + 1) * 2;
-  auto rowStart = [&](int r) { return base + static_cast<std::int64_t>(r) * stride + col1 * 2; };
-  auto inside = [&](std::int64_t off) { return off >= 0 && off + width <= size; };
-  auto copyRow = [&](int from, int to) {
-    std::int64_t src = rowStart(from), dst = rowStart(to);
-    if (inside(src) && inside(dst)) {
-      std::memmove(cells + dst, cells + src, static_cast<std::size_t>(width));
-      return;
-    }
-    // A row that crosses the end of memory: what lies beyond reads as 0 and
-    // takes no writes.
-    for (std::int64_t i = 0; i < width; ++i) {
-      std::int64_t s = src + i, d = dst + i;
-      if (d >= 0 && d < size) cells[d] = (s >= 0 && s < size) ? cells[s] : 0;
-    }
-  };
-  auto blankRow = [&](int r) {
-    std::int64_t dst = rowStart(r);
-    for (std::int64_t i = 0; i < width; i += 2) {
-      if (dst + i >= 0 && dst + i < size) cells[dst + i] = ' ';
-      if (dst + i + 1 >= 0 && dst + i + 1 < size) cells[dst + i + 1] = attr;
-    }
-  };
-  // Whole rows inside the memory move in one piece.
-  std::int64_t first = rowStart(row1), last = rowStart(row2) + width;
-  if (width == stride && first >= 0 && last <= size && lines < height) {
-    std::size_t keep = static_cast<std::size_t>(height - lines) * static_cast<std::size_t>(stride);
-    std::size_t shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(stride);
-    if (up) std::memmove(cells + first, cells + first + shift, keep);
-    else std::memmove(cells + first + shift, cells + first, keep);
-    for (int r = 0; r < lines; ++r) blankRow(up ? row2 - r : row1 + r);
-    return;
-  }
-  if (up) {
-    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
-    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
-  } else {
-    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
-    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
-  }
-}
 
 void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1, int col1,
                 int row2, int col2) {
@@ -82,8 +34,8 @@ void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, i
   row2 = std::clamp(row2, 0, rows - 1);
   col1 = std::clamp(col1, 0, cols - 1);
   col2 = std::clamp(col2, 0, cols - 1);
-  scrollCells(cells, size, base, cols * 2, up, lines & 0xFF, static_cast<std::uint8_t>(attr), row1,
-              col1, row2, col2);
+  platform::scrollCells(cells, size, base, cols * 2, up, lines & 0xFF,
+                        static_cast<std::uint8_t>(attr), row1, col1, row2, col2);
   platform::touchVideo(m);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
+#include "viewer/render/ansi_rules.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
@@ -24,10 +25,6 @@ using TextAttribute = std::uint8_t;
 inline constexpr TextAttribute kResetAttribute = 7;       // start-up and SGR 0
 inline constexpr TextAttribute kBlankAttribute = 3;       // form feed, blankLine, page clears
 inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
-
-// ANSI colour 0-7 to PC colour.
-using AnsiColourMap = std::array<std::int16_t, 8>;
-inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
@@ -96,10 +93,6 @@ void scrollArea(platform::Machine& m, TextScreen& s, int direction, int row1, in
 // offscreen buffer when one is set. 0 lines blanks the rectangle.
 void biosScroll(platform::Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1,
                 int col1, int row2, int col2);
-// The same on any cell memory: rows `stride` bytes apart from `base`,
-// corners already inside the grid. Bytes outside the memory are skipped.
-void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
-                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
 // Loads vrl-fnt<n>.bin (n = 1, 2, 3); a missing or short file keeps the font.
 void loadScreenFont(platform::Machine& m, ViewerSettings& settings, int n);
 
@@ -114,16 +107,7 @@ inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std:
     size = static_cast<std::uint32_t>(s.offscreen->size());
     return s.offscreen->data();
   }
-  if (s.videoSegment == platform::kColourSegment) {
-    size = platform::kColourTextSize;
-    return m.video.colourText.data();
-  }
-  if (s.videoSegment == platform::kMonoSegment) {
-    size = platform::kMonoTextSize;
-    return m.video.monoText.data();
-  }
-  size = 0;
-  return nullptr;
+  return platform::textMemory(m, s.videoSegment, size);
 }
 
 // Writes one cell at a byte offset; offsets outside the memory are dropped.

@@ -38,4 +38,11 @@ struct ViewerSettings {
   std::int16_t stopSequence = 0;
 };
 
+// The wait before each drawn character of a file being viewed, in
+// retraceDelay units: delay - 1 while viewing, none at level 1 or when no
+// file is being viewed.
+inline int drawingDelay(const ViewerSettings& s) {
+  return s.delay > 1 && s.viewingActive == 1 ? s.delay - 1 : 0;
+}
+
 }  // namespace vorlan

@@ -1,0 +1,36 @@
+#include "viewer/render/ansi_rules.h"
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "viewer/render/text_screen.h"
+
+namespace vorlan {
+
+void ringBell(platform::Machine& m) {
+  platform::playTone(m, 3140.0, 1.25 / platform::kTicksPerSecond);
+}
+
+std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
+                          const AnsiColourMap& colourMap) {
+  int a = attribute & 0xFF;
+  for (int i = 0; i < params.paramCount && i < kParamSlots; ++i) {
+    int v = params.params[static_cast<std::size_t>(i)];
+    if (v == 0) {
+      a = kResetAttribute;
+    } else if (v == 1) {
+      a |= 0x08;
+    } else if (v == 5) {
+      a |= 0x80;
+    } else if (v == 7) {
+      // Colours swap; bright and blink stay where they are.
+      a = (a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
+    } else if (v >= 30 && v <= 37) {
+      if (!monochrome) a = (a & 0xF8) | (colourMap[static_cast<std::size_t>(v - 30)] & 7);
+    } else if (v >= 40 && v <= 47) {
+      if (!monochrome) a = (a & 0x8F) | ((colourMap[static_cast<std::size_t>(v - 40)] & 7) << 4);
+    }
+  }
+  return static_cast<std::int16_t>(a);
+}
+
+}  // namespace vorlan

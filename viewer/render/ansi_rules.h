@@ -1,0 +1,158 @@
+// The rules of ESC [ sequences that every reader of art follows: the text
+// interpreter's window and page forms and the 640x480 overview. The names of
+// the control bytes, the escape and music states, the parameters of a
+// sequence with the operations on them, and SGR on an attribute.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+struct Machine;
+}
+
+namespace vorlan {
+
+// The control bytes the readers of art act on. Outside a sequence each but
+// SO does something other than draw (the overview draws ^V and ^Y as marks);
+// SO ends skipped music.
+namespace ctl {
+inline constexpr std::uint8_t Bell = 0x07;            // BEL: a short high tone
+inline constexpr std::uint8_t Backspace = 0x08;       // BS: one column left, erasing that cell
+inline constexpr std::uint8_t Tab = 0x09;             // TAB: on to the next multiple of 8
+inline constexpr std::uint8_t LineFeed = 0x0A;        // LF: one row down, scrolling at the bottom
+inline constexpr std::uint8_t FormFeed = 0x0C;        // FF: attribute 3 and a cleared screen
+inline constexpr std::uint8_t CarriageReturn = 0x0D;  // CR: back to the first column
+inline constexpr std::uint8_t MusicEnd = 0x0E;        // SO: ends skipped ANSI music
+inline constexpr std::uint8_t AvatarLead = 0x16;      // ^V: an Avatar command byte follows
+inline constexpr std::uint8_t RepeatLead = 0x19;      // ^Y: a character and a count follow
+inline constexpr std::uint8_t Escape = 0x1B;          // ESC: a sequence may start
+}  // namespace ctl
+
+// BEL: 3140 Hz for 1.25 clock ticks (about 69 ms).
+void ringBell(platform::Machine& m);
+
+enum class EscState : std::int16_t {
+  Idle = 0,        // bytes are drawn or act as control bytes
+  EscSeen = 1,     // ESC came; "[" starts a sequence
+  InSequence = 2,  // inside ESC [ ..., or collecting Avatar bytes
+};
+
+enum class MusicState : std::int16_t {
+  None = 0,
+  Seen = 1,      // ESC [ ... M came; "F" starts the music text
+  Skipping = 2,  // music text, skipped up to SO or ESC
+};
+
+// ANSI colour 0-7 (of SGR 30-37 and 40-47) to PC colour.
+using AnsiColourMap = std::array<std::int16_t, 8>;
+inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Parameter slots of a sequence, and how many of them take values.
+inline constexpr int kParamSlots = 11;
+inline constexpr int kMaxParams = 10;
+// A parameter takes another digit only while it is below this.
+inline constexpr int kMaxParamBeforeDigit = 199;
+
+// The parameters of an ESC [ sequence.
+struct SequenceParams {
+  std::array<std::int16_t, kParamSlots> params{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::int16_t paramCount = 0;
+  std::int16_t paramValue = 0;
+  bool paramPresent = false;
+
+  // ESC [: every slot back to 1, nothing read yet.
+  void reset() {
+    params.fill(1);
+    paramCount = 0;
+    paramValue = 0;
+    paramPresent = false;
+  }
+  // A digit of the parameter being read. False, with nothing changed, once
+  // the value has reached 199: the sequence ends there and the digit is
+  // shown, so a parameter stops at 1989 and a fifth digit is printed.
+  bool addDigit(int digit) {
+    if (paramValue >= kMaxParamBeforeDigit) return false;
+    paramValue = static_cast<std::int16_t>(paramValue * 10 + digit);
+    paramPresent = true;
+    return true;
+  }
+  // Stores the parameter being read. One without digits takes no slot, and
+  // beyond the tenth they are dropped.
+  void store() {
+    if (paramCount < kMaxParams && paramPresent)
+      params[static_cast<std::size_t>(paramCount++)] = paramValue;
+    paramValue = 0;
+    paramPresent = false;
+  }
+  // A slot as a count or a coordinate: 0 counts as 1.
+  int countAt(int slot) const {
+    int v = params[static_cast<std::size_t>(slot)];
+    return v == 0 ? 1 : v;
+  }
+};
+
+// What a byte inside a sequence is to its parameters.
+enum class ParamByte {
+  Taken,      // a digit or ";": the sequence goes on
+  Overflow,   // a digit too many: the sequence ends and the digit is shown
+  NotParam,   // anything else: a final byte (or no sequence byte at all)
+};
+inline ParamByte parameterByte(SequenceParams& p, std::uint8_t b) {
+  if (b >= '0' && b <= '9') return p.addDigit(b - '0') ? ParamByte::Taken : ParamByte::Overflow;
+  if (b == ';') {
+    p.store();
+    return ParamByte::Taken;
+  }
+  return ParamByte::NotParam;
+}
+
+// The byte after ESC: "[" starts a sequence with fresh parameters; any other
+// byte drops the ESC and returns true, for the byte to be handled as one
+// outside a sequence.
+inline bool afterEscape(EscState& esc, SequenceParams& p, std::uint8_t b) {
+  if (b == '[') {
+    esc = EscState::InSequence;
+    p.reset();
+    return false;
+  }
+  esc = EscState::Idle;
+  return true;
+}
+
+// A byte while music is being skipped (music not None). True when the
+// music ended on it and the byte is to be handled as one outside a sequence
+// (an ESC starts a new one); false when it was taken.
+inline bool musicByte(MusicState& music, EscState& esc, std::uint8_t b) {
+  if (music == MusicState::Seen) {
+    if (b == 'F') {
+      music = MusicState::Skipping;
+      return false;
+    }
+    music = MusicState::None;
+    esc = EscState::Idle;
+    return true;
+  }
+  // Music text is skipped, never kept.
+  if (b != ctl::MusicEnd && b != ctl::Escape) return false;
+  music = MusicState::None;
+  esc = EscState::Idle;
+  return b == ctl::Escape;
+}
+
+// The attribute after an SGR sequence whose parameters are stored.
+std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
+                          const AnsiColourMap& colourMap);
+// SGR as the final byte "m" does it: the parameter being read is stored, a
+// sequence without parameters counts as a 0, then each applies in order.
+inline std::int16_t applySgr(SequenceParams& params, std::int16_t attribute, bool monochrome,
+                             const AnsiColourMap& colourMap) {
+  params.store();
+  if (params.paramCount == 0) {
+    params.params[0] = 0;
+    params.paramCount = 1;
+  }
+  return sgrAttribute(attribute, params, monochrome, colourMap);
+}
+
+}  // namespace vorlan

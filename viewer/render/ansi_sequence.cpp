@@ -1,0 +1,138 @@
+// The bytes of an ESC [ sequence in the text interpreter's two forms: the
+// parameters, then the final byte that acts (cursor moves, save and restore,
+// clears, SGR, the status report); any other byte ends the sequence and is
+// handled as one outside it.
+#include <algorithm>
+#include <cstdio>
+
+#include "viewer/render/interpreter_forms.h"
+
+namespace vorlan {
+namespace {
+
+// "H", "f": row and column from the first two slots, inside the area.
+template <Form F>
+void cursorPosition(Engine& e, const SequenceParams& p) {
+  const Area a = formArea<F>(e);
+  cursorRow<F>(e) = static_cast<std::int16_t>(std::min(p.countAt(0) + a.top - 1, a.bottom));
+  cursorCol<F>(e) = static_cast<std::int16_t>(std::min(p.countAt(1) + a.left - 1, a.right));
+  settleCursor<F>(e);
+}
+
+// "A"-"D": n rows or columns, stopping at the area's edge.
+template <Form F>
+void cursorMove(Engine& e, std::uint8_t final, int n) {
+  const Area a = formArea<F>(e);
+  std::int16_t& col = cursorCol<F>(e);
+  std::int16_t& row = cursorRow<F>(e);
+  switch (final) {
+    case 'A': row = static_cast<std::int16_t>(std::max(row - n, a.top)); break;
+    case 'B': row = static_cast<std::int16_t>(std::min(row + n, a.bottom)); break;
+    case 'C': col = static_cast<std::int16_t>(std::min(col + n, a.right)); break;
+    default: col = static_cast<std::int16_t>(std::max(col - n, a.left)); break;
+  }
+  settleCursor<F>(e);
+}
+
+// "s": the saved position is shared by both forms and the overview.
+template <Form F>
+void saveCursor(Engine& e) {
+  e.screen.savedCol = cursorCol<F>(e);
+  e.screen.savedRow = cursorRow<F>(e);
+}
+
+// "u": a position saved by another form or window must not lead outside
+// this one.
+template <Form F>
+void restoreCursor(Engine& e) {
+  std::int16_t& col = cursorCol<F>(e);
+  std::int16_t& row = cursorRow<F>(e);
+  col = e.screen.savedCol;
+  row = e.screen.savedRow;
+  clampToForm<F>(e, col, row);
+  settleCursor<F>(e);
+}
+
+// "J": the window is cleared as clearWindow does; the page in attribute 3.
+template <Form F>
+void eraseScreen(Engine& e) {
+  if constexpr (F == Form::Page) clearPage(e);
+  else clearWindow(e.machine, e.screen);
+}
+
+// "K": blanks from the cursor to the right edge in the current attribute.
+template <Form F>
+void eraseToEndOfLine(Engine& e) {
+  const Area a = formArea<F>(e);
+  int row = cursorRow<F>(e);
+  fillRect(e, a, cursorCol<F>(e), row, a.right, row, ' ', attributeByte(e));
+}
+
+// "n": a cursor position report has no peer to go to; the window form keeps
+// the last one and viewing goes on.
+template <Form F>
+void statusReport(Engine& e) {
+  if constexpr (F == Form::Window) {
+    char report[32];
+    std::snprintf(report, sizeof report, "\x1b[%02d;%02dR", e.screen.cursorRow, e.screen.cursorCol);
+    e.interpreter.positionReport = report;
+  }
+}
+
+// A final byte; false when it is none and the sequence ends with it shown.
+template <Form F>
+bool finalByte(Engine& e, SequenceParams& p, std::uint8_t b) {
+  switch (b) {
+    case 'H':
+    case 'f':
+      p.store();
+      cursorPosition<F>(e, p);
+      return true;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+      p.store();
+      cursorMove<F>(e, b, p.countAt(0));
+      return true;
+    case 's': saveCursor<F>(e); return true;
+    case 'u': restoreCursor<F>(e); return true;
+    case 'J': eraseScreen<F>(e); return true;
+    case 'K': eraseToEndOfLine<F>(e); return true;
+    case 'm':
+      e.screen.attribute = applySgr(p, e.screen.attribute, e.screen.monochrome, e.screen.colourMap);
+      return true;
+    case 'n': statusReport<F>(e); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+template <Form F>
+bool sequenceByte(Engine& e, std::uint8_t b) {
+  InterpreterState& st = e.interpreter;
+  if (b == 'M') {
+    // Music follows, whatever the parameters.
+    st.musicState = MusicState::Seen;
+    return false;
+  }
+  SequenceParams& p = formParams<F>(st);
+  switch (parameterByte(p, b)) {
+    case ParamByte::Taken:
+      return false;
+    case ParamByte::Overflow:
+      st.escState = EscState::Idle;
+      return putFormChar<F>(e, b);
+    case ParamByte::NotParam:
+      break;
+  }
+  bool known = finalByte<F>(e, p, b);
+  st.escState = EscState::Idle;
+  return known ? false : putFormChar<F>(e, b);
+}
+
+template bool sequenceByte<Form::Window>(Engine& e, std::uint8_t b);
+template bool sequenceByte<Form::Page>(Engine& e, std::uint8_t b);
+
+}  // namespace vorlan
