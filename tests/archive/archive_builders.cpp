@@ -1,4 +1,5 @@
 #include "archive/archive_builders.h"
+#include "support/temp_dir.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -168,9 +169,8 @@ std::string makeRar(const std::vector<Member>& members, bool unicode) {
 }
 
 std::string makeZip(const std::vector<ZipMember>& members) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("archive-test-" + std::to_string(::getpid()) + ".zip");
-  std::filesystem::remove(path);
+  vorlan_test::TempDir dir("archive-zip");
+  std::filesystem::path path = dir / "TEST.ZIP";
   int error = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
   if (zip == nullptr) throw std::runtime_error("cannot make a test zip");
@@ -182,9 +182,7 @@ std::string makeZip(const std::vector<ZipMember>& members) {
                              m.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
   }
   if (zip_close(zip) != 0) throw std::runtime_error("cannot write a test zip");
-  std::string bytes = readFile(path);
-  std::filesystem::remove(path);
-  return bytes;
+  return readFile(path);
 }
 
 void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,

@@ -9,6 +9,8 @@
 #include "archive/archive_builders.h"
 #include "platform/archive/archive.h"
 
+#include "support/temp_dir.h"
+
 namespace {
 
 using archive_test::makeZip;
@@ -142,12 +144,10 @@ TEST(ZipArchive, WhatIsNoArchiveSaysWhy) {
 }
 
 TEST(ZipArchive, OpensFromAHostFileAsFromBytes) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("archive-host-" + std::to_string(::getpid()) + ".zip");
-  std::ofstream(path, std::ios::binary) << makeZip({{"ART\\X.ANS", "art"}});
+  vorlan_test::TempDir dir("archive-host");
+  auto path = dir.write("PACK.ZIP", makeZip({{"ART\\X.ANS", "art"}}));
   std::string error;
   auto archive = platform::openArchive(path, error);
-  std::filesystem::remove(path);
   ASSERT_TRUE(archive) << error;
   EXPECT_EQ(names(*archive), (std::vector<std::string>{"ART/ (implied)", "ART/X.ANS"}));
   platform::EntryData data;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,14 +53,7 @@ std::map<std::string, std::string> zipEntries(const fs::path& archive) {
 
 class Generator : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vorlan-e2e-gen-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "snaps");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "snaps"); }
 
   // Runs vorlanap headless in the scratch directory; returns its exit status.
   int run(const std::string& script) {
@@ -79,7 +74,8 @@ class Generator : public ::testing::Test {
     EXPECT_EQ(entries["file_id.diz"], expected(diz));
   }
 
-  fs::path dir;
+  vorlan_test::TempDir temp{"e2e-gen"};
+  const fs::path& dir = temp.path();
 };
 
 const char* kQuickInfo =

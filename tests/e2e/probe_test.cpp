@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,7 +24,8 @@ int runHeadless(const std::string& program, const std::string& script, const fs:
 }
 
 TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
-  fs::path dir = fs::temp_directory_path() / ("vorlan-e2e-" + std::to_string(::getpid()));
+  vorlan_test::TempDir temp("e2e");
+  const fs::path& dir = temp.path();
   fs::create_directories(dir / "snaps");
   EXPECT_EQ(runHeadless("tools/platform-probe", "key a\nkey F1\nsnap s\nkey Esc\n", dir / "snaps"), 0);
   std::ifstream in(dir / "snaps" / "s.txt");
@@ -32,14 +35,14 @@ TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
   EXPECT_NE(text.str().find("0:59"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "snaps" / "final.txt"));
   EXPECT_EQ(runHeadless("tools/platform-probe", "", dir / "snaps", "--machine bogus=1"), 2);
-  fs::remove_all(dir);
 }
 
 // Runs a built program with no front end named, no terminal, and the
 // environment changed by `env` (arguments of env(1)); gives its status and
 // what it wrote on stderr.
 int runChoosing(const std::string& program, const std::string& env, std::string& errors) {
-  fs::path errPath = fs::temp_directory_path() / ("vorlan-e2e-err-" + std::to_string(::getpid()));
+  vorlan_test::TempDir temp("e2e-err");
+  fs::path errPath = temp / "errors.txt";
   // Under the leak checker, what the desktop's libraries keep for the life of
   // the process is not reported, as in the window tests.
   std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(VORLAN_SOURCE_DIR) +
@@ -51,7 +54,6 @@ int runChoosing(const std::string& program, const std::string& env, std::string&
   std::stringstream text;
   text << in.rdbuf();
   errors = text.str();
-  fs::remove(errPath);
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
@@ -66,14 +68,12 @@ TEST(FrontEndChoice, SaysWhyNoScreenCouldBeHad) {
 TEST(FrontEndChoice, ADesktopThatDoesNotAnswerIsNamedNotRunInvisibly) {
   // A graphics device of this machine might give SDL a screen of its own.
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "this machine has a local graphics device";
-  fs::path runtime = fs::temp_directory_path() / ("vorlan-e2e-run-" + std::to_string(::getpid()));
-  fs::create_directories(runtime);
+  vorlan_test::TempDir runtime("e2e-run");
   std::string errors;
   int status = runChoosing("tools/platform-probe",
                            "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:no-such-display "
-                           "XDG_RUNTIME_DIR=" + runtime.string(),
+                           "XDG_RUNTIME_DIR=" + runtime.str(),
                            errors);
-  fs::remove_all(runtime);
   EXPECT_EQ(status, 2) << errors;
   EXPECT_NE(errors.find("window"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("no desktop"), std::string::npos) << errors;

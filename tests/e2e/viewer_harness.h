@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include "viewer/shell/browser_layout.h"
 
 namespace viewer_e2e {
@@ -87,21 +89,7 @@ inline Snapshot readSnapshot(const fs::path& cellsFile) {
 }
 
 // A temp folder for one test, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    path_ = fs::temp_directory_path() /
-            ("vorlan-viewer-" + tag + "-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vorlan_test::TempDir;
 
 // The sample art pack, copied so that a test may change it.
 inline fs::path copySample(const fs::path& into) {

@@ -8,6 +8,7 @@
 #include "generator/output_files.h"
 #include "platform/machine.h"
 #include "scripted_machine.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -19,14 +20,6 @@ using vorlan_test::screenRow;
 
 class GeneratorRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vorlan-run-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs the program on a script; returns whether it ended by itself.
   bool run(ScriptedMachine& s) {
@@ -39,7 +32,8 @@ class GeneratorRun : public ::testing::Test {
     return false;
   }
 
-  fs::path dir;
+  vorlan_test::TempDir temp{"run"};
+  const fs::path& dir = temp.path();
 };
 
 TEST_F(GeneratorRun, StartupAnswerShowsQuickAnsiState) {

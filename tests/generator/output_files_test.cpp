@@ -9,6 +9,7 @@
 
 #include "generator/title_logo.h"
 #include "platform/machine.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -126,14 +127,6 @@ TEST(ArchiveName, FirstTwoCharactersAsTypedAndUnsafeOnesReplaced) {
 
 class OutputFilesInDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vorlan-gen-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -164,7 +157,8 @@ class OutputFilesInDirectory : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  vorlan_test::TempDir temp{"gen"};
+  const fs::path& dir = temp.path();
 };
 
 TEST_F(OutputFilesInDirectory, WritesBothFilesReplacingOldOnes) {

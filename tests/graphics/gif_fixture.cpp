@@ -102,14 +102,6 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
   return out;
 }
 
-std::string makeTempDir(const std::string& tag) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("vorlan-" + tag + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 std::string writeFile(const std::string& dir, const std::string& name,
                       const std::vector<std::uint8_t>& bytes) {
   std::string path = (std::filesystem::path(dir) / name).string();

@@ -32,8 +32,6 @@ std::vector<std::uint8_t> gifPixels(const GifRecipe& recipe);
 // A table of n colours with entry i = (i * 3 + c) * step, cut to 0..255.
 std::vector<std::uint8_t> rampColours(int n, int step);
 
-// A fresh empty folder under the system's temporary folder.
-std::string makeTempDir(const std::string& tag);
 std::string writeFile(const std::string& dir, const std::string& name,
                       const std::vector<std::uint8_t>& bytes);
 

@@ -5,6 +5,7 @@
 #include "platform/video_bios.h"
 #include "support/test_machine.h"
 #include "viewer/graphics/svga_kit.h"
+#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -69,7 +70,8 @@ TEST(GifDecoding, EveryKindGiflibReadsIsDrawnPixelForPixel) {
 }
 
 TEST(GifDecoding, StatusesTellMissingFromForeignFromDamaged) {
-  std::string dir = vorlan_test::makeTempDir("gif-status");
+  vorlan_test::TempDir temp("gif-status");
+  const std::string dir = temp.str();
   GifRecipe recipe;
   recipe.width = 40;
   recipe.height = 30;

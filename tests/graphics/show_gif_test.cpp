@@ -10,6 +10,7 @@
 #include "platform/video_bios.h"
 #include "support/test_machine.h"
 #include "viewer/graphics/show_gif.h"
+#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -62,8 +63,8 @@ std::unique_ptr<Shown> show(const std::vector<std::uint8_t>& gif, int choice,
   shown->machine = vorlan_test::makeMachine(config);
   if (onPump) shown->frontEnd.onPump = onPump;
   shown->machine->frontEnd = &shown->frontEnd;
-  std::string dir = vorlan_test::makeTempDir("showgif");
-  std::string path = vorlan_test::writeFile(dir, "PIC.GIF", gif);
+  vorlan_test::TempDir dir("showgif");
+  std::string path = vorlan_test::writeFile(dir.str(), "PIC.GIF", gif);
   SvgaKit kit;
   showGif(*shown->machine, kit, path, choice);
   return shown;
@@ -174,8 +175,8 @@ TEST(ShowGif, KeyTypedDuringDrawingEndsTheDisplayAtOnce) {
   auto m = vorlan_test::makeMachine();
   WatchingFrontEnd frontEnd;
   m->frontEnd = &frontEnd;
-  std::string path = vorlan_test::writeFile(vorlan_test::makeTempDir("showgif-key"), "K.GIF",
-                                            vorlan_test::makeGif(recipe));
+  vorlan_test::TempDir dir("showgif-key");
+  std::string path = vorlan_test::writeFile(dir.str(), "K.GIF", vorlan_test::makeGif(recipe));
   platform::pushKey(*m, {'a', 30});
   SvgaKit kit;
   showGif(*m, kit, path, 1);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/builtin_font.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST(Fonts, EightByEightFontHasTheCp437Blocks) {
 TEST(Fonts, GeneratorRefusesBadGlyphPictures) {
   fs::path maker = dataDir() / "make_fonts";
   ASSERT_TRUE(fs::exists(maker));
-  fs::path dir = fs::temp_directory_path() / ("vorlan-fonts-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  vorlan_test::TempDir temp("fonts");
+  const fs::path& dir = temp.path();
   std::string row8 = "........\n", row16 = "................\n";
   auto repeat = [](const std::string& s, int n) {
     std::string out;
@@ -176,7 +177,6 @@ TEST(Fonts, GeneratorRefusesBadGlyphPictures) {
     auto message = readBytes(errors);
     EXPECT_NE(std::string(message.begin(), message.end()).find("glyphs.txt: "), std::string::npos);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,30 +9,22 @@
 #include "platform/display/run_program.h"
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("vorlan-test-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  static inline int counter = 0;
-};
+using vorlan_test::TempDir;
 
 // Headless options that run the key script `script`, written into `dir`,
 // and put snapshots in dir/snaps.
 platform::FrontEndOptions scripted(const TempDir& dir, const std::string& script) {
-  std::ofstream(dir.path / "s.txt") << script;
+  std::ofstream(dir / "s.txt") << script;
   platform::FrontEndOptions options;
   options.display = "headless";
-  options.script = (dir.path / "s.txt").string();
-  options.snapshots = (dir.path / "snaps").string();
+  options.script = (dir / "s.txt").string();
+  options.snapshots = (dir / "snaps").string();
   return options;
 }
 
@@ -90,14 +82,14 @@ TEST(Headless, ScriptDrivesTheProgramAndSnapshotsShowTheScreen) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_GE(endTime, 300.0);
-  std::string text = readText(dir.path / "snaps" / "mid.txt");
+  std::string text = readText(dir / "snaps" / "mid.txt");
   EXPECT_EQ(text.substr(0, text.find('\n')), "mode=03 cols=80 rows=25 page=0 cursor=1,4,visible");
   EXPECT_EQ(text.substr(text.find('\n') + 1, 4), "AB* ");
-  std::string cells = readText(dir.path / "snaps" / "mid.cells");
+  std::string cells = readText(dir / "snaps" / "mid.cells");
   EXPECT_EQ(cells.substr(cells.find('\n') + 1, 15), "4107 4207 2A07 ");
-  EXPECT_TRUE(fs::exists(dir.path / "snaps" / "mid.png"));
+  EXPECT_TRUE(fs::exists(dir / "snaps" / "mid.png"));
   // The program ended by itself: its last screen is kept.
-  EXPECT_TRUE(fs::exists(dir.path / "snaps" / "final.txt"));
+  EXPECT_TRUE(fs::exists(dir / "snaps" / "final.txt"));
 }
 
 TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
@@ -112,7 +104,7 @@ TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(reads, 1);
-  EXPECT_FALSE(fs::exists(dir.path / "snaps" / "final.txt"));
+  EXPECT_FALSE(fs::exists(dir / "snaps" / "final.txt"));
 }
 
 TEST(Headless, EmptyPollsLetAMillisecondPass) {

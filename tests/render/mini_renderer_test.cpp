@@ -252,7 +252,7 @@ TEST(MiniEndPrompt, OneKeyDecidesAndTheBandEndsInPlace) {
 
 TEST(MiniView, EachByteWaitsTheDelayOnlyWhileViewing) {
   view_test::TempDir dir;
-  const auto path = (dir.path / "X.ANS").string();
+  const auto path = (dir / "X.ANS").string();
   std::ofstream(path, std::ios::binary) << std::string(100, 'x');
   double seconds[2] = {};
   for (int active : {0, 1}) {

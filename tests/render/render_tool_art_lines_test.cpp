@@ -6,6 +6,7 @@
 
 #include "platform/sequential_file.h"
 #include "viewer/render/art_lines.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -72,16 +73,12 @@ TEST(ArtLines, FileAndBytesReadAlike) {
   std::string content;
   for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
   content += std::string(40000, 'q') + "\x1atrailer";
-  auto path = std::filesystem::temp_directory_path() / ("vorlan-art-lines-test-" + std::to_string(getpid()) + ".ans");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-  }
+  vorlan_test::TempDir dir("art-lines");
+  auto path = dir.write("ART.ANS", content);
   platform::SequentialFile file;
   std::string error;
   ASSERT_TRUE(file.open(path.string(), error)) << error;
   auto fromFile = readAll(vorlan::artLinesFromFile(file));
-  std::filesystem::remove(path);
   EXPECT_EQ(fromFile, readAll(vorlan::artLinesFromBytes(content)));
   EXPECT_GT(fromFile.size(), 5000u);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/display/snapshot.h"
 #include "viewer/render/art_render.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST(RenderTool, TerminalTextAndPicture) {
   EXPECT_NE(text.find("\x1b[0;93;44mHi\x1b[0;37;40m ====="), std::string::npos) << text;
   EXPECT_EQ(text.find("hidden"), std::string::npos);
 
-  auto png = std::filesystem::temp_directory_path() / ("vorlan-render-test-" + std::to_string(getpid()) + ".png");
+  vorlan_test::TempDir dir("render");
+  auto png = dir / "art.png";
   runTool("--rows 30 --out " + png.string() + " " + kSample, status);
   EXPECT_EQ(status, 0);
   std::string picture = readFile(png.string());
-  std::filesystem::remove(png);
   ASSERT_GT(picture.size(), 24u);
   EXPECT_EQ(picture.substr(1, 3), "PNG");
   // 720 x (30 x 16) in the IHDR chunk.

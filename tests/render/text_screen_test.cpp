@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/video_bios.h"
 #include "render/text_screen_rig.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -146,18 +147,12 @@ TEST(TextScreen, OffscreenSurfaceTakesCellsScrollsAndClears) {
 
 class FontFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("vorlan-font-" + std::to_string(getpid()) +
-           "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void writeFile(const std::string& name, std::size_t size, std::uint8_t fill) {
     std::ofstream out(dir / name, std::ios::binary);
     out << std::string(size, static_cast<char>(fill));
   }
-  std::filesystem::path dir;
+  vorlan_test::TempDir temp{"font"};
+  const std::filesystem::path& dir = temp.path();
 };
 
 TEST_F(FontFiles, LoadsTheNumberedFileFromTheStartDirectory) {

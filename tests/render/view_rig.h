@@ -18,24 +18,13 @@
 #include "platform/video_bios.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
+#include "support/temp_dir.h"
 
 namespace view_test {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    static int counter = 0;
-    path = fs::temp_directory_path() /
-           ("vorlan-view-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using vorlan_test::TempDir;
 
 // One snapshot of a text screen: characters and attributes by 1-based cell.
 struct Snap {
@@ -86,16 +75,16 @@ inline Snap readSnap(const fs::path& cellsFile) {
 }
 
 struct ViewRun {
-  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>("view");
   int status = -1;
   bool returned = false;             // viewFile came back by itself
   vorlan::ViewerSettings after;      // the settings when it did
   int textRowsAfter = 0;
   int modeAfter = 0;
 
-  Snap snap(const std::string& name) const { return readSnap(dir->path / "snaps" / (name + ".cells")); }
+  Snap snap(const std::string& name) const { return readSnap(*dir / "snaps" / (name + ".cells")); }
   bool hasSnap(const std::string& name) const {
-    return fs::exists(dir->path / "snaps" / (name + ".txt"));
+    return fs::exists(*dir / "snaps" / (name + ".txt"));
   }
 };
 
@@ -112,7 +101,7 @@ struct ViewSetup {
 // displayed page, viewingActive 1, stopSequence 0 (unless prepare changes it).
 inline ViewRun runView(const ViewSetup& setup) {
   ViewRun run;
-  const fs::path dir = run.dir->path;
+  const fs::path dir = run.dir->path();
   { std::ofstream(dir / "ART.ANS", std::ios::binary) << setup.art; }
   { std::ofstream(dir / "script.txt") << setup.script; }
   platform::FrontEndOptions options;

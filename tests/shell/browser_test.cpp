@@ -17,6 +17,7 @@
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
+#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -54,10 +55,6 @@ class BrowserFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     oldCwd_ = fs::current_path();
-    root_ = fs::temp_directory_path() /
-            ("vorlan-browser-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "ANS");
     fs::create_directories(root_ / "ART");
     for (const char* name : {"A.ANS", "B.ASC", "C.GIF", "D.TXT", "ART/E.ANS"})
@@ -70,7 +67,6 @@ class BrowserFixture : public ::testing::Test {
   void TearDown() override {
     m_->frontEnd = nullptr;
     fs::current_path(oldCwd_);
-    fs::remove_all(root_);
   }
 
   // One key as the loop handles it, then the automatic movement it started,
@@ -113,7 +109,9 @@ class BrowserFixture : public ::testing::Test {
     return out;
   }
 
-  fs::path oldCwd_, root_;
+  vorlan_test::TempDir temp_{"browser"};
+  fs::path oldCwd_;
+  const fs::path& root_ = temp_.path();
   std::unique_ptr<platform::Machine> m_ = vorlan_test::makeMachine();
   Viewer v_{*m_};
 };

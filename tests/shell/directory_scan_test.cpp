@@ -10,6 +10,7 @@
 
 #include "support/test_machine.h"
 #include "viewer/shell/texts.h"
+#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -22,16 +23,10 @@ class ScanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     oldCwd_ = fs::current_path();
-    root_ = fs::temp_directory_path() /
-            ("vorlan-scan-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     settings_.startDirectory = root_.string();
   }
   void TearDown() override {
     fs::current_path(oldCwd_);
-    fs::remove_all(root_);
   }
   void make(const std::vector<std::string>& names, const fs::path& in = {}) {
     fs::path dir = in.empty() ? root_ : in;
@@ -55,7 +50,9 @@ class ScanFixture : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path oldCwd_, root_;
+  vorlan_test::TempDir temp_{"scan"};
+  fs::path oldCwd_;
+  const fs::path& root_ = temp_.path();
   std::unique_ptr<platform::Machine> machine_ = vorlan_test::makeMachine();
   ViewerSettings settings_;
   FileList list_;
