@@ -4,13 +4,13 @@
 // to its goal; asserts nothing.
 #include <zip.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/archive/archive.h"
@@ -21,7 +21,7 @@ namespace {
 // deflate makes it only about half as long.
 std::string artLike(std::size_t size, unsigned seed) {
   static const char kPieces[][8] = {"\x1b[1;3", "4m", "\xdb\xdb", "\xb0\xb1", "\xb2", " ",
-                                    "\r\n",     "7m", "\xdc",     "\xdf",     "0;", "m"};
+                                    "\r\n",     "7m", "\xdc",     "\xdf",     "0;",   "m"};
   std::string out;
   while (out.size() < size) {
     seed = seed * 1103515245u + 12345u;
@@ -38,7 +38,8 @@ double medianMillis(const std::function<void()>& run) {
     auto start = std::chrono::steady_clock::now();
     run();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -27,8 +27,8 @@ double cpuMillis() {
 }
 
 int writeOut(GifFileType* gif, const GifByteType* data, int len) {
-  static_cast<std::vector<std::uint8_t>*>(gif->UserData)->insert(
-      static_cast<std::vector<std::uint8_t>*>(gif->UserData)->end(), data, data + len);
+  static_cast<std::vector<std::uint8_t>*>(gif->UserData)
+      ->insert(static_cast<std::vector<std::uint8_t>*>(gif->UserData)->end(), data, data + len);
   return len;
 }
 
@@ -52,7 +52,8 @@ std::vector<std::uint8_t> makePicture(int width, int height) {
     for (int x = 0; x < width; ++x) {
       noise = noise * 1103515245u + 12345u;
       double v = 128 + 60 * std::sin(x / 37.0) * std::cos(y / 23.0) + 50 * std::sin((x + y) / 91.0);
-      line[x] = static_cast<GifPixelType>(std::clamp<int>(static_cast<int>(v) + ((noise >> 16) & 7), 0, 255));
+      line[x] = static_cast<GifPixelType>(
+          std::clamp<int>(static_cast<int>(v) + ((noise >> 16) & 7), 0, 255));
     }
     EGifPutLine(gif, line.data(), width);
   }
@@ -82,7 +83,8 @@ int main() {
   std::string path = (dir / "BIG.GIF").string();
   auto bytes = makePicture(1024, 768);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   std::printf("1024x768 picture: %zu bytes\n", bytes.size());
 
   platform::Machine m;

@@ -91,8 +91,8 @@ void BM_FeedTextDelay1(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(art.size()));
-  state.counters["MB_per_s"] = benchmark::Counter(
-      static_cast<double>(art.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(art.size()) / 1e6,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FeedTextDelay1)->Unit(benchmark::kMillisecond);
 
@@ -113,8 +113,8 @@ void BM_FeedLinesDelay1(benchmark::State& state) {
       if (!reader.cut) vorlan::feedText(engine, "\r\n");
     }
   }
-  state.counters["MB_per_s"] = benchmark::Counter(
-      static_cast<double>(art.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(art.size()) / 1e6,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FeedLinesDelay1)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +128,8 @@ void BM_RenderToolPng100KB(benchmark::State& state) {
   for (auto _ : state) {
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
     vorlan::RenderedArt rendered = vorlan::renderArt(reader, lines + 1, "");
-    std::string problem = platform::writePng(path.string(), platform::rasterize(vorlan::artFrame(rendered)));
+    std::string problem =
+        platform::writePng(path.string(), platform::rasterize(vorlan::artFrame(rendered)));
     if (!problem.empty()) state.SkipWithError(problem.c_str());
   }
   std::filesystem::remove(path);

@@ -45,17 +45,26 @@ void retraceDelayUnits(benchmark::State& state, int units, int calls) {
 void BM_RetraceDelay_1000Units_OneCall(benchmark::State& state) {
   retraceDelayUnits(state, 1000, 1);
 }
-BENCHMARK(BM_RetraceDelay_1000Units_OneCall)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetraceDelay_1000Units_OneCall)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RetraceDelay_1000Units_100CallsOf10(benchmark::State& state) {
   retraceDelayUnits(state, 10, 100);
 }
-BENCHMARK(BM_RetraceDelay_1000Units_100CallsOf10)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetraceDelay_1000Units_100CallsOf10)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RetraceDelay_1000Units_500CallsOf2(benchmark::State& state) {
   retraceDelayUnits(state, 2, 500);
 }
-BENCHMARK(BM_RetraceDelay_1000Units_500CallsOf2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetraceDelay_1000Units_500CallsOf2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 std::string fullPageText() {
   std::string text;

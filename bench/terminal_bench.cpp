@@ -49,9 +49,11 @@ int main() {
   std::mt19937 rng(7);
   GlyphTable glyphs = matchFont(builtinFont8x16(), 16, builtinFont8x16());
 
-  for (ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16}) {
-    const char* depthName = depth == ColourDepth::TrueColour ? "24-bit"
-                            : depth == ColourDepth::Colours256 ? "256" : "16";
+  for (ColourDepth depth :
+       {ColourDepth::TrueColour, ColourDepth::Colours256, ColourDepth::Colours16}) {
+    const char* depthName = depth == ColourDepth::TrueColour   ? "24-bit"
+                            : depth == ColourDepth::Colours256 ? "256"
+                                                               : "16";
     for (int rows : {25, 50}) {
       Frame a = randomText(rng, rows), b = randomText(rng, rows);
       CellRenderer r(depth);
@@ -106,7 +108,8 @@ int main() {
     f.height = 480;
     f.pixels.resize(640 * 480);
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) f.pixels[y * 640 + x] = static_cast<std::uint8_t>((x / 40 + y / 30) & 15);
+      for (int x = 0; x < 640; ++x)
+        f.pixels[y * 640 + x] = static_cast<std::uint8_t>((x / 40 + y / 30) & 15);
     for (int i = 0; i < 768; ++i) f.dac[i] = static_cast<std::uint8_t>((i * 7) & 63);
     PictureRenderer p(ColourDepth::TrueColour, PixelProtocol::None);
     std::string out;
@@ -124,7 +127,8 @@ int main() {
 
   {
     std::string keys;
-    for (int i = 0; i < 100; ++i) keys += "\x1b[A\x1b[B\x1bOPab\r\x1b[<0;10;5M\x1b[<0;10;5m\xc3\xa9";
+    for (int i = 0; i < 100; ++i)
+      keys += "\x1b[A\x1b[B\x1bOPab\r\x1b[<0;10;5M\x1b[<0;10;5m\xc3\xa9";
     measure("decoding 1000 keys and mouse reports", [&] {
       KeyDecoder d;
       std::vector<TerminalInput> out;

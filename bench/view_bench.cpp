@@ -31,7 +31,8 @@ std::string artFile() {
     for (int run = 0; run < 8; ++run) {
       art += "\x1b[" + std::to_string(30 + random() % 8) + ";" + std::to_string(40 + random() % 8) +
              "m";
-      for (int i = 0; i < 10; ++i) art += static_cast<char>("\xB0\xB1\xB2\xDB\xDC\xDF  "[random() % 8]);
+      for (int i = 0; i < 10; ++i)
+        art += static_cast<char>("\xB0\xB1\xB2\xDB\xDC\xDF  "[random() % 8]);
     }
     art += "\r\n";
   }
@@ -86,12 +87,16 @@ int main() {
     vorlan::feedText(f.engine, art);
   });
   double view25 = timeIt(21, nullptr, [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
-  double view50 = timeIt(21, [](Fresh& f) {
-    f.engine.settings.viewMode = vorlan::ViewMode::Lines50;
-    vorlan::setTextRows(f.machine, 50);
-  }, [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
-  double overview = timeIt(21, [](Fresh& f) { f.engine.settings.viewMode = vorlan::ViewMode::Vga; },
-                           [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
+  double view50 = timeIt(
+      21,
+      [](Fresh& f) {
+        f.engine.settings.viewMode = vorlan::ViewMode::Lines50;
+        vorlan::setTextRows(f.machine, 50);
+      },
+      [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
+  double overview = timeIt(
+      21, [](Fresh& f) { f.engine.settings.viewMode = vorlan::ViewMode::Vga; },
+      [](Fresh& f) { vorlan::viewFile(f.engine, "ART.ANS"); });
 
   std::printf("200-line art file (%zu bytes), delay 1, median of 21 runs:\n", art.size());
   std::printf("  interpreter alone (feedText)     %8.2f ms\n", interpreter);
@@ -113,11 +118,15 @@ int main() {
     }
   }
   auto reviewSetup = [](Fresh& f) { f.engine.settings.scrollbackFrames = 1000; };
-  double reviewOpen = timeIt(5, reviewSetup, [](Fresh& f) { vorlan::viewFile(f.engine, "BIG.BIN"); });
-  double reviewDown = timeIt(5, [&](Fresh& f) {
-    reviewSetup(f);
-    for (int i = 0; i < 15; ++i) platform::pushKey(f.machine, *platform::keyFromName("Down"));
-  }, [](Fresh& f) { vorlan::viewFile(f.engine, "BIG.BIN"); });
+  double reviewOpen =
+      timeIt(5, reviewSetup, [](Fresh& f) { vorlan::viewFile(f.engine, "BIG.BIN"); });
+  double reviewDown = timeIt(
+      5,
+      [&](Fresh& f) {
+        reviewSetup(f);
+        for (int i = 0; i < 15; ++i) platform::pushKey(f.machine, *platform::keyFromName("Down"));
+      },
+      [](Fresh& f) { vorlan::viewFile(f.engine, "BIG.BIN"); });
   std::printf("scroll-back review of a 100 MB binary file, median of 5 runs:\n");
   std::printf("  open and first page              %8.2f ms\n", reviewOpen);
   std::printf("  open, first page and 15 x Down   %8.2f ms\n", reviewDown);

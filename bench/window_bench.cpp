@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   std::printf("captures %llu, rows rasterised %llu, presents %llu, window rows sent %llu\n",
               static_cast<unsigned long long>(s.captures),
               static_cast<unsigned long long>(s.rowsRasterised),
-              static_cast<unsigned long long>(s.presents), static_cast<unsigned long long>(s.rowsSent));
+              static_cast<unsigned long long>(s.presents),
+              static_cast<unsigned long long>(s.rowsSent));
   m.frontEnd = nullptr;
   return 0;
 }

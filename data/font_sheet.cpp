@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   const char* hex = "0123456789ABCDEF";
   for (int hi = 0; hi < 16; ++hi) {
     put(f, hi, 0, static_cast<std::uint8_t>(hex[hi]), 0x08);
-    for (int lo = 0; lo < 16; ++lo) put(f, hi, 2 + lo * 2, static_cast<std::uint8_t>(hi * 16 + lo), 0x0F);
+    for (int lo = 0; lo < 16; ++lo)
+      put(f, hi, 2 + lo * 2, static_cast<std::uint8_t>(hi * 16 + lo), 0x0F);
   }
   // The legends, as on the browser frame: name, dash, bracket, icon pair, bracket.
   const std::uint8_t pairs[8][2] = {{0xC1, 0xC2}, {0xC3, 0xC4}, {0xC5, 0xC6}, {0xC7, 0xC8},
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
     put(f, 17, col + 6, 0xDE, 0x08);
   }
   text(f, 19, 1, "\x8C/\x8D to Scroll Through Help..   \x8A/\x8B - Change Delay Rate", 0x07);
-  text(f, 21, 1, "The quick brown fox jumps over the lazy dog. 0123456789 \x82\x84\x94\x81\x9B\x9D\xAF", 0x07);
+  text(f, 21, 1,
+       "The quick brown fox jumps over the lazy dog. 0123456789 \x82\x84\x94\x81\x9B\x9D\xAF",
+       0x07);
 
   std::string err = platform::writePng(argv[2], platform::rasterize(f));
   if (!err.empty()) {

@@ -138,8 +138,7 @@ OwnGlyphs readOwnGlyphs(const std::string& path) {
     }
     if (fontName.empty()) fail("glyphs before the first 'font' line");
     std::size_t width = codes.size() * 8;
-    if (i + 16 >= lines.size())
-      fail("picture of '" + lines[i] + "' has fewer than 16 lines");
+    if (i + 16 >= lines.size()) fail("picture of '" + lines[i] + "' has fewer than 16 lines");
     std::vector<std::array<std::uint8_t, 16>> glyphs(codes.size());
     for (int y = 0; y < 16; ++y) {
       const std::string& row = lines[i + 1 + y];

@@ -10,8 +10,8 @@
 // fed through feedText in pieces, which must draw the same.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -77,7 +77,7 @@ void checkChanges(const platform::Machine& m, const std::vector<std::uint8_t>& b
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const std::uint8_t flags = data[0];
-  const int form = flags & 3;       // 0 window, 1 page, 2 and 3 mixed
+  const int form = flags & 3;  // 0 window, 1 page, 2 and 3 mixed
   const bool mono = flags & 4;
   const bool fifty = (flags & 8) && !mono;
   const bool delayed = flags & 16;
@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         twin.screen.cellOffset != engine.screen.cellOffset ||
         twin.screen.attribute != engine.screen.attribute ||
         twin.interpreter.escState != engine.interpreter.escState) {
-      std::fprintf(stderr, "feedText and feedByte disagree: cursor %d,%d / %d,%d attribute %d / %d\n",
+      std::fprintf(stderr,
+                   "feedText and feedByte disagree: cursor %d,%d / %d,%d attribute %d / %d\n",
                    twin.screen.cursorCol, twin.screen.cursorRow, engine.screen.cursorCol,
                    engine.screen.cursorRow, twin.screen.attribute, engine.screen.attribute);
       auto x = snapshot(twinMachine), y = snapshot(machine);
@@ -150,8 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (p < end) {
       std::size_t run = *p++;
       for (; run > 0 && p < end; --run, ++p) {
-        if (page) vorlan::feedPageByte(engine, *p);
-        else vorlan::feedByte(engine, *p);
+        if (page)
+          vorlan::feedPageByte(engine, *p);
+        else
+          vorlan::feedByte(engine, *p);
       }
       page = !page;
     }
@@ -162,8 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkChanges(machine, before, snapshot(machine), regions, mono);
 
   const auto& st = engine.interpreter;
-  if (st.repeatDepth != 0 || st.pageCol < 1 || st.pageCol > 80 || st.pageRow < 1 ||
-      st.pageRow > 24)
+  if (st.repeatDepth != 0 || st.pageCol < 1 || st.pageCol > 80 || st.pageRow < 1 || st.pageRow > 24)
     std::abort();
   const auto& s = engine.screen;
   if (s.cursorCol < s.winLeft || s.cursorCol > s.winRight || s.cursorRow < s.winTop ||

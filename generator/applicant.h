@@ -8,7 +8,15 @@
 namespace generator {
 
 // In menu order.
-enum class Category { AnsiArtist, VgaArtist, LiteraryStaff, Coder, Courier, AffiliationBoard, Musician };
+enum class Category {
+  AnsiArtist,
+  VgaArtist,
+  LiteraryStaff,
+  Coder,
+  Courier,
+  AffiliationBoard,
+  Musician
+};
 inline constexpr int kCategoryCount = 7;
 
 inline constexpr int categoryIndex(Category c) { return static_cast<int>(c); }
@@ -18,9 +26,9 @@ inline constexpr Category categoryAt(int index) { return static_cast<Category>(i
 struct CategoryAnswers {
   std::string madeCount;
   std::string lengthEach;
-  std::string yesNo;        // empty, "y" or "n"
+  std::string yesNo;  // empty, "y" or "n"
   std::string freeText;
-  bool visited = false;     // the form was opened: its section is saved
+  bool visited = false;  // the form was opened: its section is saved
 };
 
 // All text, exactly as typed (an extended key stays NUL + scan code); empty
@@ -60,8 +68,8 @@ struct FormField {
   FieldKind kind;
   int markerRow;
   int markerColumn;
-  std::string Applicant::*common;        // fields 1 to 19
-  std::string CategoryAnswers::*own;     // fields 20 to 23
+  std::string Applicant::*common;     // fields 1 to 19
+  std::string CategoryAnswers::*own;  // fields 20 to 23
 };
 
 inline constexpr int kFieldCount = 23;

@@ -11,11 +11,11 @@ namespace generator {
 namespace {
 
 struct CategoryQuestions {
-  std::string_view count;      // row 18, 16 characters
-  std::string_view length;     // row 19, 19 characters
-  std::string_view unit;       // after the row 19 brackets
-  std::string_view yesNo;      // row 20, 24 characters
-  std::string_view freeText;   // row 21, above the long field
+  std::string_view count;     // row 18, 16 characters
+  std::string_view length;    // row 19, 19 characters
+  std::string_view unit;      // after the row 19 brackets
+  std::string_view yesNo;     // row 20, 24 characters
+  std::string_view freeText;  // row 21, above the long field
 };
 
 constexpr std::array<CategoryQuestions, kCategoryCount> kQuestions = {{
@@ -30,7 +30,12 @@ constexpr std::array<CategoryQuestions, kCategoryCount> kQuestions = {{
     {"Modem Speed     ", "# of LD BBS's      ", "hours", "Are you on I-Net?  (Y/N)",
      "How do you distribute the stuff?"},
     {"How many nodes? ", "How much HD space? ", "hours", "Running NetMail?   (Y/N)",
-     "What can you offer V\xfa" "O\xfa" "R\xfa" "L\xfa" "A\xfa" "N?"},
+     "What can you offer V\xfa"
+     "O\xfa"
+     "R\xfa"
+     "L\xfa"
+     "A\xfa"
+     "N?"},
     {"# Music's made? ", "How long per Music?", "hours", "Do you record Sams?(Y/N)",
      "What stuff can you make?"},
 }};
@@ -44,31 +49,48 @@ std::string dots(int count) { return std::string(static_cast<std::size_t>(count)
 
 void drawCategoryQuestions(Console& c, const CategoryQuestions& q) {
   locate(c, 18, 44);
-  setColour(c, 7); print(c, q.count);
-  setColour(c, 15); print(c, " [");
-  setColour(c, 7); print(c, dots(5));
-  setColour(c, 15); printLine(c, "]");
+  setColour(c, 7);
+  print(c, q.count);
+  setColour(c, 15);
+  print(c, " [");
+  setColour(c, 7);
+  print(c, dots(5));
+  setColour(c, 15);
+  printLine(c, "]");
 
   locate(c, 19, 44);
-  setColour(c, 7); print(c, q.length);
-  setColour(c, 15); print(c, " [");
-  setColour(c, 7); print(c, dots(4));
-  setColour(c, 15); print(c, "] ");
-  setColour(c, 7); printLine(c, q.unit);
+  setColour(c, 7);
+  print(c, q.length);
+  setColour(c, 15);
+  print(c, " [");
+  setColour(c, 7);
+  print(c, dots(4));
+  setColour(c, 15);
+  print(c, "] ");
+  setColour(c, 7);
+  printLine(c, q.unit);
 
   locate(c, 20, 44);
-  setColour(c, 7); print(c, q.yesNo);
-  setColour(c, 15); print(c, " [");
-  setColour(c, 7); print(c, dots(3));
-  setColour(c, 15); printLine(c, "]");
+  setColour(c, 7);
+  print(c, q.yesNo);
+  setColour(c, 15);
+  print(c, " [");
+  setColour(c, 7);
+  print(c, dots(3));
+  setColour(c, 15);
+  printLine(c, "]");
 
   locate(c, 21, 44);
-  setColour(c, 7); printLine(c, q.freeText);
+  setColour(c, 7);
+  printLine(c, q.freeText);
 
   locate(c, 22, 44);
-  setColour(c, 15); print(c, "[");
-  setColour(c, 7); print(c, dots(32));
-  setColour(c, 15); printLine(c, "]");
+  setColour(c, 15);
+  print(c, "[");
+  setColour(c, 7);
+  print(c, dots(32));
+  setColour(c, 15);
+  printLine(c, "]");
 }
 
 void drawMarker(Console& c, int field, int current) {
@@ -132,7 +154,8 @@ void runCategoryForm(Console& c, Applicant& applicant, Category category) {
     printLine(c, answerOf(applicant, category, field));
   }
   locate(c, 20, 70);
-  printLine(c, yesNoShown(applicant.categories[static_cast<std::size_t>(categoryIndex(category))].yesNo));
+  printLine(
+      c, yesNoShown(applicant.categories[static_cast<std::size_t>(categoryIndex(category))].yesNo));
 
   for (;;) {
     std::string key = readKeyNoWait(c);
@@ -167,7 +190,8 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
   setCursorShape(c, 5, 1);
   const std::size_t cellCount = static_cast<std::size_t>(length);
   std::vector<std::string> cells(cellCount + 1);  // cells[1 .. length]
-  for (std::size_t i = 1; i <= std::min(cellCount, text.size()); ++i) cells[i] = text.substr(i - 1, 1);
+  for (std::size_t i = 1; i <= std::min(cellCount, text.size()); ++i)
+    cells[i] = text.substr(i - 1, 1);
   int pos = std::min(static_cast<int>(text.size()) + 1, length);
   bool insertMode = true;
 
@@ -208,7 +232,8 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
       }
     } else if (key == key::Backspace || key == key::Delete) {
       if (key == key::Backspace) pos = std::max(pos - 1, 1);
-      for (int i = pos; i < length; ++i) cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) + 1];
+      for (int i = pos; i < length; ++i)
+        cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) + 1];
       cells[cellCount].clear();
     } else if (key == key::Enter || key == key::Escape || key == key::Up || key == key::Down) {
       hideCursor(c);
@@ -221,7 +246,8 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
 
     if (key == key::Tab) key = " ";
     if (insertMode) {
-      for (int i = length; i > pos; --i) cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) - 1];
+      for (int i = length; i > pos; --i)
+        cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i) - 1];
     }
     cells[static_cast<std::size_t>(pos)] = key;
     pos = std::min(pos + 1, length);

@@ -53,8 +53,7 @@ std::uint8_t currentAttribute(const Console& c) {
 }
 
 void clearScreen(Console& c) {
-  platform::scrollUp(*c.machine, 0, currentAttribute(c), 0, 0, kScreenRows - 1,
-                     kScreenColumns - 1);
+  platform::scrollUp(*c.machine, 0, currentAttribute(c), 0, 0, kScreenRows - 1, kScreenColumns - 1);
   locate(c, 1, 1);
 }
 

@@ -20,7 +20,7 @@ struct Console {
   platform::Machine* machine = nullptr;
   int foreground = 7;
   int background = 0;
-  int cursorStart = 6;     // scan lines of the text cursor
+  int cursorStart = 6;  // scan lines of the text cursor
   int cursorEnd = 7;
   bool cursorVisible = false;
 };

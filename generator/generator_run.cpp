@@ -167,8 +167,15 @@ void saveApplication(GeneratorRun& run, const std::string& directory) {
     std::string_view text;
     int colour;
   };
-  constexpr std::array<Piece, 9> credit = {{{" -", 3}, {"P", 5}, {"e", 13}, {"ll", 15}, {"i", 13},
-                                            {"k", 5}, {"(", 9}, {"vorlan", 10}, {")", 9}}};
+  constexpr std::array<Piece, 9> credit = {{{" -", 3},
+                                            {"P", 5},
+                                            {"e", 13},
+                                            {"ll", 15},
+                                            {"i", 13},
+                                            {"k", 5},
+                                            {"(", 9},
+                                            {"vorlan", 10},
+                                            {")", 9}}};
   for (const Piece& p : credit) {
     setColour(c, p.colour);
     print(c, p.text);

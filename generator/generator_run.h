@@ -13,8 +13,8 @@ namespace generator {
 struct GeneratorRun {
   Console console;
   Applicant applicant;
-  std::string key;     // the last key read on the menu
-  int selection = 1;   // the highlighted category, 1 to 7
+  std::string key;    // the last key read on the menu
+  int selection = 1;  // the highlighted category, 1 to 7
 };
 
 // Runs the whole program on the machine and ends it with status 0. Files are

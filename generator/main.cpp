@@ -35,14 +35,9 @@ int main(int argc, char** argv) {
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
   if (error.empty()) {
     switch (platform::findInfoRequest(rest)) {
-      case platform::InfoRequest::Help:
-        printUsage(stdout);
-        return 0;
-      case platform::InfoRequest::Version:
-        std::printf("%s\n", kVersion);
-        return 0;
-      case platform::InfoRequest::None:
-        break;
+      case platform::InfoRequest::Help: printUsage(stdout); return 0;
+      case platform::InfoRequest::Version: std::printf("%s\n", kVersion); return 0;
+      case platform::InfoRequest::None: break;
     }
     if (!rest.empty()) error = "unknown argument: " + rest.front();
   }

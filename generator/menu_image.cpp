@@ -5,8 +5,8 @@
 namespace generator {
 namespace {
 
-constexpr std::uint8_t kDarkGrey = 0x08, kGrey = 0x07, kWhite = 0x0F, kPanel = 0x70,
-                       kEntry = 0x71, kSelected = 0x1F, kCredit = 0x03;
+constexpr std::uint8_t kDarkGrey = 0x08, kGrey = 0x07, kWhite = 0x0F, kPanel = 0x70, kEntry = 0x71,
+                       kSelected = 0x1F, kCredit = 0x03;
 constexpr std::uint8_t kFull = 0xDB, kLowerHalf = 0xDC, kUpperHalf = 0xDF, kLight = 0xB0,
                        kMedium = 0xB1;
 

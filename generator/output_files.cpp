@@ -24,13 +24,23 @@ struct CategorySection {
 };
 
 constexpr std::array<CategorySection, kCategoryCount> kSections = {{
-    {"Ansi App", {"Number of Ansi's Made: ", "Length per Ansi: ", "Does Aski? : ", "Gets Ideas Easily: "}},
-    {"Vga Artist App", {"Number of Vga's Made: ", "Length per Vga: ", "Vorlan Ink d00d? : ", "Gets Ideas Easily: "}},
-    {"Literature App", {"Number of Lit's Made: ", "Length per Lit: ", "Does Colour in Lit? : ", "Gets Ideas Easily: "}},
-    {"Coder App", {"Number of Prog's Made: ", "Length per Prog: ", "Does Loaders? : ", "Gets Ideas Easily: "}},
-    {"Courier App", {"Modem Speed: ", "Number of LD BBS's: ", "Has Inet Access? : ", "How they toss stuff around:"}},
-    {"Affiliation BBS App", {"Number of Nodes: ", "Total Megs Online: ", "Netmail? : ", "What can they offer? : "}},
-    {"Composer App", {"Number of Music's Made: ", "Length per Music: ", "Records own Samples? : ", "Stuff they make: "}},
+    {"Ansi App",
+     {"Number of Ansi's Made: ", "Length per Ansi: ", "Does Aski? : ", "Gets Ideas Easily: "}},
+    {"Vga Artist App",
+     {"Number of Vga's Made: ", "Length per Vga: ", "Vorlan Ink d00d? : ", "Gets Ideas Easily: "}},
+    {"Literature App",
+     {"Number of Lit's Made: ", "Length per Lit: ", "Does Colour in Lit? : ",
+      "Gets Ideas Easily: "}},
+    {"Coder App",
+     {"Number of Prog's Made: ", "Length per Prog: ", "Does Loaders? : ", "Gets Ideas Easily: "}},
+    {"Courier App",
+     {"Modem Speed: ", "Number of LD BBS's: ", "Has Inet Access? : ",
+      "How they toss stuff around:"}},
+    {"Affiliation BBS App",
+     {"Number of Nodes: ", "Total Megs Online: ", "Netmail? : ", "What can they offer? : "}},
+    {"Composer App",
+     {"Number of Music's Made: ", "Length per Music: ", "Records own Samples? : ",
+      "Stuff they make: "}},
 }};
 
 // The logo lines with the colour changes that make an ANSI viewer show them
@@ -120,7 +130,13 @@ std::string descriptionFileText(const Applicant& a) {
   std::string out;
   addLine(out, a.handle);
   addLine(out, a.email);
-  addLine(out, "V\xfa" "O\xfa" "R\xfa" "L\xfa" "A\xfa" "N");
+  addLine(out,
+          "V\xfa"
+          "O\xfa"
+          "R\xfa"
+          "L\xfa"
+          "A\xfa"
+          "N");
   return out;
 }
 

@@ -47,7 +47,8 @@ struct ImageCanvas {
   }
   // 1-based row and column.
   constexpr void put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
-    std::size_t at = kImageHeaderSize + static_cast<std::size_t>(((row - 1) * kImageWidth + col - 1) * 2);
+    std::size_t at =
+        kImageHeaderSize + static_cast<std::size_t>(((row - 1) * kImageWidth + col - 1) * 2);
     bytes[at] = ch;
     bytes[at + 1] = attr;
   }
@@ -62,7 +63,8 @@ struct ImageCanvas {
   constexpr void paint(int row1, int col1, int row2, int col2, std::uint8_t attr) {
     for (int r = row1; r <= row2; ++r)
       for (int c = col1; c <= col2; ++c)
-        bytes[kImageHeaderSize + static_cast<std::size_t>(((r - 1) * kImageWidth + c - 1) * 2) + 1] = attr;
+        bytes[kImageHeaderSize + static_cast<std::size_t>(((r - 1) * kImageWidth + c - 1) * 2) +
+              1] = attr;
   }
 };
 

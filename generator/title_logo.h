@@ -10,9 +10,9 @@
 namespace generator {
 
 struct LogoLine {
-  std::string_view art;     // block letters, or the tip of the V below them
+  std::string_view art;  // block letters, or the tip of the V below them
   int artColour;
-  std::string_view words;   // the text beside the tip (lines 8 and 9 only)
+  std::string_view words;  // the text beside the tip (lines 8 and 9 only)
   int wordsColour;
 };
 

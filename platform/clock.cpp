@@ -47,16 +47,15 @@ std::int64_t biosTicks(const Machine& m) {
 
 std::int64_t retracePulses(const Machine& m) {
   // Integer arithmetic keeps the pulse count exact over long runs.
-  return static_cast<std::int64_t>(
-      (static_cast<__int128>(machineNanos(m)) * 31469) / 1000000000);
+  return static_cast<std::int64_t>((static_cast<__int128>(machineNanos(m)) * 31469) / 1000000000);
 }
 
 void waitRetracePulses(Machine& m, std::int64_t count) {
   if (count <= 0) return;
   std::int64_t target = retracePulses(m) + count;
   // The first nanosecond at which `target` pulses have begun.
-  std::int64_t targetNanos = static_cast<std::int64_t>(
-      (static_cast<__int128>(target) * 1000000000 + 31468) / 31469);
+  std::int64_t targetNanos =
+      static_cast<std::int64_t>((static_cast<__int128>(target) * 1000000000 + 31468) / 31469);
   if (m.clock.virtualTime) {
     if (targetNanos > m.clock.virtualNanos) m.clock.virtualNanos = targetNanos;
   } else {

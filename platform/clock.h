@@ -15,11 +15,11 @@ inline constexpr double kRetracePulsesPerSecond = 31469.0;
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // about 18.2
 
 void useRealClock(Machine& m);
-std::int64_t machineNanos(const Machine& m);      // since power on
-double machineSeconds(const Machine& m);          // since power on, never wraps
-double timeOfDay(const Machine& m);               // seconds since midnight, wraps
-std::int64_t biosTicks(const Machine& m);         // ticks since midnight (0040:006C)
-std::int64_t retracePulses(const Machine& m);     // horizontal retraces since power on
+std::int64_t machineNanos(const Machine& m);   // since power on
+double machineSeconds(const Machine& m);       // since power on, never wraps
+double timeOfDay(const Machine& m);            // seconds since midnight, wraps
+std::int64_t biosTicks(const Machine& m);      // ticks since midnight (0040:006C)
+std::int64_t retracePulses(const Machine& m);  // horizontal retraces since power on
 
 // Waits until `count` more horizontal retraces have begun.
 void waitRetracePulses(Machine& m, std::int64_t count);

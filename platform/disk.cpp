@@ -36,7 +36,7 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path
   while (dirent* d = ::readdir(dir)) {
     DirectoryEntry e;
     e.name = d->d_name;
-    struct stat st{};
+    struct stat st {};
     std::string full = joinPath(path, e.name);
     if (::stat(full.c_str(), &st) == 0) {
       e.directory = S_ISDIR(st.st_mode);

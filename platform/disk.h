@@ -10,9 +10,9 @@
 namespace platform {
 
 struct DirectoryEntry {
-  std::string name;        // as the host spells it; "." and ".." included
+  std::string name;  // as the host spells it; "." and ".." included
   bool directory = false;
-  bool hidden = false;     // a leading dot, except for "." and ".."
+  bool hidden = false;  // a leading dot, except for "." and ".."
   std::uint64_t size = 0;
 };
 
@@ -25,8 +25,7 @@ std::optional<std::string> changeDirectory(const std::string& path);
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path,
                                                          std::string& error);
 // Reads up to maxBytes of a file; nothing when it cannot be opened.
-std::optional<std::string> readFileBytes(const std::string& path,
-                                         std::size_t maxBytes = SIZE_MAX);
+std::optional<std::string> readFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 // Joins a directory and a name with the host separator.
 std::string joinPath(const std::string& directory, const std::string& name);
 

@@ -19,7 +19,7 @@ struct Frame {
   std::vector<std::uint8_t> cells;
   std::array<std::uint8_t, 4096> font{};  // 8x16 glyphs, or 8x8 glyphs in the first 2048
   int charHeight = 16;
-  int cursorRow = 0;                       // 0-based
+  int cursorRow = 0;  // 0-based
   int cursorCol = 0;
   bool cursorVisible = true;
   int cursorStart = 6;

@@ -100,18 +100,18 @@ std::optional<BiosKey> keyFromName(std::string_view name) {
     BiosKey key;
   };
   static const Named table[] = {
-      {"Enter", {13, scan::Enter}},   {"Esc", {27, scan::Esc}},
-      {"Space", {32, scan::Space}},   {"Backspace", {8, scan::Backspace}},
-      {"Tab", {9, scan::Tab}},        {"F1", {0, scan::F1}},
-      {"F2", {0, scan::F2}},          {"F3", {0, scan::F3}},
-      {"F4", {0, scan::F4}},          {"F5", {0, scan::F5}},
-      {"F6", {0, scan::F6}},          {"F7", {0, scan::F7}},
-      {"F8", {0, scan::F8}},          {"F9", {0, scan::F9}},
-      {"F10", {0, scan::F10}},        {"Up", {0, scan::Up}},
-      {"Down", {0, scan::Down}},      {"Left", {0, scan::Left}},
-      {"Right", {0, scan::Right}},    {"Home", {0, scan::Home}},
-      {"End", {0, scan::End}},        {"PgUp", {0, scan::PgUp}},
-      {"PgDn", {0, scan::PgDn}},      {"Ins", {0, scan::Insert}},
+      {"Enter", {13, scan::Enter}}, {"Esc", {27, scan::Esc}},
+      {"Space", {32, scan::Space}}, {"Backspace", {8, scan::Backspace}},
+      {"Tab", {9, scan::Tab}},      {"F1", {0, scan::F1}},
+      {"F2", {0, scan::F2}},        {"F3", {0, scan::F3}},
+      {"F4", {0, scan::F4}},        {"F5", {0, scan::F5}},
+      {"F6", {0, scan::F6}},        {"F7", {0, scan::F7}},
+      {"F8", {0, scan::F8}},        {"F9", {0, scan::F9}},
+      {"F10", {0, scan::F10}},      {"Up", {0, scan::Up}},
+      {"Down", {0, scan::Down}},    {"Left", {0, scan::Left}},
+      {"Right", {0, scan::Right}},  {"Home", {0, scan::Home}},
+      {"End", {0, scan::End}},      {"PgUp", {0, scan::PgUp}},
+      {"PgDn", {0, scan::PgDn}},    {"Ins", {0, scan::Insert}},
       {"Del", {0, scan::Delete}},
   };
   for (const auto& n : table)

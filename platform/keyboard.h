@@ -8,7 +8,6 @@
 
 namespace platform {
 
-
 // From a front end: puts a key into the buffer. A full buffer drops it (and
 // the real BIOS beeped); returns whether it was taken.
 bool pushKey(Machine& m, BiosKey key);

@@ -31,31 +31,31 @@ inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
 
 // Offsets into the BIOS data area (segment 0040h) that the programs read.
-inline constexpr int kBdaVideoMode = 0x49;   // byte
-inline constexpr int kBdaColumns = 0x4A;     // word
-inline constexpr int kBdaPageSize = 0x4C;    // word
-inline constexpr int kBdaPageStart = 0x4E;   // word
-inline constexpr int kBdaCursorPos = 0x50;   // 8 words, column low byte, row high byte
-inline constexpr int kBdaCursorShape = 0x60; // word, end line low byte, start line high
-inline constexpr int kBdaActivePage = 0x62;  // byte
-inline constexpr int kBdaCrtPort = 0x63;     // word, 3D4h colour, 3B4h mono
-inline constexpr int kBdaRowsMinus1 = 0x84;  // byte
-inline constexpr int kBdaCharHeight = 0x85;  // word
+inline constexpr int kBdaVideoMode = 0x49;    // byte
+inline constexpr int kBdaColumns = 0x4A;      // word
+inline constexpr int kBdaPageSize = 0x4C;     // word
+inline constexpr int kBdaPageStart = 0x4E;    // word
+inline constexpr int kBdaCursorPos = 0x50;    // 8 words, column low byte, row high byte
+inline constexpr int kBdaCursorShape = 0x60;  // word, end line low byte, start line high
+inline constexpr int kBdaActivePage = 0x62;   // byte
+inline constexpr int kBdaCrtPort = 0x63;      // word, 3D4h colour, 3B4h mono
+inline constexpr int kBdaRowsMinus1 = 0x84;   // byte
+inline constexpr int kBdaCharHeight = 0x85;   // word
 
 struct VideoState {
   std::array<std::uint8_t, kColourTextSize> colourText{};
   std::array<std::uint8_t, kMonoTextSize> monoText{};
   std::array<std::uint8_t, 256> biosData{};  // 0040:0000 .. 0040:00FF
 
-  int mode = 3;                 // BIOS mode number (VESA modes as 0x100 ...)
-  bool cursorHidden = false;    // cursor start line with bit 5 set, or start > end
-  std::uint8_t cursorStart = 6; // scan lines, as the CRT controller holds them
+  int mode = 3;                  // BIOS mode number (VESA modes as 0x100 ...)
+  bool cursorHidden = false;     // cursor start line with bit 5 set, or start > end
+  std::uint8_t cursorStart = 6;  // scan lines, as the CRT controller holds them
   std::uint8_t cursorEnd = 7;
 
   // Character generator: the loaded 8x16 font and the 8x8 font of 50-row mode.
   std::array<std::uint8_t, 4096> font16{};
   std::array<std::uint8_t, 2048> font8{};
-  int charHeight = 16;          // 16 for 25 rows, 8 for 50 rows
+  int charHeight = 16;  // 16 for 25 rows, 8 for 50 rows
 
   // Graphics modes: one byte per pixel, a DAC index; 6-bit DAC entries.
   int gfxWidth = 0;
@@ -63,7 +63,7 @@ struct VideoState {
   std::vector<std::uint8_t> frameBuffer;
   std::array<std::uint8_t, 768> dac{};
 
-  std::uint64_t changeCount = 0; // bumped by every service that changes the picture
+  std::uint64_t changeCount = 0;  // bumped by every service that changes the picture
 };
 
 struct BiosKey {
@@ -74,7 +74,7 @@ struct BiosKey {
 inline constexpr std::size_t kKeyboardBufferSize = 15;
 
 struct KeyboardState {
-  std::deque<BiosKey> buffer;   // never more than kKeyboardBufferSize keys
+  std::deque<BiosKey> buffer;  // never more than kKeyboardBufferSize keys
 };
 
 enum class MouseDriverKind { Absent, Present, BareIret };
@@ -82,11 +82,11 @@ enum class MouseDriverKind { Absent, Present, BareIret };
 struct MouseState {
   MouseDriverKind driver = MouseDriverKind::Present;
   int buttonCount = 2;
-  int showCounter = -1;         // the driver's internal cursor flag: shown when 0
-  int x = 0;                    // virtual 640x200 coordinates
+  int showCounter = -1;  // the driver's internal cursor flag: shown when 0
+  int x = 0;             // virtual 640x200 coordinates
   int y = 0;
-  int buttons = 0;              // bit 0 left, bit 1 right
-  int callCount = 0;            // INT 33h calls made, so tests can see none were
+  int buttons = 0;    // bit 0 left, bit 1 right
+  int callCount = 0;  // INT 33h calls made, so tests can see none were
 };
 
 // Clock: nanoseconds since the machine was switched on, either read from the
@@ -94,13 +94,13 @@ struct MouseState {
 struct ClockState {
   bool virtualTime = true;
   std::int64_t virtualNanos = 0;
-  std::int64_t realStartNanos = 0;   // host steady clock at start
-  double startSecondsOfDay = 43200.0; // time of day at start
-  std::uint64_t idleSeenChange = 0;   // the picture's change count at the last empty poll
+  std::int64_t realStartNanos = 0;     // host steady clock at start
+  double startSecondsOfDay = 43200.0;  // time of day at start
+  std::uint64_t idleSeenChange = 0;    // the picture's change count at the last empty poll
 };
 
 struct Tone {
-  double atSeconds = 0;   // machine time the tone started
+  double atSeconds = 0;  // machine time the tone started
   double frequency = 0;
   double seconds = 0;
 };
@@ -117,8 +117,8 @@ struct Machine {
   ClockState clock;
   SpeakerState speaker;
   std::mt19937 random{1995};
-  FrontEnd* frontEnd = nullptr; // not owned; null means no display at all
-  bool breakIgnored = false;    // Ctrl-C / Ctrl-Break made harmless
+  FrontEnd* frontEnd = nullptr;  // not owned; null means no display at all
+  bool breakIgnored = false;     // Ctrl-C / Ctrl-Break made harmless
 };
 
 // Sets up a machine as it stands after the BIOS boot: mode 3 with the built-in

@@ -47,10 +47,14 @@ std::string applyMachineSetting(MachineConfig& config, const std::string& settin
     return "videomem must be a number of kB from 0 to 32767";
   }
   if (key == "mouse") {
-    if (value == "yes") config.mouse = MouseSetting::Present;
-    else if (value == "no") config.mouse = MouseSetting::Absent;
-    else if (value == "iret") config.mouse = MouseSetting::BareIret;
-    else return "mouse must be yes, no or iret";
+    if (value == "yes")
+      config.mouse = MouseSetting::Present;
+    else if (value == "no")
+      config.mouse = MouseSetting::Absent;
+    else if (value == "iret")
+      config.mouse = MouseSetting::BareIret;
+    else
+      return "mouse must be yes, no or iret";
     return "";
   }
   if (key == "freemem") {

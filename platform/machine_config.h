@@ -10,9 +10,9 @@ namespace platform {
 enum class MouseSetting { Present, Absent, BareIret };
 
 struct MachineConfig {
-  int cpuClass = 486;             // 86, 286, 386 or 486
+  int cpuClass = 486;  // 86, 286, 386 or 486
   bool vgaBios = true;
-  int chipset = 16;               // SVGA chipset code, 16 = VESA compatible
+  int chipset = 16;  // SVGA chipset code, 16 = VESA compatible
   int videoMemoryKb = 2048;
   MouseSetting mouse = MouseSetting::Present;
   int mouseButtons = 2;

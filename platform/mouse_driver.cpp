@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace platform {
 
 void mouseVector(const Machine& m, std::uint16_t& segment, std::uint16_t& offset) {
@@ -54,8 +53,7 @@ void int33(Machine& m, MouseRegisters& regs) {
       ms.y = std::clamp<int>(regs.dx, 0, 199);
       ++m.video.changeCount;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 struct FrontEndOptions {
-  std::string display;          // empty: choose from what the host offers
+  std::string display;  // empty: choose from what the host offers
   std::string script;
   std::string snapshots;
   std::optional<std::uint32_t> seed;

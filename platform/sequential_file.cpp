@@ -9,7 +9,7 @@ namespace platform {
 
 bool SequentialFile::open(const std::string& path, std::string& error) {
   close();
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error = std::strerror(EISDIR);
     return false;

@@ -14,18 +14,23 @@ namespace {
 struct ModeInfo {
   int mode;
   bool text;
-  int cols;      // text columns
-  int width;     // graphics pixels
+  int cols;   // text columns
+  int width;  // graphics pixels
   int height;
-  int needKb;    // video memory a VESA mode needs
+  int needKb;  // video memory a VESA mode needs
 };
 
 constexpr ModeInfo kModes[] = {
-    {0x00, true, 40, 0, 0, 0},        {0x01, true, 40, 0, 0, 0},
-    {0x02, true, 80, 0, 0, 0},        {0x03, true, 80, 0, 0, 0},
-    {0x07, true, 80, 0, 0, 0},        {0x12, false, 80, 640, 480, 0},
-    {0x13, false, 40, 320, 200, 0},   {0x100, false, 80, 640, 400, 256},
-    {0x101, false, 80, 640, 480, 512}, {0x103, false, 100, 800, 600, 512},
+    {0x00, true, 40, 0, 0, 0},
+    {0x01, true, 40, 0, 0, 0},
+    {0x02, true, 80, 0, 0, 0},
+    {0x03, true, 80, 0, 0, 0},
+    {0x07, true, 80, 0, 0, 0},
+    {0x12, false, 80, 640, 480, 0},
+    {0x13, false, 40, 320, 200, 0},
+    {0x100, false, 80, 640, 400, 256},
+    {0x101, false, 80, 640, 480, 512},
+    {0x103, false, 100, 800, 600, 512},
     {0x105, false, 128, 1024, 768, 1024},
 };
 
@@ -122,8 +127,10 @@ void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int
   if (width == stride && first >= 0 && last <= size && lines < height) {
     std::size_t keep = static_cast<std::size_t>(height - lines) * static_cast<std::size_t>(stride);
     std::size_t shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(stride);
-    if (up) std::memmove(cells + first, cells + first + shift, keep);
-    else std::memmove(cells + first + shift, cells + first, keep);
+    if (up)
+      std::memmove(cells + first, cells + first + shift, keep);
+    else
+      std::memmove(cells + first + shift, cells + first, keep);
     for (int r = 0; r < lines; ++r) blankRow(up ? row2 - r : row1 + r);
     return;
   }
@@ -188,8 +195,8 @@ std::uint16_t textSegment(const Machine& m) {
 bool setVideoMode(Machine& m, int mode) {
   const ModeInfo* info = findMode(mode);
   if (!info) return false;
-  if (info->needKb > 0 && (m.config.chipset < 1 || m.config.chipset > 20 ||
-                           m.config.videoMemoryKb < info->needKb))
+  if (info->needKb > 0 &&
+      (m.config.chipset < 1 || m.config.chipset > 20 || m.config.videoMemoryKb < info->needKb))
     return false;
   VideoState& v = m.video;
   v.mode = mode;
@@ -269,8 +276,9 @@ void writeCharAttr(Machine& m, int page, std::uint8_t ch, std::uint8_t attr, int
   std::uint32_t off = static_cast<std::uint32_t>((page & 7) * biosWord(m, kBdaPageSize) +
                                                  (row * textColumns(m) + col) * 2);
   if (m.video.mode == 7) off = static_cast<std::uint32_t>((row * textColumns(m) + col) * 2);
-  std::uint32_t pageEnd = off + static_cast<std::uint32_t>(
-                                    (textRows(m) * textColumns(m) - (row * textColumns(m) + col)) * 2);
+  std::uint32_t pageEnd =
+      off +
+      static_cast<std::uint32_t>((textRows(m) * textColumns(m) - (row * textColumns(m) + col)) * 2);
   for (int i = 0; i < count && off < pageEnd; ++i, off += 2) {
     pokeText(m, textSegment(m), off, ch);
     pokeText(m, textSegment(m), off + 1, attr);
@@ -282,8 +290,7 @@ void scrollUp(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int 
   scrollRect(m, true, lines, attr, row1, col1, row2, col2);
 }
 
-void scrollDown(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2,
-                int col2) {
+void scrollDown(Machine& m, int lines, std::uint8_t attr, int row1, int col1, int row2, int col2) {
   scrollRect(m, false, lines, attr, row1, col1, row2, col2);
 }
 
@@ -304,12 +311,14 @@ void teletypeOutput(Machine& m, std::uint8_t ch) {
   switch (ch) {
     case '\r': col = 0; break;
     case '\n': ++row; break;
-    case 8: if (col > 0) --col; break;
+    case 8:
+      if (col > 0) --col;
+      break;
     case 7: playTone(m, 3140, 0.1); break;
     default:
       if (isTextMode(m.video.mode)) {
-        std::uint32_t off = static_cast<std::uint32_t>(page * biosWord(m, kBdaPageSize) +
-                                                       (row * cols + col) * 2);
+        std::uint32_t off =
+            static_cast<std::uint32_t>(page * biosWord(m, kBdaPageSize) + (row * cols + col) * 2);
         if (m.video.mode == 7) off = static_cast<std::uint32_t>((row * cols + col) * 2);
         pokeText(m, textSegment(m), off, ch);
         ++col;

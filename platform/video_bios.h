@@ -26,9 +26,9 @@ std::uint16_t biosWord(const Machine& m, int offset);
 void setBiosByte(Machine& m, int offset, std::uint8_t value);
 void setBiosWord(Machine& m, int offset, std::uint16_t value);
 
-int textColumns(const Machine& m);      // 0040:004A
-int textRows(const Machine& m);         // 0040:0084 + 1
-int displayedPageStart(const Machine& m); // 0040:004E, bytes
+int textColumns(const Machine& m);         // 0040:004A
+int textRows(const Machine& m);            // 0040:0084 + 1
+int displayedPageStart(const Machine& m);  // 0040:004E, bytes
 int activePage(const Machine& m);
 void setActivePage(Machine& m, int page);
 

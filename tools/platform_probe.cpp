@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
   if (!error.empty() || !rest.empty()) {
-    std::fprintf(stderr, "platform-probe: %s\n%s", error.empty() ? "unexpected argument" : error.c_str(),
+    std::fprintf(stderr, "platform-probe: %s\n%s",
+                 error.empty() ? "unexpected argument" : error.c_str(),
                  platform::frontEndOptionsHelp());
     return 2;
   }

@@ -35,14 +35,9 @@ int main(int argc, char** argv) {
   std::string directory;
   if (error.empty()) {
     switch (platform::findInfoRequest(rest)) {
-      case platform::InfoRequest::Help:
-        printUsage(stdout);
-        return 0;
-      case platform::InfoRequest::Version:
-        std::printf("%s\n", kVersion);
-        return 0;
-      case platform::InfoRequest::None:
-        break;
+      case platform::InfoRequest::Help: printUsage(stdout); return 0;
+      case platform::InfoRequest::Version: std::printf("%s\n", kVersion); return 0;
+      case platform::InfoRequest::None: break;
     }
     for (const std::string& arg : rest) {
       if (arg.size() > 1 && arg[0] == '-') {

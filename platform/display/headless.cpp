@@ -34,12 +34,8 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
   while (next_ < events_.size()) {
     const ScriptEvent& ev = events_[next_++];
     switch (ev.kind) {
-      case ScriptEvent::Kind::Snap:
-        snap(m, ev.name);
-        continue;
-      case ScriptEvent::Kind::Key:
-        pushKey(m, ev.key);
-        return;
+      case ScriptEvent::Kind::Snap: snap(m, ev.name); continue;
+      case ScriptEvent::Kind::Key: pushKey(m, ev.key); return;
       case ScriptEvent::Kind::Wait:
         waitUntilNanos_ = machineNanos(m) + static_cast<std::int64_t>(ev.seconds * 1e9);
         return;
@@ -49,9 +45,7 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
         setHostMouse(m, (ev.col - 1) * 8, (ev.row - 1) * cellHeight, ev.buttons);
         return;
       }
-      case ScriptEvent::Kind::Quit:
-        next_ = events_.size();
-        throw ProgramEnd{0, true};
+      case ScriptEvent::Kind::Quit: next_ = events_.size(); throw ProgramEnd{0, true};
     }
   }
   throw ProgramEnd{0, true};

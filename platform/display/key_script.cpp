@@ -94,16 +94,20 @@ bool parseMouseLine(const ScriptLine& line, std::vector<ScriptEvent>& events,
   std::istringstream words(line.rest);
   std::string buttons, row, col;
   words >> buttons >> row >> col;
-  if (buttons == "left") ev.buttons = 1;
-  else if (buttons == "right") ev.buttons = 2;
-  else if (buttons == "both") ev.buttons = 3;
-  else if (buttons == "none") ev.buttons = 0;
+  if (buttons == "left")
+    ev.buttons = 1;
+  else if (buttons == "right")
+    ev.buttons = 2;
+  else if (buttons == "both")
+    ev.buttons = 3;
+  else if (buttons == "none")
+    ev.buttons = 0;
   else {
     problem = "mouse buttons must be left, right, both or none";
     return false;
   }
-  if (!parseInt(row, ev.row) || !parseInt(col, ev.col) || ev.row < 1 || ev.col < 1 ||
-      ev.row > 50 || ev.col > 80) {
+  if (!parseInt(row, ev.row) || !parseInt(col, ev.col) || ev.row < 1 || ev.col < 1 || ev.row > 50 ||
+      ev.col > 80) {
     problem = "mouse needs a row (1-50) and a column (1-80)";
     return false;
   }

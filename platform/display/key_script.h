@@ -20,12 +20,12 @@ namespace platform {
 struct ScriptEvent {
   enum class Kind { Key, Wait, Mouse, Snap, Quit };
   Kind kind = Kind::Key;
-  BiosKey key;                // Key
-  double seconds = 0;         // Wait
-  int buttons = 0;            // Mouse: bit 0 left, bit 1 right
-  int row = 1, col = 1;       // Mouse: 1-based text cell
-  std::string name;           // Snap
-  int line = 0;               // where it stands in the script
+  BiosKey key;           // Key
+  double seconds = 0;    // Wait
+  int buttons = 0;       // Mouse: bit 0 left, bit 1 right
+  int row = 1, col = 1;  // Mouse: 1-based text cell
+  std::string name;      // Snap
+  int line = 0;          // where it stands in the script
 };
 
 // Parses a whole script. On an error returns false with a message naming the line.

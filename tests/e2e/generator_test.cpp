@@ -92,15 +92,15 @@ TEST_F(Generator, EscOnTheMenuSavesTheQuickInfoOnly) {
 // The sysop answer is typed on the Ansi form; the Musician yes/no is never
 // toggled; F1 typed into the Ansi free text is stored as NUL and its scan code.
 const char* kTwoCategories =
-    "key Down x6\nkey Enter\n"                                   // Musician
-    "key Up x4\nkey Enter\ntype 12\nkey Enter\n"                 // field 20: 12
+    "key Down x6\nkey Enter\n"                    // Musician
+    "key Up x4\nkey Enter\ntype 12\nkey Enter\n"  // field 20: 12
     "key Esc\n"
-    "key Enter\n"                                                // Ansi/Ascii Artist
-    "key Down\nkey Enter\ntype Bob Smith\nkey Enter\n"           // field 2
-    "key Up\nkey l\nkey Enter\nkey Y\n"                          // field 13: Y
-    "key Down\nkey Enter\ntype Dark Tower\nkey Up\n"             // field 14
-    "key Down x8\nkey Enter\n"                                  // field 22 toggled
-    "key Down\nkey Enter\ntype ok\nkey F1\nkey Enter\n"         // field 23
+    "key Enter\n"                                        // Ansi/Ascii Artist
+    "key Down\nkey Enter\ntype Bob Smith\nkey Enter\n"   // field 2
+    "key Up\nkey l\nkey Enter\nkey Y\n"                  // field 13: Y
+    "key Down\nkey Enter\ntype Dark Tower\nkey Up\n"     // field 14
+    "key Down x8\nkey Enter\n"                           // field 22 toggled
+    "key Down\nkey Enter\ntype ok\nkey F1\nkey Enter\n"  // field 23
     "snap form\nkey Esc\n"
     "snap menu\nkey Esc\n";
 
@@ -110,7 +110,8 @@ TEST_F(Generator, CategoriesAndBoardSectionAreWrittenInMenuOrder) {
 }
 
 TEST_F(Generator, BoardSectionIsLeftOutForAnyOtherAnswer) {
-  EXPECT_EQ(run(std::string(kQuickInfo) + "key Enter\nkey l\nkey Enter\nkey N\nkey Esc\nkey Esc\n"), 0);
+  EXPECT_EQ(run(std::string(kQuickInfo) + "key Enter\nkey l\nkey Enter\nkey N\nkey Esc\nkey Esc\n"),
+            0);
   expectFiles("Pe-vrnap.zip", "no_board.app", "pellik.diz");
 }
 

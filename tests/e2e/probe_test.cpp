@@ -16,9 +16,9 @@ int runHeadless(const std::string& program, const std::string& script, const fs:
                 const std::string& extra = "") {
   fs::path scriptPath = snaps.parent_path() / "script.txt";
   std::ofstream(scriptPath) << script;
-  std::string cmd = std::string(VORLAN_BINARY_DIR) + "/" + program + " --display=headless --script " +
-                    scriptPath.string() + " --snapshots " + snaps.string() + " " + extra +
-                    " >/dev/null 2>&1";
+  std::string cmd = std::string(VORLAN_BINARY_DIR) + "/" + program +
+                    " --display=headless --script " + scriptPath.string() + " --snapshots " +
+                    snaps.string() + " " + extra + " >/dev/null 2>&1";
   int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -27,7 +27,8 @@ TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
   vorlan_test::TempDir temp("e2e");
   const fs::path& dir = temp.path();
   fs::create_directories(dir / "snaps");
-  EXPECT_EQ(runHeadless("tools/platform-probe", "key a\nkey F1\nsnap s\nkey Esc\n", dir / "snaps"), 0);
+  EXPECT_EQ(runHeadless("tools/platform-probe", "key a\nkey F1\nsnap s\nkey Esc\n", dir / "snaps"),
+            0);
   std::ifstream in(dir / "snaps" / "s.txt");
   std::stringstream text;
   text << in.rdbuf();
@@ -45,8 +46,8 @@ int runChoosing(const std::string& program, const std::string& env, std::string&
   fs::path errPath = temp / "errors.txt";
   // Under the leak checker, what the desktop's libraries keep for the life of
   // the process is not reported, as in the window tests.
-  std::string leaks = "LSAN_OPTIONS=suppressions=" + std::string(VORLAN_SOURCE_DIR) +
-                      "/tests/window/lsan.supp";
+  std::string leaks =
+      "LSAN_OPTIONS=suppressions=" + std::string(VORLAN_SOURCE_DIR) + "/tests/window/lsan.supp";
   std::string cmd = "timeout 60 env " + env + " " + leaks + " " + std::string(VORLAN_BINARY_DIR) +
                     "/" + program + " </dev/null >/dev/null 2>" + errPath.string();
   int rc = std::system(cmd.c_str());
@@ -72,7 +73,8 @@ TEST(FrontEndChoice, ADesktopThatDoesNotAnswerIsNamedNotRunInvisibly) {
   std::string errors;
   int status = runChoosing("tools/platform-probe",
                            "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:no-such-display "
-                           "XDG_RUNTIME_DIR=" + runtime.str(),
+                           "XDG_RUNTIME_DIR=" +
+                               runtime.str(),
                            errors);
   EXPECT_EQ(status, 2) << errors;
   EXPECT_NE(errors.find("window"), std::string::npos) << errors;

@@ -50,10 +50,13 @@ snap letter
 key Esc
 )");
   ASSERT_EQ(run.status, 0) << run.errors;
-  struct Expect { const char* snap; const char* highlighted; };
-  const Expect expected[] = {{"start", ".\\"},   {"pgdn1", "C.ANS"}, {"pgdn2", "E.ANS"},
-                             {"pgup", "A.ANS"},  {"home", ".\\"},    {"end", "E.ANS"},
-                             {"up", "D.ANS"},    {"down", "E.ANS"},  {"letter", "C.ANS"}};
+  struct Expect {
+    const char* snap;
+    const char* highlighted;
+  };
+  const Expect expected[] = {{"start", ".\\"},  {"pgdn1", "C.ANS"}, {"pgdn2", "E.ANS"},
+                             {"pgup", "A.ANS"}, {"home", ".\\"},    {"end", "E.ANS"},
+                             {"up", "D.ANS"},   {"down", "E.ANS"},  {"letter", "C.ANS"}};
   for (const auto& e : expected) {
     Snapshot s = run.snap(e.snap);
     ASSERT_TRUE(s.loaded) << e.snap;
@@ -145,7 +148,8 @@ snap f5
 key F5 x4
 snap f5wrap
 key Esc
-)", "--machine freemem=1048576");
+)",
+                            "--machine freemem=1048576");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(gaugeMarks(run.snap("s0")), 1);
   EXPECT_EQ(gaugeMarks(run.snap("right")), 17);
@@ -208,7 +212,8 @@ snap end
 key Esc
 snap closed
 key Esc
-)", "--machine freemem=50944");
+)",
+                            "--machine freemem=50944");
   ASSERT_EQ(run.status, 0) << run.errors;
   // Help text line n of the eight on show.
   auto line = [](const Snapshot& s, int n) {

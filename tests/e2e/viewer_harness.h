@@ -103,8 +103,10 @@ inline fs::path makePack(const fs::path& into, const std::vector<std::string>& n
   fs::path pack = into / "pack";
   fs::create_directories(pack);
   for (const auto& n : names) {
-    if (n.back() == '/') fs::create_directories(pack / n.substr(0, n.size() - 1));
-    else std::ofstream(pack / n) << "x";
+    if (n.back() == '/')
+      fs::create_directories(pack / n.substr(0, n.size() - 1));
+    else
+      std::ofstream(pack / n) << "x";
   }
   return pack;
 }

@@ -73,8 +73,11 @@ TEST(CategoryForm, MarkerFollowsTheKeys) {
   struct Case {
     const char* keys;
     int row, col;
-  } cases[] = {{"key Up\n", 22, 43},  {"key Down\nkey Down\n", 8, 3}, {"key l\n", 6, 43},
-               {"key Up\nkey Right\n", 22, 3}, {"key Up\nkey Up\nkey Left\n", 20, 3}};
+  } cases[] = {{"key Up\n", 22, 43},
+               {"key Down\nkey Down\n", 8, 3},
+               {"key l\n", 6, 43},
+               {"key Up\nkey Right\n", 22, 3},
+               {"key Up\nkey Up\nkey Left\n", 20, 3}};
   for (const Case& c : cases) {
     Applicant a;
     ScriptedMachine s(std::string(c.keys) + "key Esc\n");
@@ -107,7 +110,8 @@ TEST(CategoryForm, BoardQuestionTakesOneKeyOutsideTheMusicianForm) {
     const char* key;
     std::string stored;
     const char* shown;
-  } cases[] = {{"Y", "Y", "Yep"}, {"y", "y", "Yep"}, {"n", "n", "No!"}, {"F1", std::string(1, '\0'), "No!"}};
+  } cases[] = {
+      {"Y", "Y", "Yep"}, {"y", "y", "Yep"}, {"n", "n", "No!"}, {"F1", std::string(1, '\0'), "No!"}};
   for (const Case& c : cases) {
     Applicant a;
     ScriptedMachine s(std::string("key l\nkey Enter\nkey ") + c.key + "\nkey Esc\n");
@@ -130,7 +134,9 @@ TEST(CategoryForm, BoardQuestionTogglesOnTheMusicianForm) {
 
 TEST(CategoryForm, EditedAnswersAreSharedOrOwnedByTheCategory) {
   Applicant a;
-  ScriptedMachine s("key Down\nkey Enter\ntype Bob\nkey Enter\nkey Up\nkey Up\nkey Enter\ntype nice\nkey Esc\nkey Esc\n");
+  ScriptedMachine s(
+      "key Down\nkey Enter\ntype Bob\nkey Enter\nkey Up\nkey Up\nkey Enter\ntype nice\nkey "
+      "Esc\nkey Esc\n");
   runForm(s, a, Category::Coder);
   EXPECT_EQ(a.realName, "Bob");
   EXPECT_EQ(a.categories[3].freeText, "nice");
@@ -157,17 +163,22 @@ TEST(FieldEditor, CasesOfTheCellEditor) {
     std::string result;
   } cases[] = {
       {"typing appends in insert mode", "ab", 5, "type cd\n", "abcd"},
-      {"full field starts on the last cell and typing replaces it", "abcde", 5, "type X\n", "abcdX"},
+      {"full field starts on the last cell and typing replaces it", "abcde", 5, "type X\n",
+       "abcdX"},
       {"full field in overwrite mode", "abcde", 5, "key Ins\ntype XY\n", "abcdY"},
       {"insert pushes the last cell out", "abcde", 5, "key Home\ntype X\n", "Xabcd"},
       {"overwrite replaces under the cursor", "abcde", 5, "key Home\nkey Ins\ntype XY\n", "XYcde"},
-      {"backspace on the first cell deletes under the cursor", "abc", 5, "key Home\nkey Backspace\n", "bc"},
+      {"backspace on the first cell deletes under the cursor", "abc", 5,
+       "key Home\nkey Backspace\n", "bc"},
       {"backspace deletes to the left", "abc", 5, "key Backspace\n", "ab"},
       {"delete pulls the rest left", "abcd", 5, "key Home\nkey Right\nkey Del\n", "acd"},
-      {"left from the first cell wraps to the last", "ab", 4, "key Home\nkey Left\ntype X\n", "abX"},
-      {"right from the last cell wraps to the first", "ab", 4, "key End\nkey Right\ntype X\n", "Xab"},
+      {"left from the first cell wraps to the last", "ab", 4, "key Home\nkey Left\ntype X\n",
+       "abX"},
+      {"right from the last cell wraps to the first", "ab", 4, "key End\nkey Right\ntype X\n",
+       "Xab"},
       {"tab enters a blank", "ab", 5, "key Tab\ntype c\n", "ab c"},
-      {"extended key is stored as NUL and scan code", "ab", 5, "key F1\n", std::string("ab\0\x3b", 4)},
+      {"extended key is stored as NUL and scan code", "ab", 5, "key F1\n",
+       std::string("ab\0\x3b", 4)},
       {"ESC keeps the text", "", 5, "type hi\nkey Esc\n", "hi"},
       {"Up keeps the text", "", 5, "type hi\nkey Up\n", "hi"},
       {"longer text is cut to the field", "abcdefgh", 5, "", "abcde"},

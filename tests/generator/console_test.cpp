@@ -16,11 +16,13 @@ using vorlan_test::screenRow;
 TEST(GeneratorConsole, ColoursBecomeAttributesWithBlinkAsPlusSixteen) {
   struct Case {
     int foreground, background, attribute;
-  } cases[] = {{7, 0, 0x07}, {15, 1, 0x1F}, {1, 7, 0x71}, {28, 0, 0x8C}, {10, 0, 0x0A}, {31, 7, 0xFF}};
+  } cases[] = {{7, 0, 0x07},  {15, 1, 0x1F}, {1, 7, 0x71},
+               {28, 0, 0x8C}, {10, 0, 0x0A}, {31, 7, 0xFF}};
   ScriptedMachine s("");
   for (const Case& c : cases) {
     generator::setColours(s.console, c.foreground, c.background);
-    EXPECT_EQ(generator::currentAttribute(s.console), c.attribute) << c.foreground << "," << c.background;
+    EXPECT_EQ(generator::currentAttribute(s.console), c.attribute)
+        << c.foreground << "," << c.background;
   }
 }
 

@@ -20,7 +20,6 @@ using vorlan_test::screenRow;
 
 class GeneratorRun : public ::testing::Test {
  protected:
-
   // Runs the program on a script; returns whether it ended by itself.
   bool run(ScriptedMachine& s) {
     try {
@@ -42,13 +41,16 @@ TEST_F(GeneratorRun, StartupAnswerShowsQuickAnsiState) {
     char shown;
     const char* row2;
     int attr;
-  } cases[] = {{"n", 'n', "Quick Ansi Disabled", 12}, {"N", 'N', "Quick Ansi Enabled ", 15},
-               {"y", 'y', "Quick Ansi Enabled ", 15}, {"Enter", '\r', "Quick Ansi Enabled ", 15}};
+  } cases[] = {{"n", 'n', "Quick Ansi Disabled", 12},
+               {"N", 'N', "Quick Ansi Enabled ", 15},
+               {"y", 'y', "Quick Ansi Enabled ", 15},
+               {"Enter", '\r', "Quick Ansi Enabled ", 15}};
   for (const Case& c : cases) {
     ScriptedMachine s(std::string("key ") + c.key + "\n");
     EXPECT_FALSE(run(s));
-    EXPECT_EQ(screenRow(s.m(), 1).substr(0, 59),
-              std::string("Use SuperVga Quick Ansi Routines? <") + c.shown + "> (requires 512K video)");
+    EXPECT_EQ(
+        screenRow(s.m(), 1).substr(0, 59),
+        std::string("Use SuperVga Quick Ansi Routines? <") + c.shown + "> (requires 512K video)");
     EXPECT_EQ(screenRow(s.m(), 2).substr(0, 19), c.row2) << c.key;
     EXPECT_EQ(cellAttr(s.m(), 2, 1), c.attr) << c.key;
   }
@@ -83,21 +85,27 @@ TEST_F(GeneratorRun, MenuMovesWithoutWrappingAndComesBackToTheFirstEntry) {
   struct Case {
     const char* keys;
     int selection;
-  } cases[] = {{"", 1}, {"key Up\n", 1}, {"key Down\n", 2}, {"key Down x9\n", 7},
-               {"key Down x9\nkey Up\n", 6}, {"key Down x3\nkey Enter\nkey Esc\n", 1}};
+  } cases[] = {{"", 1},
+               {"key Up\n", 1},
+               {"key Down\n", 2},
+               {"key Down x9\n", 7},
+               {"key Down x9\nkey Up\n", 6},
+               {"key Down x3\nkey Enter\nkey Esc\n", 1}};
   for (const Case& c : cases) {
     ScriptedMachine s(start + c.keys);
     EXPECT_FALSE(run(s));
     EXPECT_EQ(highlighted(s.m()), c.selection) << c.keys;
     EXPECT_EQ(screenRow(s.m(), 13 + c.selection).substr(8, 22),
-              std::string(c.selection == 7 ? "   Musician           " :
-                          c.selection == 6 ? "   Affiliation Board  " :
-                          c.selection == 2 ? "   VGA/Rip/Free Hand  " : "   Ansi/Ascii Artist  "));
+              std::string(c.selection == 7   ? "   Musician           "
+                          : c.selection == 6 ? "   Affiliation Board  "
+                          : c.selection == 2 ? "   VGA/Rip/Free Hand  "
+                                             : "   Ansi/Ascii Artist  "));
   }
 }
 
 TEST_F(GeneratorRun, MenuScreenHidesTheCreditAndShowsItsHints) {
-  ScriptedMachine s("key n\nkey Enter\ntype Pellik\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Esc\n");
+  ScriptedMachine s(
+      "key n\nkey Enter\ntype Pellik\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Esc\n");
   EXPECT_FALSE(run(s));
   EXPECT_EQ(screenRow(s.m(), 25).substr(0, 70), std::string(70, ' '));
   EXPECT_EQ(screenRow(s.m(), 19).substr(39, 37), "Fill Out All The Apps You Are Sending");
@@ -111,7 +119,7 @@ TEST_F(GeneratorRun, EscSavesVisitedCategoriesAndShowsTheClosingScreen) {
   ScriptedMachine s(
       "key n\nkey Enter\ntype pellik\nkey Enter\ntype p@v.org\nkey Enter\n"
       "key Down x6\nkey Enter\nkey Esc\n"  // Musician, left at once
-      "key Space\nkey Esc\n"              // Ansi/Ascii Artist
+      "key Space\nkey Esc\n"               // Ansi/Ascii Artist
       "key Esc\n");
   EXPECT_TRUE(run(s));
   generator::Applicant expected;

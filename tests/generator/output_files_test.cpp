@@ -59,7 +59,8 @@ TEST(AppFile, BoardSectionOnlyForYesInEitherCase) {
   const std::string board =
       "\r\nBBS Shit\r\nBBS Name: Tower\r\nBBS #: \r\nBBS HD Space: \r\nBBS Time Online: \r\n"
       "BBS NuP: \r\nBBS Position for App: \r\n";
-  for (const std::string& answer : std::vector<std::string>{"y", "Y", "", "n", "yes", std::string(1, '\0')}) {
+  for (const std::string& answer :
+       std::vector<std::string>{"y", "Y", "", "n", "yes", std::string(1, '\0')}) {
     Applicant a = quickInfoOnly();
     a.runsBoard = answer;
     a.boardName = "Tower";
@@ -79,55 +80,60 @@ TEST(AppFile, VisitedCategoriesInMenuOrderWithYesOrNo) {
   a.categories[0].yesNo = "y";
   a.categories[0].freeText = std::string("F1:\0;", 5);
   a.categories[3].madeCount = "ignored: never opened";
-  EXPECT_EQ(afterLogo(generator::appFileText(a)),
-            kCommonSections +
-                "\r\nAnsi App\r\nNumber of Ansi's Made: \r\nLength per Ansi: \r\nDoes Aski? : Yes\r\n"
-                "Gets Ideas Easily: F1:" + std::string("\0;", 2) + "\r\n"
-                "\r\nComposer App\r\nNumber of Music's Made: 12\r\nLength per Music: \r\n"
-                "Records own Samples? : No!\r\nStuff they make: \r\n\x1b[0m\r\n");
+  EXPECT_EQ(
+      afterLogo(generator::appFileText(a)),
+      kCommonSections +
+          "\r\nAnsi App\r\nNumber of Ansi's Made: \r\nLength per Ansi: \r\nDoes Aski? : Yes\r\n"
+          "Gets Ideas Easily: F1:" +
+          std::string("\0;", 2) +
+          "\r\n"
+          "\r\nComposer App\r\nNumber of Music's Made: 12\r\nLength per Music: \r\n"
+          "Records own Samples? : No!\r\nStuff they make: \r\n\x1b[0m\r\n");
 }
 
 TEST(AppFile, EveryCategoryHasItsTitleAndLabels) {
   Applicant a;
   for (auto& own : a.categories) own.visited = true;
   std::string text = afterLogo(generator::appFileText(a));
-  for (const char* expected : {
-           "\r\nVga Artist App\r\nNumber of Vga's Made: \r\nLength per Vga: \r\nVorlan Ink d00d? : No!\r\nGets Ideas Easily: \r\n",
-           "\r\nLiterature App\r\nNumber of Lit's Made: \r\nLength per Lit: \r\nDoes Colour in Lit? : No!\r\nGets Ideas Easily: \r\n",
-           "\r\nCoder App\r\nNumber of Prog's Made: \r\nLength per Prog: \r\nDoes Loaders? : No!\r\nGets Ideas Easily: \r\n",
-           "\r\nCourier App\r\nModem Speed: \r\nNumber of LD BBS's: \r\nHas Inet Access? : No!\r\nHow they toss stuff around:\r\n",
-           "\r\nAffiliation BBS App\r\nNumber of Nodes: \r\nTotal Megs Online: \r\nNetmail? : No!\r\nWhat can they offer? : \r\n"})
+  for (const char* expected : {"\r\nVga Artist App\r\nNumber of Vga's Made: \r\nLength per Vga: "
+                               "\r\nVorlan Ink d00d? : No!\r\nGets Ideas Easily: \r\n",
+                               "\r\nLiterature App\r\nNumber of Lit's Made: \r\nLength per Lit: "
+                               "\r\nDoes Colour in Lit? : No!\r\nGets Ideas Easily: \r\n",
+                               "\r\nCoder App\r\nNumber of Prog's Made: \r\nLength per Prog: "
+                               "\r\nDoes Loaders? : No!\r\nGets Ideas Easily: \r\n",
+                               "\r\nCourier App\r\nModem Speed: \r\nNumber of LD BBS's: \r\nHas "
+                               "Inet Access? : No!\r\nHow they toss stuff around:\r\n",
+                               "\r\nAffiliation BBS App\r\nNumber of Nodes: \r\nTotal Megs Online: "
+                               "\r\nNetmail? : No!\r\nWhat can they offer? : \r\n"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
 TEST(DescriptionFile, HandleEmailAndTheGroupWord) {
   EXPECT_EQ(generator::descriptionFileText(quickInfoOnly()),
-            "Pellik\r\np@v.org\r\nV\xfa" "O\xfa" "R\xfa" "L\xfa" "A\xfa" "N\r\n");
+            "Pellik\r\np@v.org\r\nV\xfa"
+            "O\xfa"
+            "R\xfa"
+            "L\xfa"
+            "A\xfa"
+            "N\r\n");
 }
 
 TEST(ArchiveName, FirstTwoCharactersAsTypedAndUnsafeOnesReplaced) {
   struct Case {
     std::string handle, name;
   } cases[] = {
-      {"Pellik", "Pe-vrnap.zip"},
-      {"P", "P-vrnap.zip"},
-      {"", "-vrnap.zip"},
-      {"a b", "a -vrnap.zip"},
-      {"..", "_.-vrnap.zip"},
-      {".x", "_x-vrnap.zip"},
-      {"x.", "x.-vrnap.zip"},
-      {"a/b", "a_-vrnap.zip"},
-      {"\\\\", "__-vrnap.zip"},
-      {std::string("\0;", 2), "_;-vrnap.zip"},
-      {"\x1b\x7f", "__-vrnap.zip"},
-      {"\x81p", "\x81p-vrnap.zip"},
+      {"Pellik", "Pe-vrnap.zip"},   {"P", "P-vrnap.zip"},
+      {"", "-vrnap.zip"},           {"a b", "a -vrnap.zip"},
+      {"..", "_.-vrnap.zip"},       {".x", "_x-vrnap.zip"},
+      {"x.", "x.-vrnap.zip"},       {"a/b", "a_-vrnap.zip"},
+      {"\\\\", "__-vrnap.zip"},     {std::string("\0;", 2), "_;-vrnap.zip"},
+      {"\x1b\x7f", "__-vrnap.zip"}, {"\x81p", "\x81p-vrnap.zip"},
   };
   for (const Case& c : cases) EXPECT_EQ(generator::archiveName(c.handle), c.name) << c.handle;
 }
 
 class OutputFilesInDirectory : public ::testing::Test {
  protected:
-
   std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;

@@ -100,8 +100,10 @@ struct Placed {
 
 void expectPlaced(const std::uint8_t* image, const Placed& p) {
   for (std::size_t i = 0; i < p.text.size(); ++i) {
-    std::size_t at = static_cast<std::size_t>(((p.row - 1) * 80 + p.col - 1 + static_cast<int>(i)) * 2);
-    ASSERT_EQ(image[at], static_cast<std::uint8_t>(p.text[i])) << p.text << " at " << p.row << "," << p.col;
+    std::size_t at =
+        static_cast<std::size_t>(((p.row - 1) * 80 + p.col - 1 + static_cast<int>(i)) * 2);
+    ASSERT_EQ(image[at], static_cast<std::uint8_t>(p.text[i]))
+        << p.text << " at " << p.row << "," << p.col;
     if (p.attr >= 0) {
       ASSERT_EQ(image[at + 1], p.attr) << p.text << " at " << p.row << "," << p.col + i;
     }
@@ -119,28 +121,67 @@ TEST(ScreenImage, FormImageHoldsItsTextsWhereTheFormExpectsThem) {
       {16, 11, "Computer Information", -1},
       {16, 44, "Production Capabilities", -1},
       {6, 4, "Handle:", 7},
-      {6, 12, "[\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9]", -1},
+      {6, 12,
+       "[\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9\xf9"
+       "\xf9\xf9]",
+       -1},
       {6, 44, "Are you a SoP or CoSoP (Y/N)", 7},
       {6, 73, "[\xfa\xfa\xfa]", -1},
-      {7, 4, "Real Name:", 7}, {7, 15, "[", 15}, {7, 37, "]", 15}, {7, 16, "\xfa", 7},
-      {7, 44, "Board Name", 7}, {7, 55, "[", 15}, {7, 77, "]", 15},
-      {8, 4, "Age:", 7}, {8, 9, "[\xfa\xfa\xfa]", -1},
-      {8, 44, "Phone Number", 7}, {8, 57, "[(\xfa\xfa\xfa)\xfa\xfa\xfa-\xfa\xfa\xfa\xfa]", -1},
-      {8, 58, "(", 1}, {8, 62, ")", 1}, {8, 66, "-", 1}, {8, 59, "\xfa", 7},
-      {9, 4, "Gender:", 7}, {9, 12, "[", 15}, {9, 37, "]", 15},
-      {9, 44, "Megs Online", 7}, {9, 56, "[", 15}, {9, 67, "]", 15},
-      {10, 4, "Voice Phone Number", 7}, {10, 23, "[(\xfa\xfa\xfa)\xfa\xfa\xfa-\xfa\xfa\xfa\xfa]", -1},
-      {10, 24, "(", 1}, {10, 28, ")", 1}, {10, 32, "-", 1},
-      {10, 44, "Time Running For", 7}, {10, 61, "[\xfa\xfa\xfa]", -1}, {10, 67, "months", -1},
-      {11, 4, "Years in the Scene:", 7}, {11, 24, "[", 15}, {11, 33, "]", 15},
-      {11, 44, "New User Password", 7}, {11, 62, "[", 15}, {11, 77, "]", 15},
-      {12, 4, "Location:", 7}, {12, 14, "[", 15}, {12, 37, "]", 15},
-      {12, 44, "Position:", 7}, {12, 54, "[", 15}, {12, 77, "]", 15},
-      {18, 4, "Computer Type", 7}, {18, 18, "[", 15}, {18, 37, "]", 15},
-      {19, 4, "Total Meggage:", 7}, {19, 19, "[", 15}, {19, 26, "]", 15},
-      {20, 4, "Monitor Size", 7}, {20, 17, "[\xfa\xfa\xfa] inches", -1},
-      {21, 4, "Peripherals", 7}, {21, 16, "[", 15}, {21, 37, "]", 15},
-      {22, 4, "Modem Type", 7}, {22, 15, "[", 15}, {22, 37, "]", 15},
+      {7, 4, "Real Name:", 7},
+      {7, 15, "[", 15},
+      {7, 37, "]", 15},
+      {7, 16, "\xfa", 7},
+      {7, 44, "Board Name", 7},
+      {7, 55, "[", 15},
+      {7, 77, "]", 15},
+      {8, 4, "Age:", 7},
+      {8, 9, "[\xfa\xfa\xfa]", -1},
+      {8, 44, "Phone Number", 7},
+      {8, 57, "[(\xfa\xfa\xfa)\xfa\xfa\xfa-\xfa\xfa\xfa\xfa]", -1},
+      {8, 58, "(", 1},
+      {8, 62, ")", 1},
+      {8, 66, "-", 1},
+      {8, 59, "\xfa", 7},
+      {9, 4, "Gender:", 7},
+      {9, 12, "[", 15},
+      {9, 37, "]", 15},
+      {9, 44, "Megs Online", 7},
+      {9, 56, "[", 15},
+      {9, 67, "]", 15},
+      {10, 4, "Voice Phone Number", 7},
+      {10, 23, "[(\xfa\xfa\xfa)\xfa\xfa\xfa-\xfa\xfa\xfa\xfa]", -1},
+      {10, 24, "(", 1},
+      {10, 28, ")", 1},
+      {10, 32, "-", 1},
+      {10, 44, "Time Running For", 7},
+      {10, 61, "[\xfa\xfa\xfa]", -1},
+      {10, 67, "months", -1},
+      {11, 4, "Years in the Scene:", 7},
+      {11, 24, "[", 15},
+      {11, 33, "]", 15},
+      {11, 44, "New User Password", 7},
+      {11, 62, "[", 15},
+      {11, 77, "]", 15},
+      {12, 4, "Location:", 7},
+      {12, 14, "[", 15},
+      {12, 37, "]", 15},
+      {12, 44, "Position:", 7},
+      {12, 54, "[", 15},
+      {12, 77, "]", 15},
+      {18, 4, "Computer Type", 7},
+      {18, 18, "[", 15},
+      {18, 37, "]", 15},
+      {19, 4, "Total Meggage:", 7},
+      {19, 19, "[", 15},
+      {19, 26, "]", 15},
+      {20, 4, "Monitor Size", 7},
+      {20, 17, "[\xfa\xfa\xfa] inches", -1},
+      {21, 4, "Peripherals", 7},
+      {21, 16, "[", 15},
+      {21, 37, "]", 15},
+      {22, 4, "Modem Type", 7},
+      {22, 15, "[", 15},
+      {22, 37, "]", 15},
   };
   for (const Placed& p : placed) expectPlaced(formImage(), p);
 }
@@ -157,7 +198,10 @@ TEST(ScreenImage, MenuImageHoldsItsTextsAndCreditLine) {
       {20, 12, "Musician", 0x71},
       {23, 9, "Coded By Pellik(vorlan)", -1},
       {23, 39, "ver 0.1beta", 8},
-      {5, 1, std::string_view("                                                                                "), 8},
+      {5, 1,
+       std::string_view(
+           "                                                                                "),
+       8},
   };
   for (const Placed& p : placed) expectPlaced(menuImage(), p);
   // The bottom row holds a credit line of exactly 70 characters.

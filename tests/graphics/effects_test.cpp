@@ -89,7 +89,8 @@ void paint(platform::Machine& m) {
 
 bool rowIsBlank(const platform::Machine& m, int row) {
   for (int c = 1; c <= 80; ++c)
-    if (vorlan_test::cellChar(m, row, c) != ' ' || vorlan_test::cellAttr(m, row, c) != 3) return false;
+    if (vorlan_test::cellChar(m, row, c) != ' ' || vorlan_test::cellAttr(m, row, c) != 3)
+      return false;
   return true;
 }
 
@@ -123,8 +124,10 @@ TEST(ScreenWipe, EachEffectClearsTheScreenWithItsDelays) {
     EXPECT_EQ(platform::retracePulses(*m) - before, c.pulses);
     std::map<int, int> old(c.oldRowsLeft.begin(), c.oldRowsLeft.end());
     for (int r = 1; r <= 25; ++r) {
-      if (old.count(r)) EXPECT_TRUE(rowIsOld(*m, r, old[r])) << "row " << r;
-      else EXPECT_TRUE(rowIsBlank(*m, r)) << "row " << r;
+      if (old.count(r))
+        EXPECT_TRUE(rowIsOld(*m, r, old[r])) << "row " << r;
+      else
+        EXPECT_TRUE(rowIsBlank(*m, r)) << "row " << r;
     }
   }
 }

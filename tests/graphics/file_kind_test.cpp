@@ -48,9 +48,9 @@ TEST(FileKind, PicturesByTheirRealExtension) {
     const char* name;
     bool gif;
   } cases[] = {
-      {"PIC.GIF", true},     {"pic.Gif", true},     {".GIF", true},        {"X.GIF.ANS", false},
-      {"MY.GIF.TXT", false}, {"A.GIFS", false},     {"BIGGIF", false},     {"GIF", false},
-      {"PIC.GIF\\", false}, {"", false},
+      {"PIC.GIF", true},     {"pic.Gif", true}, {".GIF", true},    {"X.GIF.ANS", false},
+      {"MY.GIF.TXT", false}, {"A.GIFS", false}, {"BIGGIF", false}, {"GIF", false},
+      {"PIC.GIF\\", false},  {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isGifName(c.name), c.gif) << c.name;
@@ -62,8 +62,8 @@ TEST(FileKind, ColourCodes) {
   struct Case {
     const char* code;
     int colour;
-  } cases[] = {{"1", 1}, {"9", 9},  {"A", 10}, {"F", 15}, {"0", 0},
-               {"G", 0}, {"a", 0},  {"", 0},   {" ", 0},  {"B text", 11}};
+  } cases[] = {{"1", 1}, {"9", 9}, {"A", 10}, {"F", 15}, {"0", 0},
+               {"G", 0}, {"a", 0}, {"", 0},   {" ", 0},  {"B text", 11}};
   for (const auto& c : cases) EXPECT_EQ(colourFromCode(c.code), c.colour) << '"' << c.code << '"';
 }
 

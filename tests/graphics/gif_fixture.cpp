@@ -2,11 +2,11 @@
 
 #include <gif_lib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace vorlan_test {
 namespace {
@@ -52,7 +52,8 @@ std::vector<std::uint8_t> gifPixels(const GifRecipe& recipe) {
   std::vector<std::uint8_t> p(static_cast<std::size_t>(recipe.width) * recipe.height);
   for (int y = 0; y < recipe.height; ++y)
     for (int x = 0; x < recipe.width; ++x)
-      p[static_cast<std::size_t>(y) * recipe.width + x] = static_cast<std::uint8_t>((x + 3 * y) % colours);
+      p[static_cast<std::size_t>(y) * recipe.width + x] =
+          static_cast<std::uint8_t>((x + 3 * y) % colours);
   return p;
 }
 
@@ -65,9 +66,10 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
   ColorMapObject* global = makeMap(recipe.globalColours);
   ColorMapObject* local = makeMap(recipe.localColours);
   int bits = 8;
-  check(EGifPutScreenDesc(gif, recipe.screenWidth ? recipe.screenWidth : recipe.width,
-                          recipe.screenHeight ? recipe.screenHeight : recipe.height, bits, 0, global),
-        "screen");
+  check(
+      EGifPutScreenDesc(gif, recipe.screenWidth ? recipe.screenWidth : recipe.width,
+                        recipe.screenHeight ? recipe.screenHeight : recipe.height, bits, 0, global),
+      "screen");
   if (recipe.comment) check(EGifPutComment(gif, "made for a test"), "comment");
   if (recipe.graphicControl) {
     GifByteType control[4] = {0, 10, 0, 0};  // no transparency, 0.1 s
@@ -75,7 +77,8 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
   }
   std::vector<std::uint8_t> pixels = gifPixels(recipe);
   auto putImage = [&](ColorMapObject* map) {
-    check(EGifPutImageDesc(gif, recipe.left, recipe.top, recipe.width, recipe.height, recipe.interlace, map),
+    check(EGifPutImageDesc(gif, recipe.left, recipe.top, recipe.width, recipe.height,
+                           recipe.interlace, map),
           "image");
     std::vector<int> order;
     if (recipe.interlace) {
@@ -87,7 +90,8 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
       for (int y = 0; y < recipe.height; ++y) order.push_back(y);
     }
     for (int y : order)
-      check(EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * recipe.width, recipe.width),
+      check(EGifPutLine(gif, pixels.data() + static_cast<std::size_t>(y) * recipe.width,
+                        recipe.width),
             "line");
   };
   putImage(local);
@@ -106,7 +110,8 @@ std::string writeFile(const std::string& dir, const std::string& name,
                       const std::vector<std::uint8_t>& bytes) {
   std::string path = (std::filesystem::path(dir) / name).string();
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -9,9 +9,9 @@ namespace vorlan_test {
 
 struct GifRecipe {
   bool gif89 = false;
-  int screenWidth = 0;   // 0: the image's size
+  int screenWidth = 0;  // 0: the image's size
   int screenHeight = 0;
-  int left = 0;          // image position on the logical screen
+  int left = 0;  // image position on the logical screen
   int top = 0;
   int width = 4;
   int height = 4;

@@ -3,9 +3,9 @@
 
 #include "graphics/gif_fixture.h"
 #include "platform/video_bios.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/graphics/svga_kit.h"
-#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -60,7 +60,8 @@ TEST(GifDecoding, EveryKindGiflibReadsIsDrawnPixelForPixel) {
     ASSERT_EQ(svgaGifInfoBytes(bytes, w, h, colours, palette), kGifOk);
     EXPECT_EQ(w, 13);
     EXPECT_EQ(h, 11);
-    const auto& table = c.recipe.localColours.empty() ? c.recipe.globalColours : c.recipe.localColours;
+    const auto& table =
+        c.recipe.localColours.empty() ? c.recipe.globalColours : c.recipe.localColours;
     EXPECT_EQ(colours, static_cast<int>(table.size() / 3));
     EXPECT_TRUE(std::equal(table.begin(), table.end(), palette.begin()));
     ASSERT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, 0, 0, bytes), kGifOk);
@@ -125,7 +126,8 @@ TEST(GifDecoding, PictureCutInItsDataKeepsWhatWasDecoded) {
   GifPalette palette{};
   EXPECT_EQ(svgaGifInfoBytes(bytes, w, h, n, palette), kGifOk);  // the header is whole
   EXPECT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, 0, 0, bytes), kGifBadFile);
-  EXPECT_EQ(corner(*m, 64, 1), std::vector<std::uint8_t>(recipe.pixels.begin(), recipe.pixels.begin() + 64));
+  EXPECT_EQ(corner(*m, 64, 1),
+            std::vector<std::uint8_t>(recipe.pixels.begin(), recipe.pixels.begin() + 64));
   EXPECT_EQ(platform::getPixel(*m, 5, 63), 0);
 }
 

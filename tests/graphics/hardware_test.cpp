@@ -23,8 +23,8 @@ TEST(DetectVideoHardware, ListFollowsMemoryChipsetAndProcessor) {
       {486, 16, 1023, "VESA compatible SuperVGA", 4, "320x200x256 ", "800x600x256 "},
       {486, 1, 512, "Acumos AVGA2/3 SuperVGA", 4, "320x200x256 ", "800x600x256 "},
       {386, 20, 511, "Primus P2000 SuperVGA", 2, "320x200x256 ", "640x400x256 "},
-      {486, 11, 256, "Paradise/Western Digital PVGA1A,WD90C00/1x/2x/3x SuperVGA", 2,
-       "320x200x256 ", "640x400x256 "},
+      {486, 11, 256, "Paradise/Western Digital PVGA1A,WD90C00/1x/2x/3x SuperVGA", 2, "320x200x256 ",
+       "640x400x256 "},
       {486, 0, 2048, "Non SVGA/Unknown", 1, "VESA not Found. ", "VESA not Found. "},
       {486, 21, 2048, "Non SVGA/Unknown", 1, "VESA not Found. ", "VESA not Found. "},
       // The processor is tested last: a 286 with a good card, or with none.

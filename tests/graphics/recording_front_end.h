@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/front_end.h"
-#include "platform/keyboard.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
+#include "platform/front_end.h"
+#include "platform/keyboard.h"
 
 namespace vorlan_test {
 

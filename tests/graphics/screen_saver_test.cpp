@@ -103,8 +103,10 @@ std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) 
     r->modeSeen = m.video.mode;
     r->pixelsSeen = m.video.frameBuffer;
     r->rowSeen = vorlan_test::screenRow(m, 20);
-    if (byMouse) m.mouse.buttons = 1;
-    else platform::pushKey(m, {'q', 16});
+    if (byMouse)
+      m.mouse.buttons = 1;
+    else
+      platform::pushKey(m, {'q', 16});
   };
   run->m->frontEnd = &run->frontEnd;
   ResolutionList list;

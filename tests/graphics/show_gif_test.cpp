@@ -8,9 +8,9 @@
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/graphics/show_gif.h"
-#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -76,11 +76,14 @@ TEST(ShowGif, PaletteIsScaledOnlyWhenItHoldsEightBitValues) {
     std::vector<std::uint8_t> colours;
     std::vector<std::uint8_t> dac;  // the first DAC entries while shown
   } cases[] = {
-      {"largest value 63: unchanged", {63, 0, 10, 20, 63, 1, 5, 6, 7, 8, 9, 63},
+      {"largest value 63: unchanged",
+       {63, 0, 10, 20, 63, 1, 5, 6, 7, 8, 9, 63},
        {63, 0, 10, 20, 63, 1, 5, 6, 7, 8, 9, 63}},
-      {"a single 64 in the last colour divides all", {63, 0, 10, 20, 63, 1, 5, 6, 7, 8, 9, 64},
+      {"a single 64 in the last colour divides all",
+       {63, 0, 10, 20, 63, 1, 5, 6, 7, 8, 9, 64},
        {15, 0, 2, 5, 15, 0, 1, 1, 1, 2, 2, 16}},
-      {"a two-colour picture scales its six bytes", {200, 100, 40, 8, 252, 0},
+      {"a two-colour picture scales its six bytes",
+       {200, 100, 40, 8, 252, 0},
        {50, 25, 10, 2, 63, 0}},
   };
   for (const auto& c : cases) {

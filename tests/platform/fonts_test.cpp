@@ -88,8 +88,8 @@ TEST(Fonts, HelpFontArrowsPointTheirWay) {
   struct Arrow {
     int code;
     const char* way;
-    bool horizontal;   // counts columns, else rows
-    bool tipAtStart;   // tip on the left (or top)
+    bool horizontal;  // counts columns, else rows
+    bool tipAtStart;  // tip on the left (or top)
   };
   const Arrow arrows[] = {{0x8A, "left", true, true},
                           {0x8B, "right", true, false},
@@ -116,17 +116,17 @@ TEST(Fonts, EightByEightFontHasTheCp437Blocks) {
   const auto& f = platform::builtinFont8x8();
   auto rows = [&](int code) { return std::vector<std::uint8_t>(&f[code * 8], &f[code * 8] + 8); };
   using R = std::vector<std::uint8_t>;
-  EXPECT_EQ(rows(0xDB), R(8, 0xFF));                                    // full block
-  EXPECT_EQ(rows(0xDC), (R{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));       // lower half
-  EXPECT_EQ(rows(0xDF), (R{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));       // upper half
-  EXPECT_EQ(rows(0xDD), R(8, 0xF0));                                    // left half
-  EXPECT_EQ(rows(0xDE), R(8, 0x0F));                                    // right half
+  EXPECT_EQ(rows(0xDB), R(8, 0xFF));                               // full block
+  EXPECT_EQ(rows(0xDC), (R{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));  // lower half
+  EXPECT_EQ(rows(0xDF), (R{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));  // upper half
+  EXPECT_EQ(rows(0xDD), R(8, 0xF0));                               // left half
+  EXPECT_EQ(rows(0xDE), R(8, 0x0F));                               // right half
   EXPECT_EQ(rows(' '), R(8, 0));
-  EXPECT_EQ(rows(0xFF), R(8, 0));                                       // non-breaking blank
-  R vertical = rows(0xB3);                                              // single vertical line
+  EXPECT_EQ(rows(0xFF), R(8, 0));  // non-breaking blank
+  R vertical = rows(0xB3);         // single vertical line
   EXPECT_NE(vertical[0], 0);
   EXPECT_EQ(vertical, R(8, vertical[0]));
-  R horizontal = rows(0xC4);                                            // single horizontal line
+  R horizontal = rows(0xC4);  // single horizontal line
   EXPECT_EQ(std::count(horizontal.begin(), horizontal.end(), 0xFF), 1);
   EXPECT_EQ(std::count(horizontal.begin(), horizontal.end(), 0), 7);
   EXPECT_GT(litDots(&f['A' * 8], 8, 0, 8, 0, 8), 8);

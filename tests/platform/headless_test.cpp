@@ -38,9 +38,10 @@ std::string readText(const fs::path& p) {
 TEST(KeyScript, ParsesEveryEventKind) {
   std::vector<platform::ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(platform::parseKeyScript(
-      "# comment\n\nkey Down x3\nkey a\nkey F8\ntype hi é\nwait 1.5\nmouse right 22 5\nsnap one\nquit\n",
-      events, error))
+  ASSERT_TRUE(
+      platform::parseKeyScript("# comment\n\nkey Down x3\nkey a\nkey F8\ntype hi é\nwait "
+                               "1.5\nmouse right 22 5\nsnap one\nquit\n",
+                               events, error))
       << error;
   ASSERT_EQ(events.size(), 3u + 1 + 1 + 4 + 1 + 1 + 1 + 1);
   EXPECT_EQ(events[0].key.scan, platform::scan::Down);
@@ -55,7 +56,8 @@ TEST(KeyScript, ParsesEveryEventKind) {
 }
 
 TEST(KeyScript, RejectsBadLinesNamingTheLine) {
-  for (const char* bad : {"key Nope\n", "wait soon\n", "mouse middle 1 1\n", "snap ../x\n", "jump\n"}) {
+  for (const char* bad :
+       {"key Nope\n", "wait soon\n", "mouse middle 1 1\n", "snap ../x\n", "jump\n"}) {
     std::vector<platform::ScriptEvent> events;
     std::string error;
     EXPECT_FALSE(platform::parseKeyScript(bad, events, error)) << bad;

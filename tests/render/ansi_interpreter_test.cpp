@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BrightRedOnBlue", "\x1b[1;31;44m", "", 1, 1, 0x1C},
         SequenceCase{"ReverseKeepsBrightInPlace", "\x1b[1;31;44m\x1b[7m", "", 1, 1, 0x49},
         SequenceCase{"BlinkAndBackgroundKeepsBlink", "\x1b[5m\x1b[42m", "", 1, 1, 0xA7},
-        SequenceCase{"EleventhParameterDropped", "\x1b[1;31m\x1b[0;0;0;0;0;0;0;0;0;0;1m", "", 1,
-                     1, 0x07},
+        SequenceCase{"EleventhParameterDropped", "\x1b[1;31m\x1b[0;0;0;0;0;0;0;0;0;0;1m", "", 1, 1,
+                     0x07},
         SequenceCase{"UnknownSgrValuesIgnored", "\x1b[2;3;4;6;8;99m", "", 1, 1, 0x07},
         SequenceCase{"PositionClampedToWindowCorner", "\x1b[99;99H", "", 80, 24, 0x07},
         SequenceCase{"PositionZeroIsTopLeft", "\x1b[5;5H\x1b[0;0H", "", 1, 1, 0x07},
@@ -208,16 +208,17 @@ TEST(SgrAttribute, PureTable) {
     std::vector<std::int16_t> params;
     int to;
   } cases[] = {
-      {0x07, {0}, 0x07},       {0x1C, {7}, 0x49},         {0x8F, {7}, 0xF8},
-      {0x07, {1, 31}, 0x0C},   {0x0F, {30}, 0x08},        {0x87, {41}, 0xC7},
-      {0x07, {37, 40}, 0x07},  {0x07, {33, 46}, 0x36},    {0x07, {38, 48, 29, 50}, 0x07},
+      {0x07, {0}, 0x07},      {0x1C, {7}, 0x49},      {0x8F, {7}, 0xF8},
+      {0x07, {1, 31}, 0x0C},  {0x0F, {30}, 0x08},     {0x87, {41}, 0xC7},
+      {0x07, {37, 40}, 0x07}, {0x07, {33, 46}, 0x36}, {0x07, {38, 48, 29, 50}, 0x07},
   };
   for (const auto& c : cases) {
     vorlan::SequenceParams p;
     for (std::size_t i = 0; i < c.params.size(); ++i) p.params[i] = c.params[i];
     p.paramCount = static_cast<std::int16_t>(c.params.size());
-    EXPECT_EQ(vorlan::sgrAttribute(static_cast<std::int16_t>(c.from), p, false, vorlan::kAnsiColours),
-              c.to)
+    EXPECT_EQ(
+        vorlan::sgrAttribute(static_cast<std::int16_t>(c.from), p, false, vorlan::kAnsiColours),
+        c.to)
         << std::hex << c.from;
   }
 }
@@ -287,7 +288,8 @@ namespace {
 // feedText draws plain runs in one go; whatever the bytes and however they
 // are cut into calls, it must leave what feeding byte by byte leaves.
 TEST(AnsiFeedText, SameAsFeedingByteByByte) {
-  const std::string alphabet = std::string("ab \xdb\xb0\x1b[[;;0123456789mHJKABCDsuMF\x0e\r\n\b\t\f\x16\x19\x01\x02\x05");
+  const std::string alphabet =
+      std::string("ab \xdb\xb0\x1b[[;;0123456789mHJKABCDsuMF\x0e\r\n\b\t\f\x16\x19\x01\x02\x05");
   std::mt19937 random(42);
   for (int trial = 0; trial < 200; ++trial) {
     std::string input;

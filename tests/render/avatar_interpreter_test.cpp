@@ -38,10 +38,21 @@ TEST_P(AvatarCodes, DrawAndCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Avatar, AvatarCodes,
     testing::Values(
-        AvatarCase{"RepeatCharacter", "\x19" "A\x05", "AAAAA", 6, 1},
-        AvatarCase{"RepeatZeroDrawsNothing", std::string("\x19" "A\x00", 3) + "b", "b", 2, 1},
+        AvatarCase{"RepeatCharacter",
+                   "\x19"
+                   "A\x05",
+                   "AAAAA", 6, 1},
+        AvatarCase{"RepeatZeroDrawsNothing",
+                   std::string("\x19"
+                               "A\x00",
+                               3) +
+                       "b",
+                   "b", 2, 1},
         AvatarCase{"RepeatDrawsControlBytes", "\x19\x1b\x02", "\x1b\x1b", 3, 1},
-        AvatarCase{"Pattern", "\x16\x19\x02" "ab\x03", "ababab", 7, 1},
+        AvatarCase{"Pattern",
+                   "\x16\x19\x02"
+                   "ab\x03",
+                   "ababab", 7, 1},
         AvatarCase{"PatternWithSequence", "\x16\x19\x05\x1b[1mx\x02", "xx", 3, 1},
         AvatarCase{"NestedPatternExpands", "\x16\x19\x06\x16\x19\x01x\x03y\x02", "xxxyxxxy", 9, 1},
         AvatarCase{"UnknownCommandIsDrawn", "\x16\x0f", "\x0f", 2, 1},
@@ -52,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         AvatarCase{"ClearToEndOfLine", "abcdef\x16\x05\x16\x05\x16\x05\x16\x07", "abc", 4, 1},
         AvatarCase{"DeleteCharacter", "abcdef\x16\x08\x01\x02\x16\x0e", "acdef", 2, 1},
         AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1},
-        AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4, 1},
+        AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4,
+                   1},
         AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1},
         // A zero-length pattern leaves the escape state at 2: the next bytes
         // are read as an ESC [ sequence with the parameters left from before
@@ -63,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AvatarRepeat, WrapsAndScrollsAtTheBottomRight) {
   Rig rig;
-  rig.feed("\x1b[24;1Hprev\x1b[24;80H\x19" "A\x05");
+  rig.feed(
+      "\x1b[24;1Hprev\x1b[24;80H\x19"
+      "A\x05");
   EXPECT_EQ(rig.ch(23, 80), 'A');
   EXPECT_EQ(rig.text(23).substr(0, 4), "prev");
   EXPECT_EQ(rig.text(24), "AAAA");
@@ -77,7 +91,9 @@ TEST(AvatarRepeat, NoDelayInsideARepeat) {
   rig.engine.settings.delay = 17;
   rig.engine.settings.viewingActive = 1;
   auto before = rig.machine->clock.virtualNanos;
-  rig.feed("\x19" "A\xff");
+  rig.feed(
+      "\x19"
+      "A\xff");
   EXPECT_EQ(rig.machine->clock.virtualNanos, before);
 }
 
@@ -92,7 +108,10 @@ TEST(AvatarGoTo, CoordinatesAreAbsoluteAndClampedToTheWindow) {
 
 TEST(AvatarAttribute, SetAndBlink) {
   Rig rig;
-  rig.feed("\x16\x01\x1e" "a\x16\x02" "b");
+  rig.feed(
+      "\x16\x01\x1e"
+      "a\x16\x02"
+      "b");
   EXPECT_EQ(rig.attr(1, 1), 0x1E);
   EXPECT_EQ(rig.attr(1, 2), 0x9E);
 }
@@ -154,7 +173,9 @@ TEST(AvatarState, CodesSpanCalls) {
   rig.feed("\x02");
   EXPECT_EQ(rig.text(1), "abab");
   // While arguments are awaited an ESC is one of them.
-  rig.feed("\x19" "\x1b");
+  rig.feed(
+      "\x19"
+      "\x1b");
   rig.feed("\x03");
   EXPECT_EQ(rig.text(1), "abab\x1b\x1b\x1b");
 }
@@ -226,7 +247,9 @@ TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
 TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
   Rig rig;
   rig.feedPage("\x1b[24;1H");
-  EXPECT_TRUE(rig.feedPage("\x19" "A\xa0"));  // 160 cells: two rows' worth
+  EXPECT_TRUE(
+      rig.feedPage("\x19"
+                   "A\xa0"));  // 160 cells: two rows' worth
   EXPECT_EQ(rig.text(24), std::string(80, 'A'));
   EXPECT_EQ(rig.text(25), "");
   EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
@@ -244,7 +267,9 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
 TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
   Rig rig;
   rig.feedPage("\x1b[23;1H");
-  EXPECT_TRUE(rig.feedPage("\x16\x19\x03" "ab\n\x04"));
+  EXPECT_TRUE(
+      rig.feedPage("\x16\x19\x03"
+                   "ab\n\x04"));
   EXPECT_EQ(rig.text(23), "ab");
   EXPECT_EQ(rig.text(24), "  ab");
   std::string drawn;
@@ -264,7 +289,9 @@ TEST(AvatarPageForm, AreaCommandsStayOnThePage) {
   rig.feedPage(bytes({0x16, 0x0D, 0x1F, '#', 9, 9}));
   rig.feedPage(bytes({0x16, 0x0B, 3, 1, 1, 99, 99}));
   rig.feedPage(bytes({0x16, 0x0C, 0x2F, 99, 99}));
-  rig.feedPage("\x16\x09" "abc");  // no insert mode in the page form
+  rig.feedPage(
+      "\x16\x09"
+      "abc");  // no insert mode in the page form
   EXPECT_FALSE(rig.engine.interpreter.insertMode);
   EXPECT_EQ(rig.ch(25, 1), 'S');
   EXPECT_EQ(rig.attr(25, 80), 0x07);

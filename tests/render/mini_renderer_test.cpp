@@ -56,10 +56,10 @@ TEST(MiniGlyphs, BlockAndLineCharactersResembleTheirShapes) {
     const char* picture;
   };
   const Case cases[] = {
-      {32, "../../../.."},  {219, "##/##/##/##"}, {176, "#./##/../.."}, {177, "##/.#/#./##"},
-      {178, "##/##/#./##"}, {220, "../../##/##"}, {223, "##/##/../.."}, {221, "#./#./#./#."},
-      {186, "#./#./#./#."}, {222, ".#/.#/.#/.#"}, {205, "../../##/.."}, {197, "#./#./##/#."},
-      {191, "../../#./#."}, {188, "#./#./#./.."}, {200, "#./#./##/.."}, {218, "../../##/#."},
+      {32, "../../../.."},  {219, "##/##/##/##"},  {176, "#./##/../.."}, {177, "##/.#/#./##"},
+      {178, "##/##/#./##"}, {220, "../../##/##"},  {223, "##/##/../.."}, {221, "#./#./#./#."},
+      {186, "#./#./#./#."}, {222, ".#/.#/.#/.#"},  {205, "../../##/.."}, {197, "#./#./##/#."},
+      {191, "../../#./#."}, {188, "#./#./#./.."},  {200, "#./#./##/.."}, {218, "../../##/#."},
       {'A', "../../#./##"}, {0x01, "../../#./##"}, {206, "../../#./##"}, {255, "../../#./##"},
   };
   MiniRig rig;
@@ -143,11 +143,15 @@ TEST(MiniSequences, EraseLineDoesNothingAndClearKeepsTheAttribute) {
 
 TEST(MiniSequences, AvatarCodesAndSkippedMusic) {
   MiniRig rig;
-  rig.feed("\x19" "A\x03");  // ^Y A 3 is three marks, not a repeat
+  rig.feed(
+      "\x19"
+      "A\x03");  // ^Y A 3 is three marks, not a repeat
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(rig.cell(c, 1, 3, 0), "../../#./##") << c;
   EXPECT_EQ(rig.e.mini.miniCol, 4);
 
-  rig.feed("\x1b[MFT120 L4 C D E\x0E" "x");  // the music is skipped
+  rig.feed(
+      "\x1b[MFT120 L4 C D E\x0E"
+      "x");  // the music is skipped
   EXPECT_EQ(rig.e.mini.miniCol, 5);
   EXPECT_EQ(rig.m.speaker.played.size(), 0u);
   rig.feed("\x07");

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/sequential_file.h"
-#include "viewer/render/art_lines.h"
 #include "support/temp_dir.h"
+#include "viewer/render/art_lines.h"
 
 namespace {
 
@@ -40,20 +40,25 @@ TEST(ArtLines, LineRule) {
     std::vector<Piece> want;
   } cases[] = {
       {"", {}},
-      {"\x1a" "abc\r\n", {}},
+      {"\x1a"
+       "abc\r\n",
+       {}},
       {"abc", lines({"abc"})},
       {"abc\r\ndef\r\n", lines({"abc", "def"})},
       {"abc\rdef", lines({"abc", "def"})},
       {"a\nb\r\nc", lines({"a\nb", "c"})},
       {"a\n\rb\rc", lines({"a\n\rb", "c"})},  // a CR right after a stray LF stays
       {string("a\0b\r\n\0", 6), lines({"ab"})},
-      {"ab\x1a" "cd\r\n", lines({"ab"})},
+      {"ab\x1a"
+       "cd\r\n",
+       lines({"ab"})},
       {"\r\n\r\n", lines({"", ""})},
       {"ab\r\r\n", lines({"ab", ""})},
       {"ab\n\r\n", lines({"ab\n\r\n"})},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(readAll(vorlan::artLinesFromBytes(c.input)), c.want) << testing::PrintToString(c.input);
+    EXPECT_EQ(readAll(vorlan::artLinesFromBytes(c.input)), c.want)
+        << testing::PrintToString(c.input);
 }
 
 TEST(ArtLines, LongLinesComeInBoundedPieces) {
@@ -71,7 +76,8 @@ TEST(ArtLines, LongLinesComeInBoundedPieces) {
 
 TEST(ArtLines, FileAndBytesReadAlike) {
   std::string content;
-  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
+  for (int i = 0; i < 5000; ++i)
+    content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
   content += std::string(40000, 'q') + "\x1atrailer";
   vorlan_test::TempDir dir("art-lines");
   auto path = dir.write("ART.ANS", content);

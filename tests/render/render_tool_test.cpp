@@ -7,13 +7,14 @@
 #include <sstream>
 
 #include "platform/display/snapshot.h"
-#include "viewer/render/art_render.h"
 #include "support/temp_dir.h"
+#include "viewer/render/art_render.h"
 
 namespace {
 
 const std::string kSample = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.ans";
-const std::string kPinned = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.cells";
+const std::string kPinned =
+    std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.cells";
 const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
 
 std::string readFile(const std::string& path) {
@@ -67,8 +68,10 @@ TEST(RenderTool, TerminalTextAndPicture) {
   ASSERT_GT(picture.size(), 24u);
   EXPECT_EQ(picture.substr(1, 3), "PNG");
   // 720 x (30 x 16) in the IHDR chunk.
-  EXPECT_EQ(static_cast<unsigned char>(picture[18]) * 256 + static_cast<unsigned char>(picture[19]), 720);
-  EXPECT_EQ(static_cast<unsigned char>(picture[22]) * 256 + static_cast<unsigned char>(picture[23]), 480);
+  EXPECT_EQ(static_cast<unsigned char>(picture[18]) * 256 + static_cast<unsigned char>(picture[19]),
+            720);
+  EXPECT_EQ(static_cast<unsigned char>(picture[22]) * 256 + static_cast<unsigned char>(picture[23]),
+            480);
 }
 
 TEST(RenderTool, BadCommandLinesAreRefused) {
@@ -93,7 +96,8 @@ TEST(RenderTool, TallWindowHoldsTheWholePieceWithoutScrolling) {
   // One row fewer: the first line has scrolled away.
   reader = vorlan::artLinesFromBytes(art);
   vorlan::RenderedArt short_ = vorlan::renderArt(reader, 300, "");
-  EXPECT_EQ(std::string(short_.cells.begin() + 8, short_.cells.begin() + 10), std::string("2\x03", 2));
+  EXPECT_EQ(std::string(short_.cells.begin() + 8, short_.cells.begin() + 10),
+            std::string("2\x03", 2));
 }
 
 }  // namespace

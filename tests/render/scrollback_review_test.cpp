@@ -107,12 +107,13 @@ TEST(Scrollback, UpAtTheTopDoesNothing) {
 }
 
 TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {
-  auto setup = review(numberedLines(100),
-                      "key End\nwait 1\nsnap end\nkey Down\nsnap more\nkey Esc\n", 30);
+  auto setup =
+      review(numberedLines(100), "key End\nwait 1\nsnap end\nkey Down\nsnap more\nkey Esc\n", 30);
   bool blankAfter = false;
   setup.inspect = [&](vorlan::Engine& e) {
     blankAfter = true;
-    for (int i = 1; i <= 30; ++i) blankAfter = blankAfter && e.scrollback.line(i) == vorlan::blankLine;
+    for (int i = 1; i <= 30; ++i)
+      blankAfter = blankAfter && e.scrollback.line(i) == vorlan::blankLine;
     EXPECT_EQ(e.interpreter.pageCol, 1);
     EXPECT_EQ(e.interpreter.pageRow, 1);
   };
@@ -187,7 +188,8 @@ TEST(Scrollback, HugeFilesAndDevicesOpenAtOnce) {
     setup.name = name;
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.snap("down").row(25).find("ScrollBack  ( 4 / 4 )"), 4 + std::string(name).size() + 3);
+    EXPECT_EQ(run.snap("down").row(25).find("ScrollBack  ( 4 / 4 )"),
+              4 + std::string(name).size() + 3);
   }
 }
 

@@ -110,8 +110,10 @@ TEST(TextScreen, ScrollsMatchTheBiosScroll) {
       bool up = random() % 2;
       vorlan::TextScreen s;
       vorlan::biosScroll(*a, s, up, lines, 0x5A, r1, c1, r2, c2);
-      if (up) platform::scrollUp(*b, lines, 0x5A, r1, c1, r2, c2);
-      else platform::scrollDown(*b, lines, 0x5A, r1, c1, r2, c2);
+      if (up)
+        platform::scrollUp(*b, lines, 0x5A, r1, c1, r2, c2);
+      else
+        platform::scrollDown(*b, lines, 0x5A, r1, c1, r2, c2);
       ASSERT_EQ(a->video.colourText, b->video.colourText)
           << rows << " rows, " << r1 << "," << c1 << " " << r2 << "," << c2 << " x" << lines;
     }

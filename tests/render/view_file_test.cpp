@@ -35,7 +35,8 @@ void expectPromptRow(const Snap& s, int row, bool legend) {
 
 TEST(StatusBar, IsEightyCharactersWithTheDelayAsAPercentage) {
   std::string bar = vorlan::statusBarText("ART.ANS", 1);
-  std::string expected = " D r a v e l  V i e w  2.1 \xB3 ART.ANS \xB3 Delay: 0% \xB3 +/- Change Delay";
+  std::string expected =
+      " D r a v e l  V i e w  2.1 \xB3 ART.ANS \xB3 Delay: 0% \xB3 +/- Change Delay";
   expected.resize(80, ' ');
   EXPECT_EQ(bar, expected);
   struct Case {
@@ -110,9 +111,13 @@ TEST(ViewFile, EmptyFilesAndTextAfterCtrlZ) {
     std::vector<std::string> rows;  // expected rows 1.. of the art window
   };
   for (const Case& c : {Case{"empty", "", {""}},
-                        Case{"starts with Ctrl-Z", std::string("\x1A" "HIDDEN\r\n"), {""}},
+                        Case{"starts with Ctrl-Z",
+                             std::string("\x1A"
+                                         "HIDDEN\r\n"),
+                             {""}},
                         Case{"record after Ctrl-Z",
-                             std::string("ABC\r\nDEF\x1A" "HIDDEN\r\nMORE\r\n"),
+                             std::string("ABC\r\nDEF\x1A"
+                                         "HIDDEN\r\nMORE\r\n"),
                              {"ABC", "DEF", ""}},
                         Case{"zero bytes dropped", std::string("A\0B\0\0C\r\n", 8), {"ABC", ""}}}) {
     SCOPED_TRACE(c.name);
@@ -122,7 +127,8 @@ TEST(ViewFile, EmptyFilesAndTextAfterCtrlZ) {
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
     Snap s = run.snap("prompt");
-    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(s.text(static_cast<int>(i) + 1), c.rows[i]);
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(s.text(static_cast<int>(i) + 1), c.rows[i]);
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.row(r).find("HIDDEN"), std::string::npos);
     EXPECT_EQ(s.attr(24, 1), 3);
     expectPromptRow(s, 25, true);
@@ -165,8 +171,7 @@ TEST(ViewFile, OneCharacterLinesOnlyLookForPauseAndStop) {
 TEST(ViewFile, SpacePausesAndRepeatedSpacesStepLineByLine) {
   ViewSetup setup;
   setup.art = numberedLines(5);
-  setup.script =
-      "key Space\nsnap p1\nkey Space\nsnap p2\nkey x\nwait 1\nsnap end\nkey Enter\n";
+  setup.script = "key Space\nsnap p1\nkey Space\nsnap p2\nkey x\nwait 1\nsnap end\nkey Enter\n";
   auto run = runView(setup);
   ASSERT_TRUE(run.returned);
   Snap p1 = run.snap("p1"), p2 = run.snap("p2"), end = run.snap("end");
@@ -231,9 +236,7 @@ TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
     ViewSetup setup;
     setup.name = name;
     setup.script = "wait 1\nsnap prompt\nkey Esc\n";
-    setup.prepare = [](vorlan::Engine&) {
-      std::filesystem::create_directory("subdir");
-    };
+    setup.prepare = [](vorlan::Engine&) { std::filesystem::create_directory("subdir"); };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(run.after.stopSequence, 0);  // the prompt without legend decides nothing

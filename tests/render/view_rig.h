@@ -16,9 +16,9 @@
 
 #include "platform/display/run_program.h"
 #include "platform/video_bios.h"
+#include "support/temp_dir.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
-#include "support/temp_dir.h"
 
 namespace view_test {
 
@@ -77,8 +77,8 @@ inline Snap readSnap(const fs::path& cellsFile) {
 struct ViewRun {
   std::unique_ptr<TempDir> dir = std::make_unique<TempDir>("view");
   int status = -1;
-  bool returned = false;             // viewFile came back by itself
-  vorlan::ViewerSettings after;      // the settings when it did
+  bool returned = false;         // viewFile came back by itself
+  vorlan::ViewerSettings after;  // the settings when it did
   int textRowsAfter = 0;
   int modeAfter = 0;
 
@@ -89,10 +89,10 @@ struct ViewRun {
 };
 
 struct ViewSetup {
-  std::string art;                    // contents of ART.ANS
-  std::string name = "ART.ANS";       // what viewFile is given
-  std::string script;                 // the key script
-  int capacity = 100;                 // scroll-back store lines
+  std::string art;                               // contents of ART.ANS
+  std::string name = "ART.ANS";                  // what viewFile is given
+  std::string script;                            // the key script
+  int capacity = 100;                            // scroll-back store lines
   std::function<void(vorlan::Engine&)> prepare;  // settings and screen before the view
   std::function<void(vorlan::Engine&)> inspect;  // after the view returned
 };

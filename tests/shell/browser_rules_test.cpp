@@ -56,7 +56,11 @@ TEST(BrowserMoves, KeysOverListsOfEveryLength) {
       {"PgUp from the end moves four entries up", 12, {k::End, k::PgUp}, 1, 7},
       {"Down stops at the last of a short list", 3, {k::Down, k::Down, k::Down}, 3, 0},
       {"Up at the top stays", 3, {k::Up}, 1, 0},
-      {"Down scrolls the window past row 5", 9, {k::Down, k::Down, k::Down, k::Down, k::Down}, 5, 1},
+      {"Down scrolls the window past row 5",
+       9,
+       {k::Down, k::Down, k::Down, k::Down, k::Down},
+       5,
+       1},
       {"End in an empty list", 0, {k::End}, 0, 0},
       {"Up in an empty list recovers the first row", 0, {k::Down, k::Up}, 1, 0},
   };
@@ -113,7 +117,9 @@ TEST(BrowserDelay, ArrowsAndF6StayWithinTheGauge) {
   delayDown(s);
   EXPECT_EQ(s.delay, 1);
 
-  struct Case { int delay, step, delayAfter, stepAfter; };
+  struct Case {
+    int delay, step, delayAfter, stepAfter;
+  };
   const Case cases[] = {
       {17, 1, 17, -1}, {16, 1, 17, -1}, {17, -1, 16, -1},
       {2, -1, 1, 1},   {1, -1, 1, 1},   {5, 1, 6, 1},
@@ -141,15 +147,57 @@ TEST(EditField, KeysOnAThreeCharacterField) {
   };
   const std::vector<Case> cases = {
       {"typing appends", "", false, {"a", "n", "s"}, "ans", 3, FieldOutcome::Editing},
-      {"a full field takes no more", "", false, {"a", "n", "s", "i"}, "ans", 3, FieldOutcome::Editing},
-      {"overwrite replaces after the cursor", "ans", false, {k::Home, "x"}, "xns", 1, FieldOutcome::Editing},
-      {"insert pushes and cuts to the length", "ans", true, {k::Home, "x"}, "xan", 1, FieldOutcome::Editing},
+      {"a full field takes no more",
+       "",
+       false,
+       {"a", "n", "s", "i"},
+       "ans",
+       3,
+       FieldOutcome::Editing},
+      {"overwrite replaces after the cursor",
+       "ans",
+       false,
+       {k::Home, "x"},
+       "xns",
+       1,
+       FieldOutcome::Editing},
+      {"insert pushes and cuts to the length",
+       "ans",
+       true,
+       {k::Home, "x"},
+       "xan",
+       1,
+       FieldOutcome::Editing},
       {"Delete at the end does nothing", "an", false, {k::Delete}, "an", 2, FieldOutcome::Editing},
-      {"Delete removes after the cursor", "ans", false, {k::Home, k::Delete}, "ns", 0, FieldOutcome::Editing},
+      {"Delete removes after the cursor",
+       "ans",
+       false,
+       {k::Home, k::Delete},
+       "ns",
+       0,
+       FieldOutcome::Editing},
       {"Backspace at the end", "ans", false, {k::Backspace}, "an", 2, FieldOutcome::Editing},
-      {"Backspace in the middle", "ans", false, {k::Left, k::Backspace}, "as", 1, FieldOutcome::Editing},
-      {"Backspace at the start does nothing", "ans", false, {k::Home, k::Backspace}, "ans", 0, FieldOutcome::Editing},
-      {"Left and Right stop at the ends", "a", false, {k::Left, k::Left, k::Right, k::Right}, "a", 1, FieldOutcome::Editing},
+      {"Backspace in the middle",
+       "ans",
+       false,
+       {k::Left, k::Backspace},
+       "as",
+       1,
+       FieldOutcome::Editing},
+      {"Backspace at the start does nothing",
+       "ans",
+       false,
+       {k::Home, k::Backspace},
+       "ans",
+       0,
+       FieldOutcome::Editing},
+      {"Left and Right stop at the ends",
+       "a",
+       false,
+       {k::Left, k::Left, k::Right, k::Right},
+       "a",
+       1,
+       FieldOutcome::Editing},
       {"control characters are not taken", "", false, {"\x01", "\t"}, "", 0, FieldOutcome::Editing},
       {"Escape empties", "ans", false, {k::Escape}, "", 0, FieldOutcome::Cancelled},
       {"Enter gives the text", "gi", false, {"f", k::Enter}, "gif", 3, FieldOutcome::Entered},
@@ -199,11 +247,13 @@ TEST(Help, ScrollKeys) {
 }
 
 TEST(StartUp, ScrollbackSizing) {
-  struct Case { std::int64_t freeBytes; int lines; };
+  struct Case {
+    std::int64_t freeBytes;
+    int lines;
+  };
   const Case cases[] = {
-      {199 * 256, 1},           {199 * 256 + 255, 1}, {200 * 256, 50},
-      {400 * 1024, 1450},       {0, 1},               {-5000, 1},
-      {std::int64_t{1} << 40, 32767},
+      {199 * 256, 1}, {199 * 256 + 255, 1},           {200 * 256, 50}, {400 * 1024, 1450}, {0, 1},
+      {-5000, 1},     {std::int64_t{1} << 40, 32767},
   };
   for (const auto& c : cases) EXPECT_EQ(scrollbackCapacityFor(c.freeBytes), c.lines) << c.freeBytes;
 }

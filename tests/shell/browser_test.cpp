@@ -13,11 +13,11 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
-#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/shell/texts.h"
-#include "support/temp_dir.h"
 
 namespace vorlan {
 namespace {
@@ -25,14 +25,14 @@ class ScanFixture : public ::testing::Test {
     oldCwd_ = fs::current_path();
     settings_.startDirectory = root_.string();
   }
-  void TearDown() override {
-    fs::current_path(oldCwd_);
-  }
+  void TearDown() override { fs::current_path(oldCwd_); }
   void make(const std::vector<std::string>& names, const fs::path& in = {}) {
     fs::path dir = in.empty() ? root_ : in;
     for (const auto& n : names) {
-      if (n.back() == '/') fs::create_directories(dir / n.substr(0, n.size() - 1));
-      else std::ofstream(dir / n) << "x";
+      if (n.back() == '/')
+        fs::create_directories(dir / n.substr(0, n.size() - 1));
+      else
+        std::ofstream(dir / n) << "x";
     }
   }
   void describe(const std::string& text) { std::ofstream(root_ / "dra-view.dsc") << text; }
@@ -110,14 +110,14 @@ TEST_F(ScanFixture, DescriptionFileLines) {
        "FGreat logo"},
       {"a later line with nothing from column 20 falls back",
        "A.ANS       1234567FGreat logo\r\nA.ANS       \r\n", "9  ANSi Grafix"},
-      {"the last matching line wins",
-       "A.ANS              1One\r\nA.ANS              2Two\r\n", "2Two"},
-      {"lower-case names describe nothing", "a.ans              FGreat logo\r\n",
-       "9  ANSi Grafix"},
+      {"the last matching line wins", "A.ANS              1One\r\nA.ANS              2Two\r\n",
+       "2Two"},
+      {"lower-case names describe nothing", "a.ans              FGreat logo\r\n", "9  ANSi Grafix"},
       {"a line shorter than 20 characters", "A.ANS\r\n", "9  ANSi Grafix"},
-      {"lines ending in LF alone", "B.ANS              1x\nA.ANS              3Three\n",
-       "3Three"},
-      {"text after a Ctrl-Z is not read", "B.ANS\r\n\x1a" "A.ANS              3Three\r\n",
+      {"lines ending in LF alone", "B.ANS              1x\nA.ANS              3Three\n", "3Three"},
+      {"text after a Ctrl-Z is not read",
+       "B.ANS\r\n\x1a"
+       "A.ANS              3Three\r\n",
        "9  ANSi Grafix"},
   };
   make({"A.ANS"});

@@ -18,7 +18,8 @@ static std::uint32_t cellOffset(const platform::Machine& m, int row, int col) {
 std::string screenRow(const platform::Machine& m, int row) {
   std::string out;
   for (int c = 1; c <= platform::textColumns(m); ++c)
-    out += static_cast<char>(platform::peekText(m, platform::textSegment(m), cellOffset(m, row, c)));
+    out +=
+        static_cast<char>(platform::peekText(m, platform::textSegment(m), cellOffset(m, row, c)));
   return out;
 }
 

@@ -63,14 +63,16 @@ std::string textOf(const std::string& out) {
 
 TEST(CellRenderer, EveryCodeIsItsGlyphNeverAControlCharacter) {
   Frame f = blankFrame();
-  for (int code = 0; code < 256; ++code) put(f, code / 80, code % 80, static_cast<std::uint8_t>(code), 0x07);
+  for (int code = 0; code < 256; ++code)
+    put(f, code / 80, code % 80, static_cast<std::uint8_t>(code), 0x07);
   CellRenderer r(ColourDepth::TrueColour);
   std::string out = drawn(r, f);
   std::string text = textOf(out);
   for (unsigned char c : text) EXPECT_FALSE(c < 0x20 || c == 0x7F) << "control byte " << int(c);
   // Esc, Ctrl-Z, BEL, CR and DEL codes appear as arrows, a dot, a note, a house.
   for (std::uint8_t code : {0x1B, 0x1A, 0x07, 0x0D, 0x7F})
-    EXPECT_NE(text.find(cp437ToUtf8(std::string(1, static_cast<char>(code)))), std::string::npos) << int(code);
+    EXPECT_NE(text.find(cp437ToUtf8(std::string(1, static_cast<char>(code)))), std::string::npos)
+        << int(code);
 }
 
 TEST(CellRenderer, OnlyChangedCellsAreWrittenAgain) {
@@ -95,7 +97,7 @@ TEST(CellRenderer, ColourAndBlinkSequencesAtEachDepth) {
       {ColourDepth::TrueColour, 0x1E, "\x1b[38;2;255;255;85;48;2;0;0;170mX"},
       {ColourDepth::Colours256, 0x1E, "\x1b[38;5;227;48;5;19mX"},
       {ColourDepth::Colours16, 0x1E, "\x1b[93;44mX"},
-      {ColourDepth::Colours16, 0x04, "\x1b[31mX"},  // PC red is ANSI red
+      {ColourDepth::Colours16, 0x04, "\x1b[31mX"},    // PC red is ANSI red
       {ColourDepth::Colours16, 0x8C, "\x1b[5;91mX"},  // blink bit: the terminal's blink
       {ColourDepth::Colours16, 0x07, "\x1b[25mX"},    // and off again
   };
@@ -144,7 +146,7 @@ TEST(CellRenderer, MousePointerInvertsItsCell) {
   Frame f = blankFrame();
   put(f, 21, 9, 'A', 0x1E);
   f.mouseShown = true;
-  f.mouseX = 9 * 8;   // virtual 640x200: 8 units a cell in 80x25
+  f.mouseX = 9 * 8;  // virtual 640x200: 8 units a cell in 80x25
   f.mouseY = 21 * 8;
   TermScreen s = composeText(f, standardGlyphs());
   const TermCell& c = s.cells[21 * 80 + 9];
@@ -179,9 +181,10 @@ TEST(CellRenderer, LastScreenLeftBehindAsLinesUpToItsLastUsedRow) {
   put(f, 0, 1, 'i', 0x1E);
   put(f, 2, 0, 0x01, 0x07);  // a smiling face, not a control character
   std::string lines = screenAsLines(composeText(f, standardGlyphs()), ColourDepth::Colours16);
-  EXPECT_EQ(lines, "\x1b[0;93;44mHi\x1b[0m\r\n"
-                   "\x1b[0m\r\n"
-                   "\x1b[0;37;40m\xe2\x98\xba\x1b[0m\r\n");
+  EXPECT_EQ(lines,
+            "\x1b[0;93;44mHi\x1b[0m\r\n"
+            "\x1b[0m\r\n"
+            "\x1b[0;37;40m\xe2\x98\xba\x1b[0m\r\n");
 }
 
 }  // namespace
@@ -194,7 +197,8 @@ TEST(CellRenderer, TooSmallNoticeWrapsAtWordsWithinTheTerminal) {
             "\x1b[1;1HThe screen needs 80x50 characters; this terminal has 80x25. Please make it"
             "\x1b[2;1Hlarger.");
   std::string tiny = tooSmallNotice(80, 25, 12, 3);
-  EXPECT_EQ(tiny, "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1HThe screen\x1b[2;1Hneeds 80x25\x1b[3;1Hcharacters;");
+  EXPECT_EQ(tiny,
+            "\x1b[0m\x1b[2J\x1b[?25l\x1b[1;1HThe screen\x1b[2;1Hneeds 80x25\x1b[3;1Hcharacters;");
 }
 
 }  // namespace

@@ -109,7 +109,10 @@ const std::vector<Recorded>& recordings() {
       {"plus and minus", "+-", key({'+', 13}) + " " + key({'-', 12})},
       {"Ctrl-C", "\x03", key({3, 46})},
       {"Alt-x", "\x1bx", ext(45)},
-      {"Alt-1", "\x1b" "1", ext(0x78)},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       ext(0x78)},
       // typed UTF-8 becomes CP437
       {"e acute", "\xc3\xa9", key({0x82, 0})},
       {"pound sign", "\xc2\xa3", key({0x9C, 0})},
@@ -128,7 +131,10 @@ const std::vector<Recorded>& recordings() {
       {"unknown tilde", "\x1b[99~", ""},
       {"broken mouse report", "\x1b[<0;5M", ""},
       {"NUL", std::string(1, '\0'), ""},
-      {"stray continuation byte", "\x80" "a", key({'a', 30})},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       key({'a', 30})},
       {"sequence cut by a control", "\x1b[1\x03", key({3, 46})},
   };
   return table;
@@ -142,9 +148,9 @@ TEST(KeyDecoder, RecordedSequencesWholeAndSplitAtEveryByte) {
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
-  EXPECT_EQ(decodeAll("\x1b[A\x1b[Bq\r\x1bOP"),
-            ext(scan::Up) + " " + ext(scan::Down) + " " + key({'q', 16}) + " " +
-                key({13, scan::Enter}) + " " + ext(scan::F1));
+  EXPECT_EQ(decodeAll("\x1b[A\x1b[Bq\r\x1bOP"), ext(scan::Up) + " " + ext(scan::Down) + " " +
+                                                    key({'q', 16}) + " " + key({13, scan::Enter}) +
+                                                    " " + ext(scan::F1));
 }
 
 TEST(KeyDecoder, LoneEscWaitsBrieflyThenCounts) {

@@ -31,11 +31,16 @@ TEST(PictureRenderer, HalfBlocksAverageThePixelsTheyCover) {
   auto rows = halfBlockRows(f, 4, 3, ColourDepth::TrueColour);
   ASSERT_EQ(rows.size(), 3u);
   const std::string red = "255;0;0", blue = "0;0;255";
-  auto starts = [](const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; };
-  EXPECT_TRUE(starts(rows[0], "\x1b[38;2;" + red + ";48;2;" + red + "m\xe2\x96\x80\x1b[")) << rows[0];
+  auto starts = [](const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+  };
+  EXPECT_TRUE(starts(rows[0], "\x1b[38;2;" + red + ";48;2;" + red + "m\xe2\x96\x80\x1b["))
+      << rows[0];
   // The middle row straddles the edge: its upper half red, its lower half blue.
-  EXPECT_TRUE(starts(rows[1], "\x1b[38;2;" + red + ";48;2;" + blue + "m\xe2\x96\x80\x1b[")) << rows[1];
-  EXPECT_TRUE(starts(rows[2], "\x1b[38;2;" + blue + ";48;2;" + blue + "m\xe2\x96\x80\x1b[")) << rows[2];
+  EXPECT_TRUE(starts(rows[1], "\x1b[38;2;" + red + ";48;2;" + blue + "m\xe2\x96\x80\x1b["))
+      << rows[1];
+  EXPECT_TRUE(starts(rows[2], "\x1b[38;2;" + blue + ";48;2;" + blue + "m\xe2\x96\x80\x1b["))
+      << rows[2];
 }
 
 TEST(PictureRenderer, OnlyChangedRowsAreWrittenAgain) {
@@ -59,12 +64,11 @@ TEST(MouseMapping, CellsToVirtualCoordinates) {
     int col, row, cols, rows, x, y;
   };
   const Case cases[] = {
-      {0, 0, 80, 25, 0, 0},        {9, 21, 80, 25, 72, 168},   // 8 units a cell
-      {79, 24, 80, 25, 632, 192},  {9, 21, 80, 50, 72, 84},    // 50 rows: 4 units a row
-      {5, 3, 40, 25, 80, 24},      // 40 columns: 16 units a column
-      {120, 40, 80, 25, 632, 192}, // beyond the screen: its last cell
-      {-3, -1, 80, 25, 0, 0},
-      {50, 12, 100, 30, 320, 80},  // a picture over the whole terminal
+      {0, 0, 80, 25, 0, 0},        {9, 21, 80, 25, 72, 168},    // 8 units a cell
+      {79, 24, 80, 25, 632, 192},  {9, 21, 80, 50, 72, 84},     // 50 rows: 4 units a row
+      {5, 3, 40, 25, 80, 24},                                   // 40 columns: 16 units a column
+      {120, 40, 80, 25, 632, 192},                              // beyond the screen: its last cell
+      {-3, -1, 80, 25, 0, 0},      {50, 12, 100, 30, 320, 80},  // a picture over the whole terminal
   };
   for (const auto& c : cases) {
     int x = -1, y = -1;

@@ -12,15 +12,14 @@ TEST(FitFourByThree, CentresTheLargestFourByThreeRectangle) {
     int w, h;
     Rect expected;
   } cases[] = {
-      {960, 720, {0, 0, 960, 720}},      // exactly 4:3
-      {1280, 720, {160, 0, 960, 720}},   // wide: bars left and right
-      {800, 800, {0, 100, 800, 600}},    // tall: bars above and below
+      {960, 720, {0, 0, 960, 720}},     // exactly 4:3
+      {1280, 720, {160, 0, 960, 720}},  // wide: bars left and right
+      {800, 800, {0, 100, 800, 600}},   // tall: bars above and below
       {1921, 1080, {240, 0, 1440, 1080}},
-      {1, 1, {0, 0, 1, 1}},              // never an empty picture
+      {1, 1, {0, 0, 1, 1}},  // never an empty picture
       {0, 0, {}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fitFourByThree(c.w, c.h), c.expected) << c.w << "x" << c.h;
+  for (const auto& c : cases) EXPECT_EQ(fitFourByThree(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
 TEST(HostToDriver, MapsThePictureOntoTheVirtualScreen) {

@@ -54,7 +54,8 @@ TEST_F(PictureTest, RedrawsOnlyTheRowsAChangeTouches) {
       {"nothing", [](Machine&) {}, {}},
       {"one cell on row 4", [](Machine& mm) { pokeText(mm, 0xB800, 160 * 3 + 8, 'x'); }, {48, 64}},
       {"cursor from row 11 to row 13",
-       [](Machine& mm) { setCursorPosition(mm, 0, 12, 0); }, {160, 208}},
+       [](Machine& mm) { setCursorPosition(mm, 0, 12, 0); },
+       {160, 208}},
       {"pointer shown on row 3",
        [](Machine& mm) {
          setHostMouse(mm, 40, 16, 0);
@@ -63,10 +64,12 @@ TEST_F(PictureTest, RedrawsOnlyTheRowsAChangeTouches) {
        },
        {32, 48}},
       {"pointer from row 3 to row 6", [](Machine& mm) { setHostMouse(mm, 40, 40, 0); }, {32, 96}},
-      {"font load", [](Machine& mm) {
+      {"font load",
+       [](Machine& mm) {
          std::vector<std::uint8_t> font(4096, 0x18);
          loadUserFont(mm, font);
-       }, {0, 400}},
+       },
+       {0, 400}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
@@ -104,7 +107,8 @@ TEST_F(PictureTest, GraphicsRedrawsChangedPixelRows) {
 TEST(ScaleRows, PartialUpdatesMatchAWholeScaling) {
   const int sw = 720, sh = 400;
   std::vector<std::uint32_t> source(sw * sh);
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<std::uint32_t>(i * 2654435761u);
   for (Rect to : {Rect{0, 0, 960, 720}, Rect{161, 3, 957, 717}, Rect{0, 0, 320, 240}}) {
     const int pitch = to.x + to.w + 7, height = to.y + to.h + 5;
     std::vector<std::uint32_t> whole(pitch * height, 0xDEAD), parts(pitch * height, 0xDEAD);
@@ -118,8 +122,7 @@ TEST(ScaleRows, PartialUpdatesMatchAWholeScaling) {
     EXPECT_EQ(whole[pitch * height - 1], 0xDEADu);
     // Each pixel is the source pixel it falls on.
     int x = to.w - 1, y = to.h / 2;
-    EXPECT_EQ(whole[(to.y + y) * pitch + to.x + x],
-              source[(y * sh / to.h) * sw + x * sw / to.w]);
+    EXPECT_EQ(whole[(to.y + y) * pitch + to.x + x], source[(y * sh / to.h) * sw + x * sw / to.w]);
   }
 }
 

@@ -123,10 +123,11 @@ TEST_F(WindowTest, ShowsGraphicsModesFromTheDac) {
     SCOPED_TRACE(mode);
     ASSERT_TRUE(setVideoMode(*machine, mode));
     for (int i = 0; i < 16; ++i)
-      setDacEntry(*machine, i, static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>(63 - i * 4),
-                  static_cast<std::uint8_t>((i * 9) & 63));
+      setDacEntry(*machine, i, static_cast<std::uint8_t>(i * 4),
+                  static_cast<std::uint8_t>(63 - i * 4), static_cast<std::uint8_t>((i * 9) & 63));
     for (int y = 0; y < machine->video.gfxHeight; y += 3)
-      horizontalLine(*machine, y % 50, machine->video.gfxWidth - 1, y, static_cast<std::uint8_t>(y & 15));
+      horizontalLine(*machine, y % 50, machine->video.gfxWidth - 1, y,
+                     static_cast<std::uint8_t>(y & 15));
     presentNow();
     expectWindowShows(expectedImage());
   }

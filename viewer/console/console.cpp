@@ -48,8 +48,10 @@ void scrollBlock(Machine& m, bool up, int row1, int col1, int row2, int col2, in
   std::uint8_t ch = 0, attr = 0;
   platform::readCharAttr(m, page, ch, attr);
   int lines = n < row2 - row1 + 1 ? n : 0;
-  if (up) platform::scrollUp(m, lines, attr, row1 - 1, col1 - 1, row2 - 1, col2 - 1);
-  else platform::scrollDown(m, lines, attr, row1 - 1, col1 - 1, row2 - 1, col2 - 1);
+  if (up)
+    platform::scrollUp(m, lines, attr, row1 - 1, col1 - 1, row2 - 1, col2 - 1);
+  else
+    platform::scrollDown(m, lines, attr, row1 - 1, col1 - 1, row2 - 1, col2 - 1);
 }
 
 }  // namespace
@@ -82,8 +84,8 @@ void saveBlock(Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1
     }
 }
 
-void restoreBlock(Machine& m, const std::vector<std::uint8_t>& buffer, int row1, int col1,
-                  int row2, int col2, int page) {
+void restoreBlock(Machine& m, const std::vector<std::uint8_t>& buffer, int row1, int col1, int row2,
+                  int col2, int page) {
   std::uint16_t seg = platform::textSegment(m);
   std::size_t i = 0;
   for (int r = row1; r <= row2; ++r)
@@ -115,7 +117,8 @@ void shiftBlockLeft(Machine& m, int row1, int col1, int row2, int col2, int n) {
       platform::pokeText(m, seg, to, platform::peekText(m, seg, from));
       platform::pokeText(m, seg, to + 1, platform::peekText(m, seg, from + 1));
     }
-    for (int c = col2 - n + 1; c <= col2; ++c) platform::pokeText(m, seg, blockCell(m, 0, r, c), ' ');
+    for (int c = col2 - n + 1; c <= col2; ++c)
+      platform::pokeText(m, seg, blockCell(m, 0, r, c), ' ');
   }
   platform::touchVideo(m);
 }
@@ -130,7 +133,8 @@ void shiftBlockRight(Machine& m, int row1, int col1, int row2, int col2, int n) 
       platform::pokeText(m, seg, to, platform::peekText(m, seg, from));
       platform::pokeText(m, seg, to + 1, platform::peekText(m, seg, from + 1));
     }
-    for (int c = col1; c <= col1 + n - 1; ++c) platform::pokeText(m, seg, blockCell(m, 0, r, c), ' ');
+    for (int c = col1; c <= col1 + n - 1; ++c)
+      platform::pokeText(m, seg, blockCell(m, 0, r, c), ' ');
   }
   platform::touchVideo(m);
 }
@@ -144,7 +148,8 @@ void setCursor(Machine& m, bool visible, int startLine, int endLine, int row, in
   int start = startLine >= 0 ? startLine : m.video.cursorStart;
   int end = endLine >= 0 ? endLine : m.video.cursorEnd;
   platform::setCursorShape(m, visible ? (start & 0x1F) : ((start & 0x1F) | 0x20), end);
-  if (row >= 1 && col >= 1) platform::setCursorPosition(m, platform::activePage(m), row - 1, col - 1);
+  if (row >= 1 && col >= 1)
+    platform::setCursorPosition(m, platform::activePage(m), row - 1, col - 1);
 }
 
 void setTextRows(Machine& m, int rows) {

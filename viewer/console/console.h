@@ -38,8 +38,8 @@ void writeTextOver(platform::Machine& m, std::string_view text, TextPos at, int 
 void savePage(platform::Machine& m, ScreenImage& image, int page);
 void saveBlock(platform::Machine& m, std::vector<std::uint8_t>& buffer, int row1, int col1,
                int row2, int col2, int page);
-void restoreBlock(platform::Machine& m, const std::vector<std::uint8_t>& buffer, int row1,
-                  int col1, int row2, int col2, int page);
+void restoreBlock(platform::Machine& m, const std::vector<std::uint8_t>& buffer, int row1, int col1,
+                  int row2, int col2, int page);
 // BIOS scrolls of a rectangle of the displayed page; the new lines take the
 // attribute of the cell (row1, col1) as it was before the scroll.
 void scrollBlockUp(platform::Machine& m, int row1, int col1, int row2, int col2, int n);

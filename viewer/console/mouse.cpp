@@ -109,7 +109,8 @@ BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol)
   if (cellRow == 13) {
     // The function-key legends: columns 5-8 F1, 15-18 F2 ... 75-78 F8.
     if (cellCol >= 5 && cellCol % 10 >= 5 && cellCol % 10 <= 8 && cellCol <= 78)
-      click.key = platform::extendedKey(static_cast<std::uint8_t>(platform::scan::F1 + (cellCol - 5) / 10));
+      click.key =
+          platform::extendedKey(static_cast<std::uint8_t>(platform::scan::F1 + (cellCol - 5) / 10));
     click.waitForRelease = true;
     return click;
   }

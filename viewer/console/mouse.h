@@ -33,8 +33,8 @@ KeyCode readKeyOrClick(platform::Machine& m, int mousePresent);
 // What a click on the browser screen means. cellRow and cellCol are counted
 // from 0 (driver coordinates / 8).
 struct BrowserClick {
-  KeyCode key;            // empty: no key
-  int selRow = 0;         // 1..5: the list row the click selected; 0: none
+  KeyCode key;     // empty: no key
+  int selRow = 0;  // 1..5: the list row the click selected; 0: none
   bool hidePointer = false;
   bool waitForRelease = false;
   bool redrawList = false;

@@ -118,9 +118,15 @@ int gifInfo(GifInput& input, int& width, int& height, int& colourCount, GifPalet
 void putSpan(std::uint8_t* dst, const GifPixelType* src, int count, int operation) {
   switch (operation) {
     case kDrawSet: std::memcpy(dst, src, static_cast<std::size_t>(count)); break;
-    case kDrawXor: for (int i = 0; i < count; ++i) dst[i] ^= src[i]; break;
-    case kDrawOr: for (int i = 0; i < count; ++i) dst[i] |= src[i]; break;
-    default: for (int i = 0; i < count; ++i) dst[i] &= src[i]; break;
+    case kDrawXor:
+      for (int i = 0; i < count; ++i) dst[i] ^= src[i];
+      break;
+    case kDrawOr:
+      for (int i = 0; i < count; ++i) dst[i] |= src[i];
+      break;
+    default:
+      for (int i = 0; i < count; ++i) dst[i] &= src[i];
+      break;
   }
 }
 
@@ -188,8 +194,8 @@ int svgaGifInfo(const std::string& fileName, int& width, int& height, int& colou
   return gifInfo(input, width, height, colourCount, palette);
 }
 
-int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& height,
-                     int& colourCount, GifPalette& palette) {
+int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& height, int& colourCount,
+                     GifPalette& palette) {
   GifInput input;
   input.bytes = bytes;
   return gifInfo(input, width, height, colourCount, palette);

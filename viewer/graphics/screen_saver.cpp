@@ -20,7 +20,6 @@ int randomCoordinate(Machine& m, int max) {
   return static_cast<int>(std::floor(max * fraction(m.random))) + 1;
 }
 
-
 void moveEnd(int& x, int& y, int& dx, int& dy, int maxX, int maxY) {
   x += dx;
   y += dy;
@@ -72,10 +71,22 @@ void screenSaver(Machine& m, SvgaKit& kit, const ResolutionList& list, int mouse
   int maxX = 0, maxY = 0;
   switch (list.count) {
     case 0: return;
-    case 5: svgaSetMode1024x768(m, kit); maxX = 1023; maxY = 767; break;
-    case 4: svgaSetMode800x600(m, kit); maxX = 799; maxY = 599; break;
+    case 5:
+      svgaSetMode1024x768(m, kit);
+      maxX = 1023;
+      maxY = 767;
+      break;
+    case 4:
+      svgaSetMode800x600(m, kit);
+      maxX = 799;
+      maxY = 599;
+      break;
     case 2:
-    case 3: svgaSetMode640x480(m, kit); maxX = 639; maxY = 479; break;
+    case 3:
+      svgaSetMode640x480(m, kit);
+      maxX = 639;
+      maxY = 479;
+      break;
     default: break;  // no picture mode: nothing is seen, the saver still waits
   }
   // The history lives only while the saver runs.

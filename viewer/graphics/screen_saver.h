@@ -34,7 +34,6 @@ void saverFrame(platform::Machine& m, SvgaKit& kit, SaverState& state);
 // no mode, nothing drawn, still until a key), then sets text mode 3. The key
 // that ended it is consumed. The caller brings its own text-screen record
 // back to 80-column text afterwards.
-void screenSaver(platform::Machine& m, SvgaKit& kit, const ResolutionList& list,
-                 int mousePresent);
+void screenSaver(platform::Machine& m, SvgaKit& kit, const ResolutionList& list, int mousePresent);
 
 }  // namespace vorlan

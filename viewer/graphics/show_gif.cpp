@@ -25,8 +25,8 @@ void enterChoiceMode(platform::Machine& m, SvgaKit& kit, int choice) {
 }
 
 int tableBytes(std::size_t size, int colourCount) {
-  return static_cast<int>(std::min<std::size_t>(size, static_cast<std::size_t>(
-                                                          std::clamp(colourCount, 0, 256)) * 3));
+  return static_cast<int>(
+      std::min<std::size_t>(size, static_cast<std::size_t>(std::clamp(colourCount, 0, 256)) * 3));
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ GifPalette standardPalette() {
                                               28, 32, 36, 40, 45, 50, 56, 63};
   // Component levels of each wheel, from the weakest to the strongest.
   static constexpr std::uint8_t kWheels[9][5] = {
-      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   // Which level red, green and blue take at each of the 24 steps of a wheel:
   // blue, magenta, red, yellow, green, cyan and back towards blue.
   static constexpr std::uint8_t kSteps[24][3] = {

@@ -75,8 +75,8 @@ int svgaDrawLine(platform::Machine& m, SvgaKit& kit, int operation, int colour, 
 // GIF87a and GIF89a, interlaced images, local tables, extension blocks.
 int svgaGifInfo(const std::string& fileName, int& width, int& height, int& colourCount,
                 GifPalette& palette);
-int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& height,
-                     int& colourCount, GifPalette& palette);
+int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& height, int& colourCount,
+                     GifPalette& palette);
 
 // Decodes the first image and draws it with the logical screen's top-left
 // corner at (x, y), clipped to the drawing window. Operation 0 draws nothing

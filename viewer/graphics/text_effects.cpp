@@ -14,7 +14,7 @@ using platform::Machine;
 constexpr int kFlashAttr = 0x70;   // black on light grey
 constexpr int kLegendAttr = 0x08;  // dark grey on black
 constexpr int kSweepDelay = 50;
-constexpr int kBlankAttr = 3;      // black background: freed cells turn black
+constexpr int kBlankAttr = 3;  // black background: freed cells turn black
 
 void put(Machine& m, std::string_view text, int index, TextPos at, int attr) {
   // Character `index` (1-based) of the text; past the end nothing is written.
@@ -53,9 +53,7 @@ void flashKeyLegend(Machine& m, int column) {
   writeText(m, "\xde", {kLegendRow, column + 3}, kLegendAttr, 0);
 }
 
-void revealText(Machine& m, std::string_view text, TextPos at) {
-  sweep(m, text, at, {3, 11, 15});
-}
+void revealText(Machine& m, std::string_view text, TextPos at) { sweep(m, text, at, {3, 11, 15}); }
 
 void vanishText(Machine& m, std::string_view text, TextPos at) {
   sweep(m, text, at, {0, 3, 11, 15});
@@ -126,8 +124,7 @@ void screenWipe(Machine& m, int effect) {
         retraceDelay(m, 25);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

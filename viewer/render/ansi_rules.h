@@ -94,9 +94,9 @@ struct SequenceParams {
 
 // What a byte inside a sequence is to its parameters.
 enum class ParamByte {
-  Taken,      // a digit or ";": the sequence goes on
-  Overflow,   // a digit too many: the sequence ends and the digit is shown
-  NotParam,   // anything else: a final byte (or no sequence byte at all)
+  Taken,     // a digit or ";": the sequence goes on
+  Overflow,  // a digit too many: the sequence ends and the digit is shown
+  NotParam,  // anything else: a final byte (or no sequence byte at all)
 };
 inline ParamByte parameterByte(SequenceParams& p, std::uint8_t b) {
   if (b >= '0' && b <= '9') return p.addDigit(b - '0') ? ParamByte::Taken : ParamByte::Overflow;

@@ -56,8 +56,10 @@ void restoreCursor(Engine& e) {
 // "J": the window is cleared as clearWindow does; the page in attribute 3.
 template <Form F>
 void eraseScreen(Engine& e) {
-  if constexpr (F == Form::Page) clearPage(e);
-  else clearWindow(e.machine, e.screen);
+  if constexpr (F == Form::Page)
+    clearPage(e);
+  else
+    clearWindow(e.machine, e.screen);
 }
 
 // "K": blanks from the cursor to the right edge in the current attribute.
@@ -119,13 +121,9 @@ bool sequenceByte(Engine& e, std::uint8_t b) {
   }
   SequenceParams& p = formParams<F>(st);
   switch (parameterByte(p, b)) {
-    case ParamByte::Taken:
-      return false;
-    case ParamByte::Overflow:
-      st.escState = EscState::Idle;
-      return putFormChar<F>(e, b);
-    case ParamByte::NotParam:
-      break;
+    case ParamByte::Taken: return false;
+    case ParamByte::Overflow: st.escState = EscState::Idle; return putFormChar<F>(e, b);
+    case ParamByte::NotParam: break;
   }
   bool known = finalByte<F>(e, p, b);
   st.escState = EscState::Idle;

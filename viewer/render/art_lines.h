@@ -26,10 +26,10 @@ struct ArtLineReader {
   platform::SequentialFile* file = nullptr;  // read from here when set,
   std::string_view bytes;                    // else from these bytes
   std::size_t pos = 0;
-  bool ended = false;       // Ctrl-Z or the physical end was reached
-  bool afterLf = false;     // the last byte kept in the line was a stray LF
-  bool cut = false;         // the line just read was cut at kMaxArtLine
-  int pushedBack = -1;      // a byte looked at but not yet taken
+  bool ended = false;    // Ctrl-Z or the physical end was reached
+  bool afterLf = false;  // the last byte kept in the line was a stray LF
+  bool cut = false;      // the line just read was cut at kMaxArtLine
+  int pushedBack = -1;   // a byte looked at but not yet taken
 };
 
 ArtLineReader artLinesFromFile(platform::SequentialFile& file);

@@ -17,8 +17,8 @@ inline constexpr int kMaxRenderRows = 4000;
 
 struct RenderedArt {
   int rows = 25;
-  std::vector<std::uint8_t> cells;  // 80 x rows of (character, attribute)
-  int cursorCol = 1, cursorRow = 1; // 1-based, as the engine left it
+  std::vector<std::uint8_t> cells;   // 80 x rows of (character, attribute)
+  int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
 };
 

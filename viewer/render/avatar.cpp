@@ -136,9 +136,7 @@ bool actAtOnce(Engine& e, AvatarCommand c) {
     case AvatarCommand::Up:
     case AvatarCommand::Down:
     case AvatarCommand::Left:
-    case AvatarCommand::Right:
-      stepCursor<F>(e, c);
-      return true;
+    case AvatarCommand::Right: stepCursor<F>(e, c); return true;
     case AvatarCommand::ClearToEndOfLine: {
       const Area a = formArea<F>(e);
       int row = cursorRow<F>(e);
@@ -154,8 +152,7 @@ bool actAtOnce(Engine& e, AvatarCommand c) {
       deleteChar<F>(e);
       settleCursor<F>(e);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -214,8 +211,10 @@ void fillFromCursor(Engine& e, int lines, int columns, std::uint8_t ch, std::uin
   auto c2 = static_cast<std::int16_t>(col + columns);
   auto r2 = static_cast<std::int16_t>(row + lines);
   clampToForm<F>(e, c2, r2);
-  if (F == Form::Window && blank) scrollArea(e.machine, e.screen, 0, row, col, r2, c2, 0, attr);
-  else fillRect(e, a, col, row, c2, r2, ch, attr);
+  if (F == Form::Window && blank)
+    scrollArea(e.machine, e.screen, 0, row, col, r2, c2, 0, attr);
+  else
+    fillRect(e, a, col, row, c2, r2, ch, attr);
 }
 
 // The pattern repeat's stages: its length, its bytes, then its count.
@@ -259,11 +258,8 @@ bool runAvatar(Engine& e) {
       return repeatChar<F>(e, arg[0], arg[1]);
     case AvatarCommand::PatternLength:
     case AvatarCommand::PatternBytes:
-    case AvatarCommand::PatternCount:
-      return patternStage<F>(e);
-    case AvatarCommand::SetAttribute:
-      e.screen.attribute = arg[0];
-      break;
+    case AvatarCommand::PatternCount: return patternStage<F>(e);
+    case AvatarCommand::SetAttribute: e.screen.attribute = arg[0]; break;
     case AvatarCommand::GoTo: {
       std::int16_t& col = cursorCol<F>(e);
       std::int16_t& row = cursorRow<F>(e);
@@ -276,15 +272,11 @@ bool runAvatar(Engine& e) {
     case AvatarCommand::ScrollDown:
       scrollAreaCommand<F>(e, arg, st.avatarCommand == AvatarCommand::ScrollUp);
       break;
-    case AvatarCommand::ClearArea:
-      fillFromCursor<F>(e, arg[1], arg[2], ' ', arg[0], true);
-      break;
+    case AvatarCommand::ClearArea: fillFromCursor<F>(e, arg[1], arg[2], ' ', arg[0], true); break;
     case AvatarCommand::FillArea:
       fillFromCursor<F>(e, arg[2], arg[3], arg[1], arg[0], false);
       break;
-    default:
-      st.escState = EscState::Idle;
-      return false;
+    default: st.escState = EscState::Idle; return false;
   }
   settleCursor<F>(e);
   st.escState = EscState::Idle;

@@ -26,7 +26,7 @@ constexpr std::string_view kPromptLegend =
     "  Space/CR - Next Ansi                                      Escape - File Menu";
 constexpr std::string_view kPromptWord = "Paused";
 
-constexpr int kPromptColumn = 36;     // the dashes; the word sits in 37-42
+constexpr int kPromptColumn = 36;  // the dashes; the word sits in 37-42
 constexpr int kWordColumn = 37;
 constexpr int kMaxDelay = 17;
 
@@ -68,7 +68,8 @@ void pauseForKey(Machine& m) {
 }
 
 void writeStatusBar(Engine& e, std::string_view shownName, int row) {
-  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1}, kStatusBarAttribute, 0);
+  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1}, kStatusBarAttribute,
+            0);
 }
 
 }  // namespace
@@ -110,7 +111,8 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
     for (const PromptStep& step : kPromptCycle) {
       for (std::size_t i = 0; i < step.size(); ++i)
         if (step[i] != 0)
-          writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)}, step[i], 0);
+          writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)}, step[i],
+                    0);
       retraceDelay(m, 100);
       key = readKeyOrClick(m, e.settings.mousePresent);
       if (!key.empty()) break;
@@ -119,8 +121,10 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
   }
   writeText(m, "        ", {row, kPromptColumn}, 15, 0);
   if (legend) {
-    if (key == platform::key::Enter || key == platform::key::Space) e.settings.stopSequence = 0;
-    else if (key == platform::key::Escape) e.settings.stopSequence = 1;
+    if (key == platform::key::Enter || key == platform::key::Space)
+      e.settings.stopSequence = 0;
+    else if (key == platform::key::Escape)
+      e.settings.stopSequence = 1;
   }
 }
 
@@ -138,8 +142,10 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
       line += "\r\n";
       feedText(e, line);
       const KeyCode k = polledKey(m);
-      if (k == platform::key::Space) pauseForKey(m);
-      else if (k == platform::key::Escape) break;
+      if (k == platform::key::Space)
+        pauseForKey(m);
+      else if (k == platform::key::Escape)
+        break;
     } else {
       feedText(e, line);
       const KeyCode k = polledKey(m);

@@ -46,7 +46,7 @@ enum class AvatarCommand : std::int16_t {
   PatternLength = 25,
   PatternBytes = 27,
   PatternCount = 28,
-  RepeatChar = 100,         // ^Y char count: a character drawn count times
+  RepeatChar = 100,  // ^Y char count: a character drawn count times
 };
 
 // An expanded repeat pattern never grows beyond this many bytes (a few
@@ -64,8 +64,8 @@ using CharacterPacing = std::function<int()>;
 
 struct InterpreterState {
   EscState escState = EscState::Idle;
-  SequenceParams window;         // window form
-  SequenceParams page;           // page form
+  SequenceParams window;  // window form
+  SequenceParams page;    // page form
   MusicState musicState = MusicState::None;
 
   std::int16_t avatarCount = 0;  // 0 none, kAvatarCommandAwaited, or bytes awaited

@@ -31,7 +31,8 @@ inline Area windowArea(const TextScreen& s) {
 inline constexpr Area kPageArea{1, 1, kPageCols, kPageRows, 0, kPageStride};
 
 inline std::int64_t cellAt(const Area& a, int col, int row) {
-  return a.base + static_cast<std::int64_t>(row - 1) * a.stride + static_cast<std::int64_t>(col - 1) * 2;
+  return a.base + static_cast<std::int64_t>(row - 1) * a.stride +
+         static_cast<std::int64_t>(col - 1) * 2;
 }
 
 inline std::uint8_t attributeByte(const Engine& e) {
@@ -99,34 +100,44 @@ bool putFormChar(Engine& e, std::uint8_t b) {
 
 template <Form F>
 SequenceParams& formParams(InterpreterState& st) {
-  if constexpr (F == Form::Page) return st.page;
-  else return st.window;
+  if constexpr (F == Form::Page)
+    return st.page;
+  else
+    return st.window;
 }
 
 template <Form F>
 Area formArea(const Engine& e) {
-  if constexpr (F == Form::Page) return kPageArea;
-  else return windowArea(e.screen);
+  if constexpr (F == Form::Page)
+    return kPageArea;
+  else
+    return windowArea(e.screen);
 }
 
 template <Form F>
 std::int16_t& cursorCol(Engine& e) {
-  if constexpr (F == Form::Page) return e.interpreter.pageCol;
-  else return e.screen.cursorCol;
+  if constexpr (F == Form::Page)
+    return e.interpreter.pageCol;
+  else
+    return e.screen.cursorCol;
 }
 
 template <Form F>
 std::int16_t& cursorRow(Engine& e) {
-  if constexpr (F == Form::Page) return e.interpreter.pageRow;
-  else return e.screen.cursorRow;
+  if constexpr (F == Form::Page)
+    return e.interpreter.pageRow;
+  else
+    return e.screen.cursorRow;
 }
 
 // A position kept inside the form's area: clampToWindow, or clampCursor on
 // the page.
 template <Form F>
 void clampToForm(const Engine& e, std::int16_t& col, std::int16_t& row) {
-  if constexpr (F == Form::Page) clampCursor(col, row);
-  else clampToWindow(e.screen, col, row);
+  if constexpr (F == Form::Page)
+    clampCursor(col, row);
+  else
+    clampToWindow(e.screen, col, row);
 }
 
 // The window form shows the cursor where it now is; the page form has none.
@@ -169,12 +180,10 @@ template <Form F>
 bool step(Engine& e, std::uint8_t b) {
   InterpreterState& st = e.interpreter;
   switch (st.escState) {
-    case EscState::Idle:
-      return putFormChar<F>(e, b);
+    case EscState::Idle: return putFormChar<F>(e, b);
     case EscState::EscSeen:
       return afterEscape(st.escState, formParams<F>(st), b) && putFormChar<F>(e, b);
-    case EscState::InSequence:
-      break;
+    case EscState::InSequence: break;
   }
   if (st.musicState != MusicState::None)
     return musicByte(st.musicState, st.escState, b) && putFormChar<F>(e, b);

@@ -21,8 +21,7 @@ constexpr int kModeOverview = 0x12;
 constexpr int kModeText = 3;
 
 // Texts of the overview's status row and end prompt.
-constexpr std::string_view kMiniStatusText =
-    " VorlanView   Viewing   +/- Change Delay   Delay:";
+constexpr std::string_view kMiniStatusText = " VorlanView   Viewing   +/- Change Delay   Delay:";
 constexpr std::string_view kMiniPromptKeys =
     " \xB3 Space/CR - Next File \xB3 Escape - Return to Files Menu";
 
@@ -101,23 +100,18 @@ void drawCell(Engine& e, std::uint8_t code) {
   std::uint8_t glyph = kGlyphs[code];
   for (int dy = 0; dy < 4; ++dy)
     for (int dx = 0; dx < 2; ++dx)
-      platform::putPixel(e.machine, x + dx, y + dy,
-                         (glyph & px(dx, dy)) ? foreground : background);
+      platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
 }
 
 void miniPutChar(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
   switch (b) {
-    case ctl::FormFeed:
-      restartOverview(e);
-      return;
+    case ctl::FormFeed: restartOverview(e); return;
     case ctl::Escape:
       s.escState = EscState::EscSeen;
       e.interpreter.avatarCount = 0;
       return;
-    case ctl::CarriageReturn:
-      s.miniCol = 1;
-      return;
+    case ctl::CarriageReturn: s.miniCol = 1; return;
     case ctl::LineFeed:
       if (++s.miniRow > kMiniLastRow) {
         bandWipe(e.machine);
@@ -130,11 +124,8 @@ void miniPutChar(Engine& e, std::uint8_t b) {
     case ctl::Tab:
       s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, kMiniCols));
       return;
-    case ctl::Bell:
-      ringBell(e.machine);
-      return;
-    default:
-      break;
+    case ctl::Bell: ringBell(e.machine); return;
+    default: break;
   }
   drawCell(e, b);
   if (++s.miniCol > kMiniCols) {
@@ -180,17 +171,13 @@ bool miniFinalByte(Engine& e, SequenceParams& p, std::uint8_t b) {
       s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, kMiniCols));
       s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
       return true;
-    case 'J':
-      clearOverview(e);
-      return true;
+    case 'J': clearOverview(e); return true;
     case 'K':
-    case 'n':
-      return true;
+    case 'n': return true;
     case 'm':
       s.miniAttribute = applySgr(p, s.miniAttribute, e.screen.monochrome, s.colourMap);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -202,14 +189,12 @@ void sequenceByte(Engine& e, std::uint8_t b) {
     return;
   }
   switch (parameterByte(s.sequence, b)) {
-    case ParamByte::Taken:
-      return;
+    case ParamByte::Taken: return;
     case ParamByte::Overflow:
       s.escState = EscState::Idle;
       miniPutChar(e, b);
       return;
-    case ParamByte::NotParam:
-      break;
+    case ParamByte::NotParam: break;
   }
   bool known = miniFinalByte(e, s.sequence, b);
   s.escState = EscState::Idle;
@@ -228,14 +213,11 @@ void feedMiniByte(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
   InterpreterState& in = e.interpreter;
   switch (s.escState) {
-    case EscState::Idle:
-      miniPutChar(e, b);
-      return;
+    case EscState::Idle: miniPutChar(e, b); return;
     case EscState::EscSeen:
       if (afterEscape(s.escState, s.sequence, b)) miniPutChar(e, b);
       return;
-    case EscState::InSequence:
-      break;
+    case EscState::InSequence: break;
   }
   // ANSI music is skipped, as the text interpreter does.
   if (in.musicState != MusicState::None) {
@@ -282,8 +264,10 @@ void miniEndPrompt(Engine& e, std::string_view shownName) {
   text += kMiniPromptKeys;
   biosGraphicsText(m, 30, 1, text, 15);
   const KeyCode key = platform::keyCodeOf(platform::readKeyWait(m));
-  if (key == platform::key::Enter || key == platform::key::Space) e.settings.stopSequence = 0;
-  else if (key == platform::key::Escape) e.settings.stopSequence = 1;
+  if (key == platform::key::Enter || key == platform::key::Space)
+    e.settings.stopSequence = 0;
+  else if (key == platform::key::Escape)
+    e.settings.stopSequence = 1;
 }
 
 void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName) {

@@ -23,12 +23,12 @@ namespace vorlan {
 struct Engine;
 
 struct MiniScreen {
-  std::int16_t miniCol = 1;        // 1-80
-  std::int16_t miniRow = 1;        // 1-640
+  std::int16_t miniCol = 1;  // 1-80
+  std::int16_t miniRow = 1;  // 1-640
   std::int16_t miniAttribute = kBlankAttribute;
   EscState escState = EscState::Idle;
   SequenceParams sequence;
-  std::int16_t stripIndex = 0;     // floor(miniRow / 110) of the last drawn cell
+  std::int16_t stripIndex = 0;  // floor(miniRow / 110) of the last drawn cell
   AnsiColourMap colourMap = kAnsiColours;
 };
 

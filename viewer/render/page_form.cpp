@@ -60,29 +60,24 @@ bool putPageChar(Engine& e, std::uint8_t b) {
     case ctl::Escape:
       putWindowChar(e, b);  // only state changes, no drawing
       return false;
-    case ctl::Bell:
-      ringBell(e.machine);
-      return false;
+    case ctl::Bell: ringBell(e.machine); return false;
     case ctl::FormFeed:
       e.screen.attribute = kBlankAttribute;
       clearPage(e);
       return false;
-    case ctl::CarriageReturn:
-      st.pageCol = 1;
-      return false;
-    case ctl::LineFeed:
-      return pageNewLine(st);
+    case ctl::CarriageReturn: st.pageCol = 1; return false;
+    case ctl::LineFeed: return pageNewLine(st);
     case ctl::Backspace:
       if (st.pageCol > 1) {
         --st.pageCol;
-        putCell(e.machine, e.screen, cellAt(kPageArea, st.pageCol, st.pageRow), ' ', attributeByte(e));
+        putCell(e.machine, e.screen, cellAt(kPageArea, st.pageCol, st.pageRow), ' ',
+                attributeByte(e));
       }
       return false;
     case ctl::Tab:
       st.pageCol = static_cast<std::int16_t>(std::min(8 * (st.pageCol / 8) + 8, kPageCols));
       return false;
-    default:
-      return drawPageCell(e, b);
+    default: return drawPageCell(e, b);
   }
 }
 

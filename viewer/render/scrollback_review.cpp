@@ -33,10 +33,10 @@ struct PageFeed {
   ArtLineReader reader;
   std::string line;
   std::size_t pos = 0;
-  int lineEnd = 0;        // bytes of CR LF still to give
+  int lineEnd = 0;  // bytes of CR LF still to give
   bool haveLine = false;
 
-  std::size_t spent = 0;   // input bytes taken since the page began
+  std::size_t spent = 0;  // input bytes taken since the page began
 
   bool loadLine() {
     if (!readArtLine(reader, line)) return false;
@@ -120,10 +120,10 @@ void glint(Machine& m, const std::string& status, ReviewState& r) {
 struct Review {
   Engine& e;
   std::string_view shownName;
-  int capacity;             // store lines it may use
+  int capacity;  // store lines it may use
   PageFeed feed;
   ReviewState r;
-  std::int64_t lastTick;    // clock tick of the last glint step
+  std::int64_t lastTick;  // clock tick of the last glint step
 };
 
 // The next part of the file onto the page, kept in the store from topLine + 1.

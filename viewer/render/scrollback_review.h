@@ -15,12 +15,12 @@ struct Engine;
 
 // The state of one review.
 struct ReviewState {
-  std::int16_t topLine = 0;     // rows 1-24 show store lines topLine + 1 .. topLine + 24
-  std::int16_t lineCount = 0;   // top positions available so far
-  bool atEnd = false;           // the end of the file has been read
-  bool needMore = true;         // the next part of the file is drawn before the next key
-  bool followMode = false;      // End was pressed: Down repeats by itself
-  std::int16_t glintPos = 1;    // first character of the moving glint
+  std::int16_t topLine = 0;    // rows 1-24 show store lines topLine + 1 .. topLine + 24
+  std::int16_t lineCount = 0;  // top positions available so far
+  bool atEnd = false;          // the end of the file has been read
+  bool needMore = true;        // the next part of the file is drawn before the next key
+  bool followMode = false;     // End was pressed: Down repeats by itself
+  std::int16_t glintPos = 1;   // first character of the moving glint
 };
 
 // Whether the scroll-back store holds at least one screenful.

@@ -22,16 +22,16 @@ struct InterpreterState;
 // PC text attribute: bits 0-2 foreground, bit 3 bright, bits 4-6 background,
 // bit 7 blink.
 using TextAttribute = std::uint8_t;
-inline constexpr TextAttribute kResetAttribute = 7;       // start-up and SGR 0
-inline constexpr TextAttribute kBlankAttribute = 3;       // form feed, blankLine, page clears
+inline constexpr TextAttribute kResetAttribute = 7;  // start-up and SGR 0
+inline constexpr TextAttribute kBlankAttribute = 3;  // form feed, blankLine, page clears
 inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
 
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
   std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;
-  std::int16_t cursorCol = 1, cursorRow = 1;   // absolute, 1-based
-  std::int16_t savedCol = 1, savedRow = 1;     // ESC [ s, shared by every form
-  std::int16_t page = -1;                      // -1: the displayed page
+  std::int16_t cursorCol = 1, cursorRow = 1;  // absolute, 1-based
+  std::int16_t savedCol = 1, savedRow = 1;    // ESC [ s, shared by every form
+  std::int16_t page = -1;                     // -1: the displayed page
   std::int32_t pageOffset = 0;
   std::int16_t rowStride = 160;
   std::int32_t cellOffset = 0;
@@ -111,8 +111,8 @@ inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std:
 }
 
 // Writes one cell at a byte offset; offsets outside the memory are dropped.
-inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offset,
-                    std::uint8_t ch, std::uint8_t attr) {
+inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offset, std::uint8_t ch,
+                    std::uint8_t attr) {
   std::uint32_t size = 0;
   std::uint8_t* cells = screenCells(m, s, size);
   if (offset < 0 || offset + 1 >= static_cast<std::int64_t>(size)) return;

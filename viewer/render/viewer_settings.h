@@ -26,12 +26,12 @@ struct ViewerSettings {
   std::string fileMask = "Default (ans-gif-avt)";
   ViewMode viewMode = ViewMode::Lines25;
   std::int16_t scrollbackCapacity = 1;
-  std::int16_t scrollbackFrames = 0;   // 0: review off; else scrollbackCapacity
-  std::int16_t delay = 1;              // 1 to 17
-  std::int16_t delayStep = 1;          // +1 or -1
-  std::int16_t gifResolution = 1;      // 1 to the resolution list's count
-  std::string startDirectory;          // host path; fonts and descriptions are read here
-  std::int16_t mousePresent = 0;       // button count, 0 = no mouse
+  std::int16_t scrollbackFrames = 0;  // 0: review off; else scrollbackCapacity
+  std::int16_t delay = 1;             // 1 to 17
+  std::int16_t delayStep = 1;         // +1 or -1
+  std::int16_t gifResolution = 1;     // 1 to the resolution list's count
+  std::string startDirectory;         // host path; fonts and descriptions are read here
+  std::int16_t mousePresent = 0;      // button count, 0 = no mouse
   std::int16_t viewingActive = 0;
   std::int16_t scrollbackActive = 0;
   std::int16_t scrollbackFill = 0;

@@ -25,7 +25,8 @@ constexpr std::array<bool, 256> kActsOutsideSequence = [] {
 // how many were drawn (0 when the run must go byte by byte).
 std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
   TextScreen& s = e.screen;
-  std::size_t room = s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
+  std::size_t room =
+      s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
   std::size_t j = i;
   std::size_t limit = std::min(text.size(), i + room);
   while (j < limit && !kActsOutsideSequence[static_cast<std::uint8_t>(text[j])]) ++j;
@@ -33,7 +34,8 @@ std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
   if (count == 0) return 0;
   std::uint32_t size = 0;
   std::uint8_t* mem = screenCells(e.machine, s, size);
-  if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * count > size) return 0;
+  if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * count > size)
+    return 0;
   std::uint8_t* cell = mem + s.cellOffset;
   const auto attr = attributeByte(e);
   for (std::size_t k = 0; k < count; ++k) {
@@ -136,11 +138,8 @@ void putWindowChar(Engine& e, std::uint8_t b) {
       s.cursorCol = static_cast<std::int16_t>(std::min<int>(8 * (s.cursorCol / 8) + 8, s.winRight));
       placeCursor(e.machine, s);
       return;
-    case ctl::Bell:
-      ringBell(e.machine);
-      return;
-    default:
-      drawWindowChar(e, b);
+    case ctl::Bell: ringBell(e.machine); return;
+    default: drawWindowChar(e, b);
   }
 }
 

@@ -238,8 +238,7 @@ void runBrowser(Viewer& v) {
         }
         break;
       }
-      case BrowserStep::Quit:
-        break;
+      case BrowserStep::Quit: break;
     }
   }
 }

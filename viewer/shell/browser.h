@@ -19,9 +19,9 @@ enum class BrowserStep {
 
 // What one poll brought.
 struct PollResult {
-  KeyCode key;          // the key to act on (empty with the two flags below)
-  bool saverRan = false;   // the idle screen saver ran; the frame must come back
-  bool redraw = false;     // a click moved the highlight; redraw the list
+  KeyCode key;            // the key to act on (empty with the two flags below)
+  bool saverRan = false;  // the idle screen saver ran; the frame must come back
+  bool redraw = false;    // a click moved the highlight; redraw the list
 };
 
 // The first part of the loop: brings the frame in (except right after a

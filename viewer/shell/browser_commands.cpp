@@ -231,24 +231,12 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand kKeyCommands[] = {
-    {&k::Left, 0, lessDelay},
-    {&k::Right, 0, moreDelay},
-    {&k::Home, 0, runHome},
-    {&k::End, 0, runEnd},
-    {&k::PgUp, 0, pageUp},
-    {&k::PgDn, 0, pageDown},
-    {&k::Up, 0, stepUp},
-    {&k::Down, 0, stepDown},
-    {&k::Escape, 0, leave},
-    {&k::Space, 0, toggleTag},
-    {&k::Enter, 0, enterOrView},
-    {&k::F1, 1, help},
-    {&k::F2, 2, askMask},
-    {&k::F3, 3, nextMode},
-    {&k::F4, 4, switchScrollback},
-    {&k::F5, 5, nextResolution},
-    {&k::F6, 6, stepDelay},
-    {&k::F7, 7, tagMatching},
+    {&k::Left, 0, lessDelay},    {&k::Right, 0, moreDelay},   {&k::Home, 0, runHome},
+    {&k::End, 0, runEnd},        {&k::PgUp, 0, pageUp},       {&k::PgDn, 0, pageDown},
+    {&k::Up, 0, stepUp},         {&k::Down, 0, stepDown},     {&k::Escape, 0, leave},
+    {&k::Space, 0, toggleTag},   {&k::Enter, 0, enterOrView}, {&k::F1, 1, help},
+    {&k::F2, 2, askMask},        {&k::F3, 3, nextMode},       {&k::F4, 4, switchScrollback},
+    {&k::F5, 5, nextResolution}, {&k::F6, 6, stepDelay},      {&k::F7, 7, tagMatching},
     {&k::F8, 8, untagAll},
 };
 
@@ -277,8 +265,10 @@ bool enterDirectory(Viewer& v, const std::string& name) {
   std::optional<std::string> problem;
   // A directory that can be entered but not read would leave an empty list
   // with no way back but Escape; try reading it first.
-  if (!platform::listDirectory(target, error)) problem = error;
-  else problem = platform::changeDirectory(target);
+  if (!platform::listDirectory(target, error))
+    problem = error;
+  else
+    problem = platform::changeDirectory(target);
   if (!problem) return true;
   flashMessage(v.machine, platform::utf8ToCp437(target + ": " + *problem));
   return false;

@@ -55,17 +55,17 @@ inline constexpr TextPos kHelpCounterAt{15, 30};
 inline constexpr TextPos kHelpTextAt{17, 2};
 
 // Attributes.
-inline constexpr int kFieldAttr = 3;           // cyan on black: settings, names, cleared areas
-inline constexpr int kHighlightAttr = 0x1B;    // light cyan on blue: the highlighted name
-inline constexpr int kTagAttr = 9;             // light blue: the tag mark
-inline constexpr int kMoreAttr = 7;            // light grey: the more-above/below marks
-inline constexpr int kMarqueeAttr = 0x70;      // black on light grey
-inline constexpr int kMarqueeLitAttr = 0x79;   // light blue on light grey: the moving pair
-inline constexpr int kMessageAttr = 0x0F;      // white: a short message on the prompt row
-inline constexpr int kHiddenAttr = 0;          // black on black
+inline constexpr int kFieldAttr = 3;          // cyan on black: settings, names, cleared areas
+inline constexpr int kHighlightAttr = 0x1B;   // light cyan on blue: the highlighted name
+inline constexpr int kTagAttr = 9;            // light blue: the tag mark
+inline constexpr int kMoreAttr = 7;           // light grey: the more-above/below marks
+inline constexpr int kMarqueeAttr = 0x70;     // black on light grey
+inline constexpr int kMarqueeLitAttr = 0x79;  // light blue on light grey: the moving pair
+inline constexpr int kMessageAttr = 0x0F;     // white: a short message on the prompt row
+inline constexpr int kHiddenAttr = 0;         // black on black
 inline constexpr int kFrameMarkAttr = 15;
 inline constexpr int kFrameCornerAttr = 0x78;
-inline constexpr int kHelpCounterAttr = 8;      // dark grey
+inline constexpr int kHelpCounterAttr = 8;  // dark grey
 inline constexpr int kHelpTextAttr = 3;
 
 }  // namespace vorlan

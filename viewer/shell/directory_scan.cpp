@@ -77,8 +77,9 @@ DescriptionTable readDescriptionFile(const std::string& startDirectory) {
   auto bytes = platform::readFileBytes(path, kDescriptionReadLimit);
   if (!bytes) {
     std::string other = findFileInAnyCase(startDirectory, kDescriptionFileName);
-    if (!other.empty()) bytes = platform::readFileBytes(platform::joinPath(startDirectory, other),
-                                                        kDescriptionReadLimit);
+    if (!other.empty())
+      bytes =
+          platform::readFileBytes(platform::joinPath(startDirectory, other), kDescriptionReadLimit);
   }
   if (!bytes) return table;
   // Lines end with CR LF; a bare LF (a file edited on the host) ends one
@@ -137,7 +138,8 @@ void describeEntries(FileList& list, const DescriptionTable& table) {
     FileEntry& row = list.row(d);
     row.tagged = false;
     row.description.clear();
-    std::string key = (upperCase(platform::utf8ToCp437(row.name)) + std::string(12, ' ')).substr(0, 12);
+    std::string key =
+        (upperCase(platform::utf8ToCp437(row.name)) + std::string(12, ' ')).substr(0, 12);
     for (int e = 1; e <= kDescriptionLines; ++e) {
       const std::string& line = table[static_cast<std::size_t>(e)];
       if (line.size() >= 12 && line.compare(0, 12, key) == 0)

@@ -66,14 +66,22 @@ HelpView buildHelpView(const std::array<std::string, 7>& info) {
 HelpAction helpKey(HelpView& view, const KeyCode& key) {
   namespace k = platform::key;
   int& top = view.helpTop;
-  if (key == k::Up) top = std::max(0, top - 1);
-  else if (key == k::Down) top = std::min(view.helpLast, top + 1);
-  else if (key == k::PgUp) top = std::max(0, top - kHelpVisibleLines);
-  else if (key == k::PgDn) top = std::min(view.helpLast, top + kHelpVisibleLines);
-  else if (key == k::Home) top = 0;
-  else if (key == k::End) top = kHelpEndTop;
-  else if (key == k::Escape) return HelpAction::Close;
-  else return HelpAction::Ignore;
+  if (key == k::Up)
+    top = std::max(0, top - 1);
+  else if (key == k::Down)
+    top = std::min(view.helpLast, top + 1);
+  else if (key == k::PgUp)
+    top = std::max(0, top - kHelpVisibleLines);
+  else if (key == k::PgDn)
+    top = std::min(view.helpLast, top + kHelpVisibleLines);
+  else if (key == k::Home)
+    top = 0;
+  else if (key == k::End)
+    top = kHelpEndTop;
+  else if (key == k::Escape)
+    return HelpAction::Close;
+  else
+    return HelpAction::Ignore;
   return HelpAction::Redraw;
 }
 

@@ -18,7 +18,7 @@ inline constexpr int kHelpEndTop = 52;
 
 struct HelpView {
   std::array<std::string, kHelpTableLines + 1> helpLines;  // 1..100, 78 characters each
-  int helpTop = 0;   // lines above the visible eight
+  int helpTop = 0;                                         // lines above the visible eight
   int helpLast = 0;  // the largest helpTop the arrows and pages reach
 };
 

@@ -49,7 +49,8 @@ std::int16_t scrollbackCapacityFor(std::int64_t freeBytes) {
   if (freeBytes < 0 && freeBytes % kLineBytes != 0) --lines;
   lines -= kReservedLines;
   if (lines < kFewestLines) return 1;
-  return static_cast<std::int16_t>(std::min<std::int64_t>(lines, std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::min<std::int64_t>(lines, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int64_t farMemoryFree(const Viewer& v) {
@@ -71,8 +72,9 @@ std::int64_t stackFree(const Viewer& v) {
 std::int64_t stringSpaceFree(const Viewer& v) {
   // The texts the viewer keeps, as if they shared one 64 kB string segment.
   const ViewerSettings& s = v.engine.settings;
-  std::int64_t used = textBytes(s.fileMask) + textBytes(viewModeLabel(s.viewMode)) + textBytes(s.startDirectory) +
-                      textBytes(v.browser.reselectName) + textBytes(v.hardware.chipsetName);
+  std::int64_t used = textBytes(s.fileMask) + textBytes(viewModeLabel(s.viewMode)) +
+                      textBytes(s.startDirectory) + textBytes(v.browser.reselectName) +
+                      textBytes(v.hardware.chipsetName);
   for (const auto& slot : v.resolutions.slots) used += textBytes(slot);
   for (int i = 1; i <= v.files.entryCount; ++i)
     used += textBytes(v.files.row(i).name) + textBytes(v.files.row(i).description) + 1;

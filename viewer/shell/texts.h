@@ -25,8 +25,8 @@ inline constexpr std::string_view kGaugeEnd = "\xCF ";
 inline constexpr std::string_view kTagMark = "\x91";
 inline constexpr std::string_view kMoreBelow = "\x19";
 inline constexpr std::string_view kMoreAbove = "\x18";
-inline constexpr std::string_view kFrameMark = "\x87";        // at kFrameMarkAt
-inline constexpr std::string_view kFrameCorner = "\xB1";      // at kFrameCornerAt
+inline constexpr std::string_view kFrameMark = "\x87";    // at kFrameMarkAt
+inline constexpr std::string_view kFrameCorner = "\xB1";  // at kFrameCornerAt
 inline constexpr std::string_view kFieldFill = "\xB0";
 
 // Help window.

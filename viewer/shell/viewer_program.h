@@ -25,8 +25,8 @@ inline constexpr std::int16_t kMoveNone = 0, kMoveHome = 1, kMoveEnd = 2, kMoveP
                               kMovePgDn = 4, kMoveGoTo = 5, kMoveAfterTag = 6;
 
 struct BrowserState {
-  std::int16_t selRow = 1;     // highlighted row of the window, 1 to 5
-  std::int16_t topIndex = 0;   // list rows above the window
+  std::int16_t selRow = 1;    // highlighted row of the window, 1 to 5
+  std::int16_t topIndex = 0;  // list rows above the window
   ListState listState = ListState::FirstEntry;
   std::int16_t autoMove = kMoveNone;
   std::int16_t autoMoveCount = 0;  // PgUp/PgDn steps done; the target row of a go-to

@@ -64,8 +64,10 @@ void CellRenderer::appendSgr(const TermCell& cell, std::string& out) {
   };
   if (!penKnown_) params = "0";
   if (!penKnown_ || cell.blink != pen_.blink) {
-    if (cell.blink) add("5");
-    else if (penKnown_) add("25");
+    if (cell.blink)
+      add("5");
+    else if (penKnown_)
+      add("25");
   }
   if (!penKnown_ || cell.fg != pen_.fg) {
     std::string p;
@@ -109,7 +111,8 @@ void CellRenderer::draw(const TermScreen& next, std::string& out) {
   }
   bool wrote = out.size() != before;
   if (next.cursorVisible) {
-    bool moved = !valid_ || next.cursorRow != shown_.cursorRow || next.cursorCol != shown_.cursorCol;
+    bool moved =
+        !valid_ || next.cursorRow != shown_.cursorRow || next.cursorCol != shown_.cursorCol;
     if (wrote || moved || !cursorShown_) appendCursorTo(out, next.cursorRow, next.cursorCol);
     if (!cursorShown_) out += "\x1b[?25h";
     cursorShown_ = true;

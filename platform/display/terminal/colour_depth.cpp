@@ -30,7 +30,8 @@ int nearestPc16(std::uint32_t rgb) {
 }  // namespace
 
 ColourDepth detectColourDepth(const char* term, const char* colorterm) {
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+  if (colorterm &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourDepth::TrueColour;
   if (contains(term, "direct") || contains(term, "kitty") || contains(term, "alacritty") ||
       contains(term, "foot") || contains(term, "wezterm"))

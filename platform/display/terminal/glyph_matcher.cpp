@@ -39,9 +39,11 @@ Picture picture(const std::uint8_t* bits, int height) {
   };
   for (int pass = 0; pass < 2; ++pass) {
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < 8; ++x) b[y * 8 + x] = at(a, x - 1, y) + 2 * at(a, x, y) + at(a, x + 1, y);
+      for (int x = 0; x < 8; ++x)
+        b[y * 8 + x] = at(a, x - 1, y) + 2 * at(a, x, y) + at(a, x + 1, y);
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < 8; ++x) a[y * 8 + x] = at(b, x, y - 1) + 2 * at(b, x, y) + at(b, x, y + 1);
+      for (int x = 0; x < 8; ++x)
+        a[y * 8 + x] = at(b, x, y - 1) + 2 * at(b, x, y) + at(b, x, y + 1);
   }
   p.v = a;
   return p;
@@ -71,7 +73,7 @@ double likeness(const Picture& a, const Picture& b, int height) {
         vb += db * db;
       }
       double r = (va < 1e-9 || vb < 1e-9) ? ((va < 1e-9 && vb < 1e-9) ? 1.0 : 0.0)
-                                           : cov / std::sqrt(va * vb);
+                                          : cov / std::sqrt(va * vb);
       best = std::max(best, r);
     }
   return best - kInkWeight * std::abs(a.mass - b.mass) / n;
@@ -140,8 +142,8 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
   static const struct {
     char32_t symbol;
     int mask;  // 1 TL, 2 TR, 4 BL, 8 BR
-  } quadrants[] = {{0x2596, 4},  {0x2597, 8},  {0x2598, 1},  {0x2599, 13}, {0x259A, 9},
-                   {0x259B, 7},  {0x259C, 11}, {0x259D, 2},  {0x259E, 6},  {0x259F, 14}};
+  } quadrants[] = {{0x2596, 4}, {0x2597, 8},  {0x2598, 1}, {0x2599, 13}, {0x259A, 9},
+                   {0x259B, 7}, {0x259C, 11}, {0x259D, 2}, {0x259E, 6},  {0x259F, 14}};
   for (const auto& q : quadrants)
     make(q.symbol, [&](int x, int y) {
       int bit = (y < h2 ? 1 : 4) << (x < 4 ? 0 : 1);
@@ -149,18 +151,21 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
     });
   for (int k = 1; k <= 7; ++k) {
     if (k == 4) continue;  // the half blocks have CP437 codes
-    make(static_cast<char32_t>(0x2580 + k), [&](int, int y) { return y >= height - height * k / 8; });
+    make(static_cast<char32_t>(0x2580 + k),
+         [&](int, int y) { return y >= height - height * k / 8; });
     make(static_cast<char32_t>(0x2590 - k), [&](int x, int) { return x < k; });
   }
   make(0x2594, [&](int, int y) { return y < height / 8; });  // upper eighth
   // Heavy arrows, drawn as a filled head on a thick shaft, shown as the
   // usual arrow characters: fonts often draw their arrows this way.
-  int mid = height * 6 / 16;    // the row a left or right arrow runs along
-  int head = height / 4;        // rows of an up or down arrow's head
+  int mid = height * 6 / 16;  // the row a left or right arrow runs along
+  int head = height / 4;      // rows of an up or down arrow's head
   int length = height * 10 / 16;
   int top = (height - length) / 2;
-  make(U'\u2190', [&](int x, int y) { return x <= 4 ? std::abs(y - mid) <= x : std::abs(y - mid) <= 1; });
-  make(U'\u2192', [&](int x, int y) { return x >= 3 ? std::abs(y - mid) <= 7 - x : std::abs(y - mid) <= 1; });
+  make(U'\u2190',
+       [&](int x, int y) { return x <= 4 ? std::abs(y - mid) <= x : std::abs(y - mid) <= 1; });
+  make(U'\u2192',
+       [&](int x, int y) { return x >= 3 ? std::abs(y - mid) <= 7 - x : std::abs(y - mid) <= 1; });
   make(U'\u2191', [&](int x, int y) {
     int r = y - top;
     if (r < 0 || r >= length) return false;
@@ -173,7 +178,7 @@ void addDrawnBlocks(std::vector<Candidate>& out, int height) {
     if (r < head) return x >= 3 - r && x <= 4 + r;
     return x >= 2 && x <= 5;
   });
-  make(0x2595, [&](int x, int) { return x == 7; });          // right eighth
+  make(0x2595, [&](int x, int) { return x == 7; });  // right eighth
 }
 
 // The standard glyphs offered: arrows, triangles, blocks and shades, box
@@ -183,7 +188,8 @@ bool isCandidateCode(int code) {
   static constexpr std::string_view kMarks = "+-=*/\\|<>()[]_.:!?#";
   return (code >= 0x10 && code <= 0x1F && code != 0x13 && code != 0x14 && code != 0x15) ||
          (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-         (code >= 'a' && code <= 'z') || kMarks.find(static_cast<char>(code)) != std::string_view::npos ||
+         (code >= 'a' && code <= 'z') ||
+         kMarks.find(static_cast<char>(code)) != std::string_view::npos ||
          (code >= 0xB0 && code <= 0xDF) || code == 0xFE || code == 0x07 || code == 0x09;
 }
 
@@ -247,7 +253,8 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
     if (blank(ref, height) && code != 0x00 && code != 0x20 && code != 0xFF) continue;
     // A few dots moved is the same character from another hand.
     int moved = 0;
-    for (int y = 0; y < height; ++y) moved += std::popcount(static_cast<unsigned>(mine[y] ^ ref[y]));
+    for (int y = 0; y < height; ++y)
+      moved += std::popcount(static_cast<unsigned>(mine[y] ^ ref[y]));
     if (moved <= kSameCharacterDots) continue;
     if (cands.empty()) cands = candidates(standard, height);
     table[code] = closestAmong(cands, GlyphBits(mine, height), height, standard, code);
@@ -258,8 +265,9 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
 const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font, int height) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].height == height && entries_[i].font == font) {
-      if (i != 0) std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
-                              entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      if (i != 0)
+        std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                    entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return entries_.front().table;
     }
   }

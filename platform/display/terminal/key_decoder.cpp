@@ -44,16 +44,24 @@ bool controlKey(std::uint8_t b, TerminalInput& in) {
 // Keys of the "CSI n ~" form used by xterm, tmux and the Linux console.
 bool tildeKey(int n, std::uint8_t& scanCode) {
   switch (n) {
-    case 1: case 7: scanCode = scan::Home; return true;
+    case 1:
+    case 7: scanCode = scan::Home; return true;
     case 2: scanCode = scan::Insert; return true;
     case 3: scanCode = scan::Delete; return true;
-    case 4: case 8: scanCode = scan::End; return true;
+    case 4:
+    case 8: scanCode = scan::End; return true;
     case 5: scanCode = scan::PgUp; return true;
     case 6: scanCode = scan::PgDn; return true;
-    case 11: case 12: case 13: case 14: case 15:
-      scanCode = static_cast<std::uint8_t>(scan::F1 + n - 11); return true;
-    case 17: case 18: case 19: case 20: case 21:
-      scanCode = static_cast<std::uint8_t>(scan::F6 + n - 17); return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: scanCode = static_cast<std::uint8_t>(scan::F1 + n - 11); return true;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: scanCode = static_cast<std::uint8_t>(scan::F6 + n - 17); return true;
     case 23: scanCode = 0x85; return true;  // F11
     case 24: scanCode = 0x86; return true;  // F12
     default: return false;
@@ -162,12 +170,13 @@ KeyDecoder::Step KeyDecoder::decodeOne(std::size_t& used, std::vector<TerminalIn
   }
   used = n;
   int code = unicodeToCp437(c);
-  if (code > 0) out.push_back(keyInput(static_cast<std::uint8_t>(code), keyFromChar(static_cast<std::uint8_t>(code)).scan));
+  if (code > 0)
+    out.push_back(keyInput(static_cast<std::uint8_t>(code),
+                           keyFromChar(static_cast<std::uint8_t>(code)).scan));
   return Step::Done;
 }
 
-std::size_t KeyDecoder::decodeEscape(std::vector<TerminalInput>& out, bool force,
-                                     bool& needMore) {
+std::size_t KeyDecoder::decodeEscape(std::vector<TerminalInput>& out, bool force, bool& needMore) {
   const TerminalInput esc = keyInput(27, scan::Esc);
   if (pending_.size() < 2) {
     if (force) {
@@ -199,8 +208,10 @@ std::size_t KeyDecoder::decodeEscape(std::vector<TerminalInput>& out, bool force
     }
     char final = pending_[2];
     std::uint8_t scanCode = 0;
-    if (final == 'M') out.push_back(keyInput(13, scan::Enter));  // keypad Enter
-    else if (letterKey(final, scanCode)) out.push_back(extendedInput(scanCode));
+    if (final == 'M')
+      out.push_back(keyInput(13, scan::Enter));  // keypad Enter
+    else if (letterKey(final, scanCode))
+      out.push_back(extendedInput(scanCode));
     return 3;
   }
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
@@ -214,7 +225,7 @@ std::size_t KeyDecoder::decodeEscape(std::vector<TerminalInput>& out, bool force
     return 2;
   }
   if (c >= 0x20 && c < 0x7F) return 1;  // Alt with punctuation: the key alone
-  out.push_back(esc);  // Esc, then whatever follows on its own
+  out.push_back(esc);                   // Esc, then whatever follows on its own
   return 1;
 }
 
@@ -226,13 +237,14 @@ std::size_t KeyDecoder::decodeCsi(std::vector<TerminalInput>& out, bool& needMor
       return 0;
     }
     char f = pending_[3];
-    if (f >= 'A' && f <= 'E') out.push_back(extendedInput(static_cast<std::uint8_t>(scan::F1 + (f - 'A'))));
+    if (f >= 'A' && f <= 'E')
+      out.push_back(extendedInput(static_cast<std::uint8_t>(scan::F1 + (f - 'A'))));
     return 4;
   }
   std::size_t i = 2;
   for (; i < pending_.size(); ++i) {
     auto b = static_cast<std::uint8_t>(pending_[i]);
-    if (b >= 0x40 && b <= 0x7E) break;           // final byte
+    if (b >= 0x40 && b <= 0x7E) break;   // final byte
     if (b < 0x20 || b > 0x3F) return i;  // broken: drop it
     if (i >= kLongestSequence) {
       skipping_ = true;
@@ -258,13 +270,13 @@ std::size_t KeyDecoder::decodeCsi(std::vector<TerminalInput>& out, bool& needMor
   return i + 1;
 }
 
-void KeyDecoder::mouseReport(std::string_view params, char final,
-                             std::vector<TerminalInput>& out) {
+void KeyDecoder::mouseReport(std::string_view params, char final, std::vector<TerminalInput>& out) {
   int values[3] = {0, 0, 0};
   std::size_t start = 0;
   for (int k = 0; k < 3; ++k) {
     std::size_t end = params.find(';', start);
-    std::string_view part = params.substr(start, end == std::string_view::npos ? params.npos : end - start);
+    std::string_view part =
+        params.substr(start, end == std::string_view::npos ? params.npos : end - start);
     auto r = std::from_chars(part.data(), part.data() + part.size(), values[k]);
     if (r.ec != std::errc() || part.empty()) return;
     if (end == std::string_view::npos) {
@@ -280,8 +292,10 @@ void KeyDecoder::mouseReport(std::string_view params, char final,
   if (final == 'm') {
     mouseButtons_ &= ~bit;
   } else if (b & 32) {
-    if (which == 3) mouseButtons_ = 0;  // moved with nothing held
-    else mouseButtons_ |= bit;
+    if (which == 3)
+      mouseButtons_ = 0;  // moved with nothing held
+    else
+      mouseButtons_ |= bit;
   } else {
     mouseButtons_ |= bit;
   }

@@ -43,7 +43,8 @@ std::vector<std::string> halfBlockRows(const Frame& frame, int cols, int rows, C
         ++count;
       }
     if (count == 0) return std::uint32_t{0};
-    return static_cast<std::uint32_t>(((sum[0] / count) << 16) | ((sum[1] / count) << 8) | (sum[2] / count));
+    return static_cast<std::uint32_t>(((sum[0] / count) << 16) | ((sum[1] / count) << 8) |
+                                      (sum[2] / count));
   };
   for (int r = 0; r < rows; ++r) {
     std::string& line = out[static_cast<std::size_t>(r)];
@@ -92,23 +93,31 @@ std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, i
                                                  int cellWidth, int cellHeight, bool& pixels) {
   pixels = protocol_ != PixelProtocol::None && cellWidth > 0 && cellHeight > 0;
   RgbImage img = rasterize(frame);
-  if (img.width <= 0 || img.height <= 0) return std::vector<std::string>(static_cast<std::size_t>(rows));
+  if (img.width <= 0 || img.height <= 0)
+    return std::vector<std::string>(static_cast<std::size_t>(rows));
 
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK |
-                                                                     CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(
+      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, cols, rows);
   chafa_canvas_config_set_symbol_map(config, symbols);
   switch (depth_) {
-    case ColourDepth::TrueColour: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR); break;
-    case ColourDepth::Colours256: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240); break;
-    case ColourDepth::Colours16: chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16); break;
+    case ColourDepth::TrueColour:
+      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+      break;
+    case ColourDepth::Colours256:
+      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
+      break;
+    case ColourDepth::Colours16:
+      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
+      break;
   }
   if (pixels) {
     chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    chafa_canvas_config_set_pixel_mode(
-        config, protocol_ == PixelProtocol::Kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
+    chafa_canvas_config_set_pixel_mode(config, protocol_ == PixelProtocol::Kitty
+                                                   ? CHAFA_PIXEL_MODE_KITTY
+                                                   : CHAFA_PIXEL_MODE_SIXELS);
   }
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, img.rgb.data(), img.width, img.height,

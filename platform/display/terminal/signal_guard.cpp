@@ -24,7 +24,7 @@ struct State {
   std::size_t restoreLength = 0;
   char reenter[256]{};
   std::size_t reenterLength = 0;
-  struct sigaction previous[NSIG]{};
+  struct sigaction previous[NSIG] {};
   bool installed = false;
 };
 State state;

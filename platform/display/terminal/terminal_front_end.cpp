@@ -5,8 +5,8 @@
 #include <deque>
 #include <string_view>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include "platform/display/terminal/cell_renderer.h"
 #include "platform/display/terminal/colour_depth.h"
@@ -84,8 +84,8 @@ class TerminalFrontEnd : public FrontEnd {
 
   void present(Machine& m) override {
     checkSignals(m);
-    bool changed = m.video.changeCount != shownChangeCount_ || !drawnOnce_ ||
-                   mouseLook(m) != shownMouse_;
+    bool changed =
+        m.video.changeCount != shownChangeCount_ || !drawnOnce_ || mouseLook(m) != shownMouse_;
     if (!changed && !drawDue_) return;
     std::int64_t now = hostNanos();
     if (drawnOnce_ && now - lastDraw_ < pace_) {
@@ -107,7 +107,8 @@ class TerminalFrontEnd : public FrontEnd {
   void finish(Machine& m) override {
     Frame f = captureFrame(m);
     if (!f.graphics)
-      session_->leaveBehind(screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight)), depth_));
+      session_->leaveBehind(
+          screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight)), depth_));
   }
 
  private:

@@ -25,7 +25,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
   termios raw = s->saved_;
   // Every key comes to us as bytes: no echo, no line editing, and Ctrl-C,
   // Ctrl-Z and Ctrl-\ are keys, not signals (the programs decide about them).
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

@@ -17,10 +17,10 @@ struct ExtendedKey {
 
 // The grey keys and their Ctrl forms, as the BIOS reports them.
 constexpr ExtendedKey kExtended[] = {
-    {SDLK_HOME, SDLK_KP_7, scan::Home, 119},  {SDLK_UP, SDLK_KP_8, scan::Up, 0},
+    {SDLK_HOME, SDLK_KP_7, scan::Home, 119},   {SDLK_UP, SDLK_KP_8, scan::Up, 0},
     {SDLK_PAGEUP, SDLK_KP_9, scan::PgUp, 132}, {SDLK_LEFT, SDLK_KP_4, scan::Left, 115},
     {SDLK_RIGHT, SDLK_KP_6, scan::Right, 116}, {SDLK_END, SDLK_KP_1, scan::End, 117},
-    {SDLK_DOWN, SDLK_KP_2, scan::Down, 0},  {SDLK_PAGEDOWN, SDLK_KP_3, scan::PgDn, 118},
+    {SDLK_DOWN, SDLK_KP_2, scan::Down, 0},     {SDLK_PAGEDOWN, SDLK_KP_3, scan::PgDn, 118},
     {SDLK_INSERT, SDLK_KP_0, scan::Insert, 0}, {SDLK_DELETE, SDLK_KP_PERIOD, scan::Delete, 0},
 };
 

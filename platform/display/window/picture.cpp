@@ -52,7 +52,8 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
     dirty.assign(frame.rows, false);
     std::size_t rowBytes = static_cast<std::size_t>(frame.cols) * 2;
     for (int r = 0; r < frame.rows; ++r)
-      dirty[r] = std::memcmp(&frame.cells[r * rowBytes], &frame_.cells[r * rowBytes], rowBytes) != 0;
+      dirty[r] =
+          std::memcmp(&frame.cells[r * rowBytes], &frame_.cells[r * rowBytes], rowBytes) != 0;
     bool oldCursor = cursorDrawn(frame_, cursorOn_), newCursor = cursorDrawn(frame, cursorOn);
     if (oldCursor != newCursor || frame.cursorRow != frame_.cursorRow ||
         frame.cursorCol != frame_.cursorCol || frame.cursorStart != frame_.cursorStart ||
@@ -113,8 +114,10 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
     }
     int end = r;
     while (end < static_cast<int>(dirty.size()) && dirty[end]) ++end;
-    if (frame_.graphics) rasteriseGraphicsRows(r, end);
-    else rasteriseTextRows(r, end);
+    if (frame_.graphics)
+      rasteriseGraphicsRows(r, end);
+    else
+      rasteriseTextRows(r, end);
     changed.first = std::min(changed.first, r * unit);
     changed.last = std::max(changed.last, end * unit);
     r = end;
@@ -134,7 +137,8 @@ void Picture::rasteriseTextRows(int firstRow, int lastRow) {
   Frame part = frame_;
   std::size_t rowBytes = static_cast<std::size_t>(frame_.cols) * 2;
   part.rows = lastRow - firstRow;
-  part.cells.assign(frame_.cells.begin() + firstRow * rowBytes, frame_.cells.begin() + lastRow * rowBytes);
+  part.cells.assign(frame_.cells.begin() + firstRow * rowBytes,
+                    frame_.cells.begin() + lastRow * rowBytes);
   part.cursorRow = frame_.cursorRow - firstRow;
   part.cursorVisible = frame_.cursorVisible && part.cursorRow >= 0 && part.cursorRow < part.rows;
   int pointer = pointerRow(frame_);
@@ -188,7 +192,8 @@ RowSpan scaleRows(const std::uint32_t* source, int sourceWidth, int sourceHeight
   std::uint32_t* previous = nullptr;
   for (int y = out.first; y < out.last; ++y) {
     int sy = static_cast<int>(y * sh / to.h);
-    std::uint32_t* line = destination + static_cast<std::size_t>(to.y + y) * destinationPitch + to.x;
+    std::uint32_t* line =
+        destination + static_cast<std::size_t>(to.y + y) * destinationPitch + to.x;
     if (sy == lastSource && previous) {
       std::memcpy(line, previous, static_cast<std::size_t>(to.w) * 4);
     } else {

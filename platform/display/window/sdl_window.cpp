@@ -142,12 +142,12 @@ void WindowFrontEnd::toggleFullScreen() {
 
 void WindowFrontEnd::handleEvent(Machine& m, const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      break;
+    case SDL_QUIT: closeRequested_ = true; break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-      else redraw_ = true;  // exposed, resized, restored: paint again
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        closeRequested_ = true;
+      else
+        redraw_ = true;  // exposed, resized, restored: paint again
       break;
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
@@ -169,17 +169,20 @@ void WindowFrontEnd::handleEvent(Machine& m, const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                      : 0;
       pointerKnown_ = true;
       pointerX_ = e.button.x;
       pointerY_ = e.button.y;
       if (bit == 0) break;
-      if (e.type == SDL_MOUSEBUTTONDOWN) buttons_.press(bit);
-      else buttons_.release(bit);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        buttons_.press(bit);
+      else
+        buttons_.release(bit);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -221,7 +224,8 @@ void WindowFrontEnd::waitForInput(Machine& m) {
   deliverMouse(m);
   if (!keyboardEmpty(m)) return;
   std::int64_t again = show(m, false);
-  int timeoutMs = static_cast<int>(std::clamp<std::int64_t>((again + 999'999) / 1'000'000, 1, 1000));
+  int timeoutMs =
+      static_cast<int>(std::clamp<std::int64_t>((again + 999'999) / 1'000'000, 1, 1000));
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, timeoutMs)) handleEvent(m, e);
   drainEvents(m);
@@ -304,7 +308,8 @@ void WindowFrontEnd::paint(RowSpan rows, bool whole) {
   if (!direct) {
     if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
       if (staging_) SDL_FreeSurface(staging_);
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
       if (!staging_) return;
       whole = true;
     }
@@ -323,8 +328,10 @@ void WindowFrontEnd::paint(RowSpan rows, bool whole) {
                         : SDL_Rect{to.x, out.first, to.w, out.last - out.first};
   if (sent.w <= 0 || sent.h <= 0) return;
   if (!direct) SDL_BlitSurface(staging_, &sent, surface, &sent);
-  if (whole) SDL_UpdateWindowSurface(window_);
-  else SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
+  if (whole)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, &sent, 1);
   ++stats_.presents;
   stats_.rowsSent += static_cast<std::uint64_t>(sent.h);
 }
@@ -347,8 +354,8 @@ RgbImage WindowFrontEnd::readBack() const {
   img.width = surface->w;
   img.height = surface->h;
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
-  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_RGB24, img.rgb.data(), img.width * 3);
+  SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                    surface->pitch, SDL_PIXELFORMAT_RGB24, img.rgb.data(), img.width * 3);
   return img;
 }
 

@@ -22,7 +22,7 @@ namespace platform {
 
 struct WindowSettings {
   std::string title = "PC";
-  int width = 0;        // window size; 0 chooses a 4:3 size that fits the desktop
+  int width = 0;  // window size; 0 chooses a 4:3 size that fits the desktop
   int height = 0;
   bool hidden = false;  // no window on the desktop (tests, benchmarks)
   bool audio = true;
@@ -46,10 +46,10 @@ class WindowFrontEnd : public FrontEnd {
   void finish(Machine& m) override;
 
   struct Stats {
-    std::uint64_t captures = 0;       // frames taken from the machine
-    std::uint64_t rowsRasterised = 0; // pixel rows of the picture drawn anew
-    std::uint64_t presents = 0;       // updates sent to the desktop
-    std::uint64_t rowsSent = 0;       // window rows in them
+    std::uint64_t captures = 0;        // frames taken from the machine
+    std::uint64_t rowsRasterised = 0;  // pixel rows of the picture drawn anew
+    std::uint64_t presents = 0;        // updates sent to the desktop
+    std::uint64_t rowsSent = 0;        // window rows in them
   };
   Stats stats() const;
   bool audioOpen() const { return audioDevice_ != 0; }
@@ -87,7 +87,7 @@ class WindowFrontEnd : public FrontEnd {
   std::uint64_t shownChangeCount_ = 0;
   bool charsOn_ = true;
   bool cursorOn_ = false;
-  bool redraw_ = true;            // the window needs painting again (exposed, resized)
+  bool redraw_ = true;  // the window needs painting again (exposed, resized)
   FramePacer pacer_{1'000'000'000LL / 60};
   bool fullScreen_ = false;
   bool closeRequested_ = false;

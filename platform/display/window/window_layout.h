@@ -62,10 +62,10 @@ class ButtonLatch {
   bool pending() const { return deferred_ != 0 || reported_ != held_; }
 
  private:
-  int held_ = 0;       // as the host reports them
-  int reported_ = 0;   // as last delivered
-  int fresh_ = 0;      // pressed since the last delivery
-  int deferred_ = 0;   // released before a press was delivered
+  int held_ = 0;      // as the host reports them
+  int reported_ = 0;  // as last delivered
+  int fresh_ = 0;     // pressed since the last delivery
+  int deferred_ = 0;  // released before a press was delivered
 };
 
 // Frames go out at the monitor's pace at most: present() is called from

@@ -19,7 +19,8 @@ std::string describe(const std::vector<TerminalInput>& ins) {
   for (const auto& in : ins) {
     if (in.kind == TerminalInput::Kind::Mouse) {
       if (in.buttons < 0 || in.buttons > 3 || in.col < 0 || in.row < 0) std::abort();
-      s += 'M' + std::to_string(in.col) + ',' + std::to_string(in.row) + ',' + std::to_string(in.buttons);
+      s += 'M' + std::to_string(in.col) + ',' + std::to_string(in.row) + ',' +
+           std::to_string(in.buttons);
     } else {
       s += 'K' + std::to_string(in.key.ascii) + ':' + std::to_string(in.key.scan);
     }
