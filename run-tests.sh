@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds (plain and with sanitizers) and runs every test in both
-# builds; builds the fuzz targets with clang and gives each a short run.
+# Sets up, checks the format, builds (plain and with sanitizers, warnings as
+# errors) and runs every test in both builds; builds the fuzz targets with
+# clang and gives each a short run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+# The sources keep the house format (.clang-format); `clang-format -i FILE` mends one.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror ||
+    { echo "run-tests: the files above are not in the house format"; exit 1; }
+fi
 total=0
 run_suite() {  # build directory, environment for the run
   local dir=$1 log

@@ -2,7 +2,7 @@
 # Installs every Debian package the project needs to build, test and run.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgif-dev libpng-dev libzip-dev libarchive-dev zipcmp zipmerge ziptool libchafa-dev
   console-data zlib1g-dev

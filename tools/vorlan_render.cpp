@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (arg == "--rows") {
+    }
+    if (arg == "--rows") {
       if (++i >= argc) return usageError("--rows needs a number");
       char* end = nullptr;
       long n = std::strtol(argv[i], &end, 10);

@@ -163,7 +163,8 @@ bool parseKeyScript(const std::string& text, std::vector<ScriptEvent>& events, s
     if (line.empty() || line[0] == '#') continue;
     auto space = line.find(' ');
     std::string verb = line.substr(0, space);
-    std::string where = "script line " + std::to_string(lineNo) + ": ";
+    std::string where = "script line ";
+    where += std::to_string(lineNo) + ": ";
     EventParser parse = parserFor(verb);
     if (!parse) {
       error = where + "unknown event '" + verb + "'";

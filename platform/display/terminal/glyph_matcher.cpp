@@ -279,7 +279,7 @@ const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font
   else
     e.table = matchFont(font, 16, builtinFont8x16());
   if (entries_.size() == kRemembered) entries_.pop_back();
-  entries_.insert(entries_.begin(), std::move(e));
+  entries_.insert(entries_.begin(), e);
   return entries_.front().table;
 }
 
