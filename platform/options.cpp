@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -22,6 +23,16 @@ bool takeValue(const std::string& name, int argc, char** argv, int& i, std::stri
     return true;
   }
   return false;
+}
+
+// A relative path taken from the folder the program was started in, once: the
+// viewer changes folders as it browses, and the script and the snapshots must
+// not follow it.
+std::string fromStartFolder(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
 }
 
 }  // namespace
@@ -61,6 +72,8 @@ std::string parseFrontEndOptions(int argc, char** argv, FrontEndOptions& options
     options.display = "headless";
   if ((!options.script.empty() || !options.snapshots.empty()) && options.display != "headless")
     return "--script and --snapshots go with --display=headless";
+  options.script = fromStartFolder(options.script);
+  options.snapshots = fromStartFolder(options.snapshots);
   return "";
 }
 

@@ -21,7 +21,8 @@ struct FrontEndOptions {
 };
 
 // Takes the front-end options out of argv; every other argument is returned
-// in `rest` in order. Returns an error message, or an empty string.
+// in `rest` in order. A relative script or snapshot folder is made absolute
+// from the current folder. Returns an error message, or an empty string.
 std::string parseFrontEndOptions(int argc, char** argv, FrontEndOptions& options,
                                  std::vector<std::string>& rest);
 

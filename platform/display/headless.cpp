@@ -35,7 +35,15 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
     const ScriptEvent& ev = events_[next_++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Snap: snap(m, ev.name); continue;
-      case ScriptEvent::Kind::Key: pushKey(m, ev.key); return;
+      case ScriptEvent::Kind::Key:
+        pushKey(m, ev.key);
+        // A repeated key stays the next event until it has been pressed its count.
+        if (++pressed_ < ev.repeat) {
+          --next_;
+        } else {
+          pressed_ = 0;
+        }
+        return;
       case ScriptEvent::Kind::Wait:
         waitUntilNanos_ = machineNanos(m) + static_cast<std::int64_t>(ev.seconds * 1e9);
         return;

@@ -29,6 +29,7 @@ class HeadlessFrontEnd : public FrontEnd {
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
+  int pressed_ = 0;  // presses of the next event so far, when it is a repeated key
   std::string snapshotDir_;
   std::int64_t waitUntilNanos_ = -1;
   std::vector<std::string> problems_;

@@ -1,6 +1,7 @@
 #include "platform/display/key_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -33,18 +34,24 @@ struct ScriptLine {
 // Each parser adds the line's events, or says what is wrong with it.
 using EventParser = bool (*)(const ScriptLine&, std::vector<ScriptEvent>&, std::string& problem);
 
-// "key Space x3": the last word may be a repeat count.
+// A last word of "x" and digits is a repeat count.
+bool isRepeatWord(const std::string& word) {
+  return word.size() > 1 && word[0] == 'x' &&
+         word.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// "key Space x3": the key is stored once with its count, so a large count
+// costs nothing until it is played.
 bool parseKeyLine(const ScriptLine& line, std::vector<ScriptEvent>& events, std::string& problem) {
   std::string name = trim(line.rest);
   int repeat = 1;
   auto last = name.rfind(' ');
-  if (last != std::string::npos && name.size() > last + 2 && name[last + 1] == 'x' &&
-      parseInt(name.substr(last + 2), repeat)) {
+  if (last != std::string::npos && isRepeatWord(name.substr(last + 1))) {
+    if (!parseInt(name.substr(last + 2), repeat) || repeat < 1 || repeat > kMaxKeyRepeat) {
+      problem = "repeat count must be from 1 to " + std::to_string(kMaxKeyRepeat);
+      return false;
+    }
     name = trim(name.substr(0, last));
-  }
-  if (repeat < 1) {
-    problem = "repeat count must be at least 1";
-    return false;
   }
   std::string cp = utf8ToCp437(name);
   auto key = keyFromName(cp.size() == 1 ? cp : name);
@@ -55,7 +62,8 @@ bool parseKeyLine(const ScriptLine& line, std::vector<ScriptEvent>& events, std:
   ScriptEvent ev = line.event;
   ev.kind = ScriptEvent::Kind::Key;
   ev.key = *key;
-  for (int i = 0; i < repeat; ++i) events.push_back(ev);
+  ev.repeat = repeat;
+  events.push_back(ev);
   return true;
 }
 
@@ -77,8 +85,10 @@ bool parseWaitLine(const ScriptLine& line, std::vector<ScriptEvent>& events, std
   char* end = nullptr;
   std::string value = trim(line.rest);
   double s = std::strtod(value.c_str(), &end);
-  if (value.empty() || *end != '\0' || s < 0) {
-    problem = "wait needs a number of seconds";
+  // strtod also takes "nan", "inf" and numbers too large for any clock.
+  if (value.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > kMaxWaitSeconds) {
+    problem = "wait needs a number of seconds from 0 to " +
+              std::to_string(static_cast<int>(kMaxWaitSeconds));
     return false;
   }
   ScriptEvent ev = line.event;

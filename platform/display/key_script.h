@@ -1,8 +1,10 @@
 // Key scripts for the headless front end: one event per line.
 //
-//   key NAME [xN]        a key (one printable character, or Enter, Esc, F1 ...)
+//   key NAME [xN]        a key (one printable character, or Enter, Esc, F1 ...),
+//                        N times (at most kMaxKeyRepeat)
 //   type TEXT            each character of the rest of the line as a key
-//   wait SECONDS         no input until the clock has moved on that much
+//   wait SECONDS         no input until the clock has moved on that much (at
+//                        most kMaxWaitSeconds)
 //   mouse BUTTONS ROW COL  pointer on that text cell, buttons left|right|both|none
 //   snap NAME            write the screen to the snapshot folder
 //   quit                 end the program at its next input read
@@ -17,10 +19,18 @@
 
 namespace platform {
 
+// Bounds of a script line. A key repeated more often than a person could type
+// it, or a wait longer than a program ever needs, is a mistake in the script:
+// the headless clock runs only as fast as the program polls, so an hour of
+// waiting already takes some seconds.
+inline constexpr int kMaxKeyRepeat = 100000;
+inline constexpr double kMaxWaitSeconds = 3600;
+
 struct ScriptEvent {
   enum class Kind { Key, Wait, Mouse, Snap, Quit };
   Kind kind = Kind::Key;
   BiosKey key;           // Key
+  int repeat = 1;        // Key: how many times it is pressed
   double seconds = 0;    // Wait
   int buttons = 0;       // Mouse: bit 0 left, bit 1 right
   int row = 1, col = 1;  // Mouse: 1-based text cell

@@ -38,6 +38,22 @@ TEST(Probe, EchoesScriptedKeysAndExitsCleanly) {
   EXPECT_EQ(runHeadless("tools/platform-probe", "", dir / "snaps", "--machine bogus=1"), 2);
 }
 
+TEST(Probe, BadScriptLineEndsTheRunBeforeItStartsWithStatusTwo) {
+  vorlan_test::TempDir temp("e2e-bad");
+  std::ofstream(temp / "script.txt") << "key a\nwait 1e300\n";
+  std::string cmd = std::string(VORLAN_BINARY_DIR) +
+                    "/tools/platform-probe --display=headless --script " + temp.str() +
+                    "/script.txt >/dev/null 2>" + temp.str() + "/errors.txt";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+  std::ifstream in(temp / "errors.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("script.txt: script line 2: wait needs a number of seconds"),
+            std::string::npos)
+      << text.str();
+}
+
 // Runs a built program with no front end named, no terminal, and the
 // environment changed by `env` (arguments of env(1)); gives its status and
 // what it wrote on stderr.

@@ -195,6 +195,24 @@ key Esc
   EXPECT_EQ(back.highlighted(), ".\\");
 }
 
+// A relative script and snapshot folder name places in the folder the viewer
+// was started from, however far it goes from there.
+TEST(ViewerBrowser, RelativeScriptAndSnapshotsStayWhereTheViewerWasStarted) {
+  TempDir tmp("relative");
+  fs::path pack = makePack(tmp.path(), {"A.ANS", "SUB/"});
+  std::ofstream(tmp / "s.txt") << "key S\nwait 0.5\nkey Enter\nsnap inside\nkey Esc\n";
+  std::string cmd = "cd '" + tmp.str() + "' && '" + VORLAN_BINARY_DIR +
+                    "/viewer/vorlan-v' --display=headless --script s.txt --snapshots snaps pack"
+                    " >/dev/null 2>errors.txt";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  Snapshot inside = readSnapshot(tmp / "snaps" / "inside.cells");
+  ASSERT_TRUE(inside.loaded);
+  EXPECT_EQ(inside.listName(kListTop + 1), "..\\");
+  EXPECT_FALSE(fs::exists(pack / "SUB" / "snaps"));
+}
+
 TEST(ViewerBrowser, HelpWindowScrollsAndCloses) {
   TempDir tmp("help");
   fs::path pack = copySample(tmp.path());

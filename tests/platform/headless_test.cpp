@@ -40,28 +40,50 @@ TEST(KeyScript, ParsesEveryEventKind) {
   std::string error;
   ASSERT_TRUE(
       platform::parseKeyScript("# comment\n\nkey Down x3\nkey a\nkey F8\ntype hi é\nwait "
-                               "1.5\nmouse right 22 5\nsnap one\nquit\n",
+                               "1.5\nmouse right 22 5\nsnap one\nquit\nkey x x100000\n",
                                events, error))
       << error;
-  ASSERT_EQ(events.size(), 3u + 1 + 1 + 4 + 1 + 1 + 1 + 1);
+  ASSERT_EQ(events.size(), 1u + 1 + 1 + 4 + 1 + 1 + 1 + 1 + 1);
   EXPECT_EQ(events[0].key.scan, platform::scan::Down);
-  EXPECT_EQ(events[3].key.ascii, 'a');
-  EXPECT_EQ(events[4].key.scan, platform::scan::F8);
-  EXPECT_EQ(events[8].key.ascii, 0x82);  // é in CP437
-  EXPECT_DOUBLE_EQ(events[9].seconds, 1.5);
-  EXPECT_EQ(events[10].buttons, 2);
-  EXPECT_EQ(events[10].row, 22);
-  EXPECT_EQ(events[11].name, "one");
-  EXPECT_EQ(events[12].kind, platform::ScriptEvent::Kind::Quit);
+  EXPECT_EQ(events[0].repeat, 3);
+  EXPECT_EQ(events[1].key.ascii, 'a');
+  EXPECT_EQ(events[1].repeat, 1);
+  EXPECT_EQ(events[2].key.scan, platform::scan::F8);
+  EXPECT_EQ(events[6].key.ascii, 0x82);  // é in CP437
+  EXPECT_DOUBLE_EQ(events[7].seconds, 1.5);
+  EXPECT_EQ(events[8].buttons, 2);
+  EXPECT_EQ(events[8].row, 22);
+  EXPECT_EQ(events[9].name, "one");
+  EXPECT_EQ(events[10].kind, platform::ScriptEvent::Kind::Quit);
+  EXPECT_EQ(events[11].key.ascii, 'x');
+  EXPECT_EQ(events[11].repeat, 100000);
 }
 
 TEST(KeyScript, RejectsBadLinesNamingTheLine) {
-  for (const char* bad :
-       {"key Nope\n", "wait soon\n", "mouse middle 1 1\n", "snap ../x\n", "jump\n"}) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"key Nope\n", "script line 1: unknown key 'Nope'"},
+      {"\nkey a x0\n", "script line 2: repeat count must be from 1 to 100000"},
+      {"key a x100001\n", "script line 1: repeat count must be from 1 to 100000"},
+      {"key a x2000000000\n", "script line 1: repeat count must be from 1 to 100000"},
+      {"key a x99999999999999999999\n", "script line 1: repeat count must be from 1 to 100000"},
+      {"wait soon\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"wait nan\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"wait inf\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"wait 1e300\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"wait 3600.5\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"wait -1\n", "script line 1: wait needs a number of seconds from 0 to 3600"},
+      {"mouse middle 1 1\n", "script line 1: mouse buttons must be left, right, both or none"},
+      {"snap ../x\n", "script line 1: snap needs a plain name"},
+      {"jump\n", "script line 1: unknown event 'jump'"},
+  };
+  for (const Case& c : cases) {
     std::vector<platform::ScriptEvent> events;
     std::string error;
-    EXPECT_FALSE(platform::parseKeyScript(bad, events, error)) << bad;
-    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    EXPECT_FALSE(platform::parseKeyScript(c.script, events, error)) << c.script;
+    EXPECT_EQ(error, c.error);
   }
 }
 
@@ -107,6 +129,21 @@ TEST(Headless, EndOfScriptEndsTheProgramAtItsNextReadWithoutAFinalSnapshot) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(reads, 1);
   EXPECT_FALSE(fs::exists(dir / "snaps" / "final.txt"));
+}
+
+TEST(Headless, RepeatedKeyIsPressedItsCountOneReadAtATime) {
+  TempDir dir;
+  auto options = scripted(dir, "key b x100000\nkey Esc\nwait 3600\nwait 3600\nkey q\n");
+  int bs = 0;
+  double endTime = 0;
+  int status = platform::runProgram("test", options, [&](platform::Machine& m) {
+    while (platform::readKeyWait(m).ascii == 'b') ++bs;
+    platform::readKeyWait(m);
+    endTime = platform::machineSeconds(m);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(bs, 100000);
+  EXPECT_NEAR(endTime, 7200, 1);
 }
 
 TEST(Headless, EmptyPollsLetAMillisecondPass) {
