@@ -1,6 +1,7 @@
 // Times what a person waits for: a 1024x768 picture read and drawn by
-// showGif, and one frame of the screen saver at 1024x768. Prints processor
-// time per run; asserts nothing.
+// showGif, a 65535x65535 interlaced one (goal: given up within a second),
+// and one frame of the screen saver at 1024x768. Prints processor time per
+// run; asserts nothing.
 #include <gif_lib.h>
 #include <time.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "graphics/gif_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "viewer/graphics/screen_saver.h"
@@ -100,6 +102,13 @@ int main() {
   report("showGif, 1024x768 (mode sets, palette, key)", 30, [&] {
     platform::pushKey(m, {' ', platform::scan::Space});
     vorlan::showGif(m, kit, path, 5);
+  });
+
+  // Every row of its first three passes comes before the last pass's rows.
+  auto huge = vorlan_test::makeFlatGif(65535, 65535, true);
+  report("svgaDrawGif, 65535x65535 interlaced (goal < 1 s)", 3, [&] {
+    vorlan::svgaSetMode1024x768(m, kit);
+    vorlan::svgaDrawGifBytes(m, kit, vorlan::kDrawSet, 0, 0, huge);
   });
 
   vorlan::svgaSetMode1024x768(m, kit);

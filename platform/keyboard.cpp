@@ -56,13 +56,18 @@ std::optional<BiosKey> readKeyNoWait(Machine& m) {
   return key;
 }
 
-std::optional<BiosKey> pollKeyBusy(Machine& m) {
-  if (m.clock.virtualTime) return readKeyNoWait(m);
+bool keyAvailableBusy(Machine& m) {
+  if (m.clock.virtualTime) return keyAvailable(m);
   if (m.keyboard.buffer.empty()) pump(m);
   if (m.keyboard.buffer.empty()) {
     if (m.frontEnd) m.frontEnd->present(m);
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+std::optional<BiosKey> pollKeyBusy(Machine& m) {
+  if (!keyAvailableBusy(m)) return std::nullopt;
   BiosKey key = m.keyboard.buffer.front();
   m.keyboard.buffer.pop_front();
   return key;

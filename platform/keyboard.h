@@ -21,6 +21,9 @@ std::optional<BiosKey> readKeyNoWait(Machine& m);
 // poll only shows the picture when due and keeps the processor; the virtual
 // clock moves on as for any poll, so scripted waits still arrive.
 std::optional<BiosKey> pollKeyBusy(Machine& m);
+// As keyAvailable, for a loop that looks between pieces of work, as
+// pollKeyBusy does: the key stays in the buffer.
+bool keyAvailableBusy(Machine& m);
 // AH=00h: waits for a key.
 BiosKey readKeyWait(Machine& m);
 // AH=01h: whether a key waits, leaving it in the buffer.

@@ -36,6 +36,42 @@ void check(int rc, const char* what) {
   if (rc == GIF_ERROR) throw std::runtime_error(what);
 }
 
+void putWord(std::vector<std::uint8_t>& out, int value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// LZW codes of a two-bit picture, packed low bit first, with the code width
+// following the table as a decoder grows it.
+struct CodeWriter {
+  static constexpr int kClear = 4, kEnd = 5, kFirstFree = 6;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t pending = 0;
+  int pendingBits = 0;
+  int width = 3, widthLimit = 8, nextCode = kFirstFree;
+
+  void put(int code) {
+    pending |= static_cast<std::uint32_t>(code) << pendingBits;
+    pendingBits += width;
+    for (; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+      bytes.push_back(static_cast<std::uint8_t>(pending & 0xFF));
+    if (nextCode < 4097 && ++nextCode > widthLimit && width < 12) {
+      widthLimit <<= 1;
+      ++width;
+    }
+  }
+  void clear() {
+    put(kClear);
+    width = 3;
+    widthLimit = 8;
+    nextCode = kFirstFree;
+  }
+  void finish() {
+    put(kEnd);
+    if (pendingBits > 0) bytes.push_back(static_cast<std::uint8_t>(pending & 0xFF));
+  }
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> rampColours(int n, int step) {
@@ -103,6 +139,44 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe) {
   EGifCloseFile(gif, &error);
   if (global) GifFreeMapObject(global);
   if (local) GifFreeMapObject(local);
+  return out;
+}
+
+std::vector<std::uint8_t> makeFlatGif(int width, int height, bool interlace) {
+  std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '7', 'a'};
+  putWord(out, width);
+  putWord(out, height);
+  out.insert(out.end(), {0x81, 0, 0});  // a global table of four colours
+  out.insert(out.end(), {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255});
+  out.push_back(',');
+  putWord(out, 0);
+  putWord(out, 0);
+  putWord(out, width);
+  putWord(out, height);
+  out.push_back(interlace ? 0x40 : 0);
+  out.push_back(2);  // the smallest code size
+
+  // After a clear, code 1 is one pixel of colour 1 and each next code the
+  // string of the last plus one more pixel: the entry the decoder is just
+  // making. Well before the table is full it is cleared again.
+  CodeWriter codes;
+  std::uint64_t left = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  while (left > 0) {
+    codes.clear();
+    for (std::uint64_t length = 1; length <= 4000 && left > 0; ++length) {
+      std::uint64_t run = std::min(length, left);
+      codes.put(run == 1 ? 1 : static_cast<int>(run) + CodeWriter::kFirstFree - 2);
+      left -= run;
+    }
+  }
+  codes.finish();
+  for (std::size_t at = 0; at < codes.bytes.size(); at += 255) {
+    std::size_t n = std::min<std::size_t>(255, codes.bytes.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), codes.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+               codes.bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  out.insert(out.end(), {0, ';'});
   return out;
 }
 

@@ -29,6 +29,11 @@ std::vector<std::uint8_t> makeGif(const GifRecipe& recipe);
 // The pixels makeGif draws when none are given.
 std::vector<std::uint8_t> gifPixels(const GifRecipe& recipe);
 
+// A picture of colour 1 alone, of any size up to 65535 x 65535, with valid
+// data to its last pixel: its codes are written straight, each one pixel
+// longer than the last, so even the largest is a few megabytes made at once.
+std::vector<std::uint8_t> makeFlatGif(int width, int height, bool interlace);
+
 // A table of n colours with entry i = (i * 3 + c) * step, cut to 0..255.
 std::vector<std::uint8_t> rampColours(int n, int step);
 

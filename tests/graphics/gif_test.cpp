@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/gif_fixture.h"
+#include "platform/clock.h"
 #include "platform/video_bios.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
@@ -151,6 +152,68 @@ TEST(GifDecoding, ImagesReachingPastTheScreenAreCutAtItsEdges) {
   EXPECT_EQ(platform::getPixel(*m, 300, 190), pixels[0]);
   EXPECT_EQ(platform::getPixel(*m, 319, 199), pixels[9 * 40 + 19]);
   EXPECT_EQ(m->video.frameBuffer.size(), 320u * 200u);
+}
+
+TEST(GifDecoding, LargePicturesStopOnceNothingMoreCanBeSeenOrTheWaitWouldBeLong) {
+  // Valid data to the last pixel, all of colour 1. The virtual clock moves a
+  // millisecond each time decoding looks for a key, once a megapixel.
+  struct Case {
+    const char* name;
+    int width, height;
+    bool interlace;
+    int x;
+    int status;
+    std::vector<std::pair<int, int>> drawn, untouched;  // pixels at 640x480
+    double mostSeconds;
+  } cases[] = {
+      {"interlaced 2000x2000: every visible row",
+       2000,
+       2000,
+       true,
+       0,
+       kGifOk,
+       {{639, 0}, {639, 4}, {639, 2}, {639, 479}},
+       {},
+       0.005},
+      {"65535x65535 in rows: stops below the screen",
+       65535,
+       65535,
+       false,
+       0,
+       kGifOk,
+       {{0, 0}, {639, 479}},
+       {},
+       0.035},
+      {"65535x65535 interlaced: only the first pass in time",
+       65535,
+       65535,
+       true,
+       0,
+       kGifUnfinished,
+       {{0, 0}, {639, 8}, {639, 472}},
+       {{0, 4}, {0, 2}, {0, 1}, {639, 479}},
+       0.065},
+      {"65535x65535 interlaced right of the screen: nothing to decode",
+       65535,
+       65535,
+       true,
+       640,
+       kGifOk,
+       {},
+       {{639, 0}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = vorlan_test::makeFlatGif(c.width, c.height, c.interlace);
+    auto m = vorlan_test::makeMachine();
+    SvgaKit kit;
+    svgaSetMode640x480(*m, kit);
+    EXPECT_EQ(svgaDrawGifBytes(*m, kit, kDrawSet, c.x, 0, bytes), c.status);
+    for (auto [x, y] : c.drawn) EXPECT_EQ(platform::getPixel(*m, x, y), 1) << x << "," << y;
+    for (auto [x, y] : c.untouched) EXPECT_EQ(platform::getPixel(*m, x, y), 0) << x << "," << y;
+    EXPECT_LE(platform::machineSeconds(*m), c.mostSeconds);
+  }
 }
 
 TEST(SvgaKit, LinesAreClippedAndCombinedByOperation) {

@@ -188,6 +188,37 @@ TEST(ShowGif, KeyTypedDuringDrawingEndsTheDisplayAtOnce) {
   EXPECT_EQ(m->video.mode, 3);
 }
 
+TEST(ShowGif, KeyOrSignalDuringALongDecodingEndsItAtOnce) {
+  // 65535x65535 interlaced takes seconds to decode to its last visible row;
+  // it looks for input once a megapixel, a millisecond of the virtual clock.
+  vorlan_test::TempDir dir("showgif-huge");
+  std::string path =
+      vorlan_test::writeFile(dir.str(), "HUGE.GIF", vorlan_test::makeFlatGif(65535, 65535, true));
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "a signal" : "a key");
+    auto m = vorlan_test::makeMachine();
+    WatchingFrontEnd frontEnd;
+    frontEnd.onPump = [signal](platform::Machine& m, int pump) {
+      if (pump < 3) return;
+      if (signal) throw platform::ProgramEnd{143, true};
+      platform::pushKey(m, {27, platform::scan::Esc});
+    };
+    m->frontEnd = &frontEnd;
+    SvgaKit kit;
+    if (signal) {
+      EXPECT_THROW(showGif(*m, kit, path, 3), platform::ProgramEnd);
+    } else {
+      showGif(*m, kit, path, 3);
+      EXPECT_TRUE(platform::keyboardEmpty(*m));  // the key ended the display
+      EXPECT_TRUE(m->speaker.played.empty());
+      EXPECT_EQ(m->video.mode, 3);
+    }
+    EXPECT_EQ(frontEnd.pumps, 3);
+    EXPECT_LT(platform::machineSeconds(*m), 0.01);
+    EXPECT_EQ(frontEnd.seen.mode, 0x101);  // the picture was on show meanwhile
+  }
+}
+
 TEST(ShowGif, WithoutAChipsetNothingIsShownAndNoKeyIsTaken) {
   platform::MachineConfig config;
   config.chipset = 0;

@@ -2,13 +2,14 @@
 //
 // The picture is decoded one line at a time straight into the frame buffer,
 // so memory stays at one line whatever the file claims its size to be, and
-// decoding stops at the last row that can be seen.
+// decoding stops once no row that can be seen is left to come.
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/sequential_file.h"
 #include "platform/video_bios.h"
 #include "viewer/graphics/svga_kit.h"
@@ -130,6 +131,55 @@ void putSpan(std::uint8_t* dst, const GifPixelType* src, int count, int operatio
   }
 }
 
+// Interlaced images come in four passes of rows: every 8th from 0, every 8th
+// from 4, every 4th from 2, every 2nd from 1.
+constexpr int kPassStart[4] = {0, 4, 2, 1};
+constexpr int kPassStep[4] = {8, 8, 4, 2};
+
+// Where an image lands: its screen position and the part of the drawing
+// window it can reach (64-bit: the file and the caller may both push it far
+// away).
+struct DrawArea {
+  long long originX = 0, originY = 0;
+  long long firstCol = 0, lastCol = -1;
+  long long top = 0, bottom = -1;
+  int height = 0;
+
+  bool empty() const { return firstCol > lastCol || top > bottom; }
+  // Whether rows row, row + step ... of the image still put one inside.
+  bool rowsReachWindow(int row, int step) const {
+    long long first = row;
+    if (originY + first < top) first += (top - originY - first + step - 1) / step * step;
+    return first < height && originY + first <= bottom;
+  }
+};
+
+// Whether any row from `row` of `pass` on, in this pass or a later one, can
+// still be seen: the data comes pass after pass, so once none can, the rest
+// of the picture need not be decoded.
+bool anyRowLeftToSee(const DrawArea& area, int passes, int pass, int row) {
+  if (area.empty()) return false;
+  if (passes == 1) return area.rowsReachWindow(row, 1);
+  if (area.rowsReachWindow(row, kPassStep[pass])) return true;
+  for (int later = pass + 1; later < passes; ++later)
+    if (area.rowsReachWindow(kPassStart[later], kPassStep[later])) return true;
+  return false;
+}
+
+// Decoding goes on only while it may still be worth the wait: between
+// pieces of this many pixels it looks for a key (which ends the picture, as
+// it would have after drawing) and lets the front end deliver signals; and a
+// picture that needs more than the budget to reach its last visible row (a
+// huge interlaced one: every row of the first passes must be decoded to get
+// to the last) stops there. Pictures up to 1024x768 never look at all.
+constexpr long long kPixelsBetweenLooks = 1LL << 20;
+constexpr long long kDecodeBudgetPixels = 1LL << 26;
+
+int finishDrawing(Machine& m, int status) {
+  platform::touchVideo(m);
+  return status;
+}
+
 int drawGif(Machine& m, SvgaKit& kit, int operation, int x, int y, GifInput& input) {
   OpenedGif opened;
   openToFirstImage(input, opened);
@@ -138,48 +188,43 @@ int drawGif(Machine& m, SvgaKit& kit, int operation, int x, int y, GifInput& inp
   int width = image.Width, height = image.Height;
   if (width <= 0 || height <= 0) return kGifOk;
 
-  int left = std::max(kit.windowLeft, 0), top = std::max(kit.windowTop, 0);
-  int right = std::min(kit.windowRight, m.video.gfxWidth - 1);
-  int bottom = std::min(kit.windowBottom, m.video.gfxHeight - 1);
-  bool visible = right >= left && bottom >= top;
-  // Screen position of the image's first column and row (64-bit: the file
-  // and the caller may both push it far away).
-  long long originX = static_cast<long long>(x) + image.Left;
-  long long originY = static_cast<long long>(y) + image.Top;
-  long long firstCol = std::max<long long>(left, originX);
-  long long lastCol = std::min<long long>(right, originX + width - 1);
-
-  // Interlaced images come in four passes of rows: every 8th from 0, every
-  // 8th from 4, every 4th from 2, every 2nd from 1.
-  static constexpr int kPassStart[4] = {0, 4, 2, 1};
-  static constexpr int kPassStep[4] = {8, 8, 4, 2};
+  DrawArea area;
+  area.originX = static_cast<long long>(x) + image.Left;
+  area.originY = static_cast<long long>(y) + image.Top;
+  area.firstCol = std::max<long long>(std::max(kit.windowLeft, 0), area.originX);
+  area.lastCol = std::min<long long>(std::min(kit.windowRight, m.video.gfxWidth - 1),
+                                     area.originX + width - 1);
+  area.top = std::max(kit.windowTop, 0);
+  area.bottom = std::min(kit.windowBottom, m.video.gfxHeight - 1);
+  area.height = height;
   int passes = image.Interlace ? 4 : 1;
 
   std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  long long decoded = 0, sinceLook = 0;
   for (int pass = 0; pass < passes; ++pass) {
     int start = image.Interlace ? kPassStart[pass] : 0;
     int step = image.Interlace ? kPassStep[pass] : 1;
     for (int row = start; row < height; row += step) {
-      long long screenY = originY + row;
-      // Below the window nothing more of this pass, and in the last pass
-      // nothing at all, can be seen: the rest need not be decoded.
-      if (screenY > bottom && pass == passes - 1) {
+      if (!anyRowLeftToSee(area, passes, pass, row)) return finishDrawing(m, kGifOk);
+      if (decoded >= kDecodeBudgetPixels) return finishDrawing(m, kGifUnfinished);
+      if (sinceLook >= kPixelsBetweenLooks) {
+        sinceLook = 0;
         platform::touchVideo(m);
-        return kGifOk;
+        if (platform::keyAvailableBusy(m)) return finishDrawing(m, kGifOk);
       }
-      if (DGifGetLine(opened.gif, line.data(), width) == GIF_ERROR) {
-        platform::touchVideo(m);
-        return kGifBadFile;
-      }
-      if (!visible || screenY < top || screenY > bottom || firstCol > lastCol) continue;
+      if (DGifGetLine(opened.gif, line.data(), width) == GIF_ERROR)
+        return finishDrawing(m, kGifBadFile);
+      decoded += width;
+      sinceLook += width;
+      long long screenY = area.originY + row;
+      if (screenY < area.top || screenY > area.bottom) continue;
       std::uint8_t* dst = m.video.frameBuffer.data() +
-                          static_cast<std::size_t>(screenY) * m.video.gfxWidth + firstCol;
-      putSpan(dst, line.data() + (firstCol - originX), static_cast<int>(lastCol - firstCol + 1),
-              operation);
+                          static_cast<std::size_t>(screenY) * m.video.gfxWidth + area.firstCol;
+      putSpan(dst, line.data() + (area.firstCol - area.originX),
+              static_cast<int>(area.lastCol - area.firstCol + 1), operation);
     }
   }
-  platform::touchVideo(m);
-  return kGifOk;
+  return finishDrawing(m, kGifOk);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ using GifPalette = std::array<std::uint8_t, 768>;
 inline constexpr int kGifOk = 1;
 inline constexpr int kGifCannotOpen = 0;
 inline constexpr int kGifNotGif = -1;
-inline constexpr int kGifBadFile = -4;  // cut short, corrupt, or no image in it
+inline constexpr int kGifBadFile = -4;     // cut short, corrupt, or no image in it
+inline constexpr int kGifUnfinished = -5;  // too large to decode to its last visible row
 
 // Drawing operations of svgaDrawLine and svgaDrawGif.
 inline constexpr int kDrawNothing = 0;
@@ -80,9 +81,11 @@ int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& heigh
 
 // Decodes the first image and draws it with the logical screen's top-left
 // corner at (x, y), clipped to the drawing window. Operation 0 draws nothing
-// and gives 1; otherwise 1 when the image decoded to its end (or to the last
-// row that can be seen), else a status of svgaGifInfo. What was decoded
-// before a failure stays drawn.
+// and gives 1; otherwise 1 when the image decoded to its end, to the last row
+// that can be seen, or until a key was pressed (a large picture looks for
+// keys while it decodes, and leaves the key for the caller); kGifUnfinished
+// when it would take too long to get there; else a status of svgaGifInfo.
+// What was decoded before a failure stays drawn.
 int svgaDrawGif(platform::Machine& m, SvgaKit& kit, int operation, int x, int y,
                 const std::string& fileName);
 int svgaDrawGifBytes(platform::Machine& m, SvgaKit& kit, int operation, int x, int y,
