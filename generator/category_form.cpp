@@ -238,6 +238,9 @@ std::string editAnswer(Console& c, const std::string& text, int length, int row,
     } else if (key == key::Enter || key == key::Escape || key == key::Up || key == key::Down) {
       hideCursor(c);
       break;
+    } else if (key.size() > 1) {
+      // A key that is no character (F1, PgUp ...) has nothing to put in a
+      // field: stored, its NUL and scan code would end up in the file.
     } else {
       moved = false;
     }

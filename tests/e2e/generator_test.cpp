@@ -90,7 +90,7 @@ TEST_F(Generator, EscOnTheMenuSavesTheQuickInfoOnly) {
 
 // Musician opened first, then Ansi/Ascii Artist: Ansi is written first.
 // The sysop answer is typed on the Ansi form; the Musician yes/no is never
-// toggled; F1 typed into the Ansi free text is stored as NUL and its scan code.
+// toggled; F1 and PgUp typed into the Ansi free text change nothing.
 const char* kTwoCategories =
     "key Down x6\nkey Enter\n"                    // Musician
     "key Up x4\nkey Enter\ntype 12\nkey Enter\n"  // field 20: 12
@@ -100,7 +100,7 @@ const char* kTwoCategories =
     "key Up\nkey l\nkey Enter\nkey Y\n"                  // field 13: Y
     "key Down\nkey Enter\ntype Dark Tower\nkey Up\n"     // field 14
     "key Down x8\nkey Enter\n"                           // field 22 toggled
-    "key Down\nkey Enter\ntype ok\nkey F1\nkey Enter\n"  // field 23
+    "key Down\nkey Enter\ntype o\nkey F1\nkey PgUp\ntype k\nkey Enter\n"  // field 23
     "snap form\nkey Esc\n"
     "snap menu\nkey Esc\n";
 
