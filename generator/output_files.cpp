@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "generator/title_logo.h"
@@ -63,15 +65,51 @@ std::string hostPath(const std::string& directory, const std::string& name) {
   return directory.empty() ? name : platform::joinPath(directory, name);
 }
 
+// Writes all of `bytes` to the open file; false with errno set when it could not.
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The file is written whole or not at all: the bytes go to a new file beside
+// it, which then takes its name. A link planted under that name is replaced,
+// never followed, and a write that fails (a full disk) leaves the old file as
+// it was rather than empty.
 void writeWholeFile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw platform::HostFailure{"cannot create " + path + ": " + std::strerror(errno)};
-  std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-  int writeError = written == bytes.size() ? 0 : errno;
-  if (std::fclose(f) != 0 && writeError == 0) writeError = errno;
-  if (written != bytes.size() || writeError != 0)
-    throw platform::HostFailure{"cannot write " + path + ": " +
-                                std::strerror(writeError ? writeError : EIO)};
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw platform::HostFailure{"cannot create " + path + ": " + std::strerror(errno)};
+  // A new file gets the permissions any new file of the user gets.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool written = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    throw platform::HostFailure{"cannot write " + path + ": " + std::strerror(error)};
+  }
+}
+
+bool isLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -144,7 +182,8 @@ std::string archiveName(const std::string& handle) {
   std::string prefix = handle.substr(0, 2);
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     auto ch = static_cast<unsigned char>(prefix[i]);
-    bool unsafe = ch < 0x20 || ch == 0x7F || ch == '/' || ch == '\\' || (i == 0 && ch == '.');
+    bool unsafe = ch < 0x20 || ch == 0x7F || std::strchr("/\\*?:|\"<>", ch) != nullptr ||
+                  (i == 0 && ch == '.');
     if (unsafe) prefix[i] = '_';
   }
   return prefix + "-vrnap.zip";
@@ -166,8 +205,15 @@ void runArchiver(const std::string& archive, const std::string& fileName,
     throw platform::HostFailure{"cannot add " + fileName + " to " + archivePath + ": " + reason};
   };
 
+  std::error_code ec;
+  if (std::filesystem::is_directory(archivePath, ec)) fail(archivePath + " is a folder");
+  // libzip writes a new archive beside the old one and renames it over the
+  // name. An archive of that name is added to; a link in its place is not
+  // read (it could bring another archive's entries into this one) but
+  // replaced by a new archive.
+  int flags = isLink(archivePath) ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE;
   int errorCode = 0;
-  zip_t* zip = zip_open(archivePath.c_str(), ZIP_CREATE, &errorCode);
+  zip_t* zip = zip_open(archivePath.c_str(), flags, &errorCode);
   if (!zip) {
     zip_error_t error;
     zip_error_init_with_code(&error, errorCode);

@@ -17,11 +17,14 @@ std::string descriptionFileText(const Applicant& a);
 
 // The archive's name as CP437 text: the handle's first two characters and
 // "-vrnap.zip". A character that would change where the archive is written
-// (a path separator, a control character, or a leading dot) becomes "_".
+// (a path separator, a control character, or a leading dot) or that DOS
+// could not put in a file name (* ? : | " < >) becomes "_".
 std::string archiveName(const std::string& handle);
 
-// Create or replace the file in `directory` (empty: the current directory).
-// A file that cannot be written throws platform::HostFailure naming it.
+// Create or replace the file in `directory` (empty: the current directory),
+// through a new file renamed over the name: a link of that name is replaced,
+// not followed, and a failed write keeps the old file. A file that cannot be
+// written throws platform::HostFailure naming it.
 void writeAppFile(const Applicant& a, const std::string& directory = {});
 void writeDescriptionFile(const Applicant& a, const std::string& directory = {});
 

@@ -1,7 +1,13 @@
 #include "generator/output_files.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -128,6 +134,8 @@ TEST(ArchiveName, FirstTwoCharactersAsTypedAndUnsafeOnesReplaced) {
       {"x.", "x.-vrnap.zip"},       {"a/b", "a_-vrnap.zip"},
       {"\\\\", "__-vrnap.zip"},     {std::string("\0;", 2), "_;-vrnap.zip"},
       {"\x1b\x7f", "__-vrnap.zip"}, {"\x81p", "\x81p-vrnap.zip"},
+      {"*?", "__-vrnap.zip"},       {":|", "__-vrnap.zip"},
+      {"\"<", "__-vrnap.zip"},      {">x", "_x-vrnap.zip"},
   };
   for (const Case& c : cases) EXPECT_EQ(generator::archiveName(c.handle), c.name) << c.handle;
 }
@@ -206,6 +214,139 @@ TEST_F(OutputFilesInDirectory, ArchiveNameBeyondAsciiIsWrittenAsUtf8) {
   write(dir / "vorlan.app", "app\r\n");
   generator::runArchiver("\x81p-vrnap.zip", "vorlan.app", dir.string());
   EXPECT_TRUE(fs::exists(dir / "\xc3\xbcp-vrnap.zip"));  // u with diaeresis
+}
+
+// What a failure says, or "" when there was none.
+std::string failureOf(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const platform::HostFailure& f) {
+    return f.message;
+  }
+  return "";
+}
+
+// Writes the three outputs for the handle "Pe" into `dir`.
+void writeAllOutputs(const fs::path& dir) {
+  Applicant a = quickInfoOnly();
+  generator::writeAppFile(a, dir.string());
+  generator::writeDescriptionFile(a, dir.string());
+  generator::runArchiver("Pe-vrnap.zip", "vorlan.app", dir.string());
+  generator::runArchiver("Pe-vrnap.zip", "file_id.diz", dir.string());
+}
+
+TEST_F(OutputFilesInDirectory, LinksUnderTheNamesAreReplacedNotFollowed) {
+  vorlan_test::TempDir elsewhere("gen-elsewhere");
+  write(elsewhere / "notes.txt", "precious\n");
+  write(elsewhere / "other.txt", "also precious\n");
+  write(elsewhere / "secret.txt", "not for the group\n");
+  generator::runArchiver("secret.zip", "secret.txt", elsewhere.str());
+  std::string secretZip = read(elsewhere / "secret.zip");
+  fs::create_symlink(elsewhere / "notes.txt", dir / "vorlan.app");
+  fs::create_symlink(elsewhere / "other.txt", dir / "file_id.diz");
+  fs::create_symlink(elsewhere / "secret.zip", dir / "Pe-vrnap.zip");
+
+  writeAllOutputs(dir);
+  EXPECT_EQ(read(elsewhere / "notes.txt"), "precious\n");
+  EXPECT_EQ(read(elsewhere / "other.txt"), "also precious\n");
+  EXPECT_EQ(read(elsewhere / "secret.zip"), secretZip);
+  for (const char* name : {"vorlan.app", "file_id.diz", "Pe-vrnap.zip"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+  EXPECT_EQ(read(dir / "vorlan.app"), generator::appFileText(quickInfoOnly()));
+  auto packed = entries(dir / "Pe-vrnap.zip");
+  ASSERT_EQ(packed.size(), 2u);
+  EXPECT_EQ(packed[0].first, "vorlan.app");
+  EXPECT_EQ(packed[1].first, "file_id.diz");
+}
+
+TEST_F(OutputFilesInDirectory, ArchiveNameTakenByAFolderIsSaid) {
+  write(dir / "vorlan.app", "app\r\n");
+  fs::create_directories(dir / "Pe-vrnap.zip");
+  std::string message =
+      failureOf([&] { generator::runArchiver("Pe-vrnap.zip", "vorlan.app", dir.string()); });
+  EXPECT_NE(message.find("Pe-vrnap.zip is a folder"), std::string::npos) << message;
+}
+
+// Runs `write` in a child process that can put at most `fileSizeLimit` bytes
+// into a file (a full disk, as far as the writer can tell), or, with
+// `readOnly`, as a user who may not write in the folder; gives the message it
+// failed with, or "" when it did not fail.
+std::string failureInChild(const std::function<void()>& write, rlim_t fileSizeLimit,
+                           bool readOnly) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    bool ready = true;
+    if (fileSizeLimit != RLIM_INFINITY) {
+      std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    // The superuser writes anywhere; the folder's bits hold for anyone else.
+    if (readOnly && ::geteuid() == 0) ready = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    std::string message = ready ? failureOf(write) : "cannot set up the child";
+    ssize_t ignored = ::write(out[1], message.data(), message.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return message;
+}
+
+TEST_F(OutputFilesInDirectory, FullDiskOrReadOnlyFolderFailsAndKeepsTheOldFiles) {
+  struct Case {
+    const char* name;
+    rlim_t fileSizeLimit;
+    bool readOnly;
+    const char* says;
+  } cases[] = {
+      {"full disk", 10, false, "File too large"},
+      {"read-only folder", RLIM_INFINITY, true, "Permission denied"},
+  };
+  const std::string oldApp(300, 'a'), oldDiz = "old diz\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vorlan_test::TempDir work("gen-fail");
+    fs::path folder = work / "app";
+    fs::create_directories(folder);
+    write(folder / "vorlan.app", oldApp);
+    write(folder / "file_id.diz", oldDiz);
+    generator::runArchiver("Pe-vrnap.zip", "vorlan.app", folder.string());
+    std::string oldZip = read(folder / "Pe-vrnap.zip");
+    if (c.readOnly) {
+      fs::permissions(work.path(), fs::perms::owner_all | fs::perms::others_exec);
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    Applicant a = quickInfoOnly();
+    std::string app = failureInChild([&] { generator::writeAppFile(a, folder.string()); },
+                                     c.fileSizeLimit, c.readOnly);
+    EXPECT_NE(app.find("vorlan.app: " + std::string(c.says)), std::string::npos) << app;
+    std::string diz = failureInChild([&] { generator::writeDescriptionFile(a, folder.string()); },
+                                     c.fileSizeLimit, c.readOnly);
+    EXPECT_NE(diz.find("file_id.diz: " + std::string(c.says)), std::string::npos) << diz;
+    std::string zip = failureInChild(
+        [&] { generator::runArchiver("Pe-vrnap.zip", "file_id.diz", folder.string()); },
+        c.fileSizeLimit, c.readOnly);
+    EXPECT_NE(zip.find("Pe-vrnap.zip"), std::string::npos) << zip;
+
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(read(folder / "vorlan.app"), oldApp);
+    EXPECT_EQ(read(folder / "file_id.diz"), oldDiz);
+    EXPECT_EQ(read(folder / "Pe-vrnap.zip"), oldZip);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 3);  // no half-written file left beside them
+  }
 }
 
 TEST_F(OutputFilesInDirectory, ArchiveThatCannotBeWrittenIsAFailure) {
