@@ -9,7 +9,8 @@
 namespace platform {
 
 // Reads a font file, looking first in `startDirectory` (an art pack may bring
-// its own fonts), then beside the running program. Nothing when neither has
+// its own fonts), then beside the running program (a build), then in the data
+// folder of an installed copy (installedDataDirectory). Nothing when none has
 // a file of at least 4096 bytes; callers then keep the font they have.
 // The files are only read, never created or changed.
 std::optional<std::array<std::uint8_t, 4096>> readFontFile(const std::string& startDirectory,
@@ -17,5 +18,8 @@ std::optional<std::array<std::uint8_t, 4096>> readFontFile(const std::string& st
 
 // The folder of the running program.
 std::string programDirectory();
+// Where `cmake --install` puts the fonts, found from the program's folder
+// (<prefix>/bin/../share/vorlan); empty when the program's folder is unknown.
+std::string installedDataDirectory();
 
 }  // namespace platform

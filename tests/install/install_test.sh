@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# An installed copy as a user gets it: `cmake --install` into a fresh prefix
+# puts the programs in bin/, the fonts in share/vorlan/ and the manual pages
+# in share/man/man1/; the installed viewer, started from another folder,
+# draws the same browser and help screens as the one in the build tree
+# (headless snapshots compared picture for picture, so a font it did not
+# find shows), and the installed vorlan-render draws what the built one does.
+# Exits 77 (skipped) when cmake is missing.
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build=$(cd "${1:?build dir}" && pwd) || exit 1
+source=$(cd "${2:?source dir}" && pwd) || exit 1
+command -v cmake >/dev/null || { echo "skipped: no cmake"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+
+for program in vorlan-v vorlanap vorlan-render; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
+  page=$prefix/share/man/man1/$program.1
+  if [ ! -f "$page" ]; then
+    fail "share/man/man1/$program.1 not installed"
+  elif command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+      man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$program.1 does not format cleanly: $warnings"
+  fi
+done
+for n in 1 2 3; do
+  cmp -s "$build/data/vrl-fnt$n.bin" "$prefix/share/vorlan/vrl-fnt$n.bin" ||
+    fail "share/vorlan/vrl-fnt$n.bin missing or not the built font"
+done
+
+# The browser shows the key pictures of font 1, the help window the arrows
+# of font 3. The sample pack brings no fonts of its own.
+cat >"$work/script" <<'SCRIPT'
+wait 5
+snap browser
+key F1
+wait 3
+snap help
+key Esc
+wait 3
+key Esc
+wait 3
+SCRIPT
+mkdir -p "$work/elsewhere"
+view() {  # PROGRAM SNAPSHOT_DIR
+  (cd "$work/elsewhere" && "$1" --display=headless --seed 7 --script "$work/script" \
+    --snapshots "$2" "$source/sample") >/dev/null 2>"$work/errors" ||
+    fail "$1 failed: $(cat "$work/errors")"
+}
+view "$build/viewer/vorlan-v" "$work/built"
+view "$prefix/bin/vorlan-v" "$work/installed"
+for snap in browser help; do
+  for kind in txt cells png; do
+    cmp -s "$work/built/$snap.$kind" "$work/installed/$snap.$kind" ||
+      fail "installed viewer: $snap.$kind differs from the build's"
+  done
+done
+
+art=$source/sample/VORLAN.ANS
+(cd "$work/elsewhere" && "$build/tools/vorlan-render" --out "$work/built.png" "$art" &&
+  "$prefix/bin/vorlan-render" --out "$work/installed.png" "$art") ||
+  fail "vorlan-render failed"
+cmp -s "$work/built.png" "$work/installed.png" || fail "installed vorlan-render draws otherwise"
+"$prefix/bin/vorlanap" --version >/dev/null || fail "installed vorlanap does not start"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
