@@ -70,6 +70,34 @@ key Esc
   EXPECT_EQ(end.listName(kListBottom), "E.ANS");
 }
 
+// The example of the README: a key sent while the highlight runs is lost; a
+// script waits for the run to end.
+TEST(ViewerBrowser, KeyDuringARunIsLostAndAWaitLetsItThrough) {
+  TempDir tmp("run-keys");
+  fs::path pack = makePack(tmp.path(), {"ADIR/", "ZDIR/"});
+  ViewerRun run = runViewer(pack, R"(
+key End
+key Enter
+wait 1
+snap lost
+key Home
+wait 1
+key End
+wait 1
+key Enter
+wait 1
+snap entered
+key Esc
+)");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  Snapshot lost = run.snap("lost");
+  EXPECT_EQ(lost.highlighted(), "ZDIR\\");
+  EXPECT_EQ(lost.listName(kListTop + 2), "ADIR\\");
+  Snapshot entered = run.snap("entered");
+  EXPECT_EQ(entered.listName(kListTop + 1), "..\\");
+  EXPECT_EQ(entered.listName(kListTop + 2), "");
+}
+
 TEST(ViewerBrowser, TagsUntagsAndChangesTheMask) {
   TempDir tmp("tags");
   fs::path pack = copySample(tmp.path());

@@ -2,8 +2,9 @@
 # The terminal front end as a person meets it, in tmux at 80x25:
 #   - platform-probe: keys typed in tmux arrive as the right BIOS keys, and
 #     the terminal's modes are back after Esc and after SIGTERM;
-#   - vorlan-v on the sample pack: the capture-pane text of the browser and
-#     of a viewed file equals the headless snapshot text of the same screen
+#   - vorlan-v on the sample pack: the capture-pane text of the browser, of
+#     a viewed file and of the browser after PgDn equals the headless
+#     snapshot text of the same screen
 #     (cells whose glyph the loaded font redraws hold the symbol the
 #     terminal shows for it), and the modes are back after Esc and SIGTERM.
 # Exits 77 (skipped) when tmux, python3 or the programs are missing.
@@ -123,6 +124,11 @@ wait 0.35
 snap view2
 key Esc
 wait 3
+key PgDn
+wait 1
+snap paged1
+wait 0.35
+snap paged2
 key Esc
 wait 3
 SCRIPT
@@ -196,6 +202,10 @@ if expect_screen viewer browser "browser"; then
   wait_for_text viewer "this terminal has 70x20" 5 || fail "no notice in a 70x20 terminal"
   tm resize-window -t viewer -x 80 -y 25
   expect_screen viewer browser "browser after resizing" || true
+  # PgDn lets the highlight run down a page by itself; the script's
+  # "key PgDn" and "wait 1" must come to the same screen.
+  tm send-keys -t viewer NPage
+  expect_screen viewer paged "browser after PgDn" || true
 fi
 tm send-keys -t viewer C-c  # harmless in the viewer
 sleep 0.5
