@@ -95,12 +95,13 @@ const char* kTwoCategories =
     "key Down x6\nkey Enter\n"                    // Musician
     "key Up x4\nkey Enter\ntype 12\nkey Enter\n"  // field 20: 12
     "key Esc\n"
-    "key Enter\n"                                        // Ansi/Ascii Artist
-    "key Down\nkey Enter\ntype Bob Smith\nkey Enter\n"   // field 2
-    "key Up\nkey l\nkey Enter\nkey Y\n"                  // field 13: Y
-    "key Down\nkey Enter\ntype Dark Tower\nkey Up\n"     // field 14
-    "key Down x8\nkey Enter\n"                           // field 22 toggled
-    "key Down\nkey Enter\ntype o\nkey F1\nkey PgUp\ntype k\nkey Enter\n"  // field 23
+    "key Enter\n"                                       // Ansi/Ascii Artist
+    "key Down\nkey Enter\ntype Bob Smith\nkey Enter\n"  // field 2
+    "key Up\nkey l\nkey Enter\nkey Y\n"                 // field 13: Y
+    "key Down\nkey Enter\ntype Dark Tower\nkey Up\n"    // field 14
+    "key Down x8\nkey Enter\n"                          // field 22 toggled
+    "key Down\nkey Enter\ntype o\nkey F1\n"             // field 23
+    "key PgUp\ntype k\nkey Enter\n"
     "snap form\nkey Esc\n"
     "snap menu\nkey Esc\n";
 
