@@ -5,7 +5,8 @@
 #   - vorlan-v on the sample pack: the capture-pane text of the browser and
 #     of a viewed file equals the headless snapshot text of the same screen
 #     (cells whose glyph the loaded font redraws hold the symbol the
-#     terminal shows for it), and the modes are back after Esc and SIGTERM.
+#     terminal shows for it), also after the wheel scrolled the list, and the
+#     modes are back after Esc and SIGTERM.
 # Exits 77 (skipped) when tmux, python3 or the programs are missing.
 #   tmux_session_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -123,6 +124,11 @@ wait 0.35
 snap view2
 key Esc
 wait 3
+key Down x2
+wait 1
+snap wheel1
+wait 0.35
+snap wheel2
 key Esc
 wait 3
 SCRIPT
@@ -196,6 +202,12 @@ if expect_screen viewer browser "browser"; then
   wait_for_text viewer "this terminal has 70x20" 5 || fail "no notice in a 70x20 terminal"
   tm resize-window -t viewer -x 80 -y 25
   expect_screen viewer browser "browser after resizing" || true
+  # Two clicks of the wheel towards the user, as the terminal reports them
+  # (SGR button 65), move the highlight as two Downs: the list scrolls.
+  tm send-keys -t viewer -l $'\e[<65;40;22M'
+  sleep 0.2
+  tm send-keys -t viewer -l $'\e[<65;40;22M'
+  expect_screen viewer wheel "browser after the wheel" || true
 fi
 tm send-keys -t viewer C-c  # harmless in the viewer
 sleep 0.5
