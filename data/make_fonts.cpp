@@ -8,7 +8,8 @@
 //   vrl-fnt1.bin      browser font: CP437 with the function-key icons
 //   vrl-fnt2.bin      viewing font: plain CP437
 //   vrl-fnt3.bin      help font: CP437 with four arrows
-//   builtin_font.cpp  the viewing font and the 8x8 font compiled in
+//   builtin_font.cpp  the viewing font and the 8x8 font compiled in, and our
+//                     own glyphs with the characters a terminal shows for them
 // Each .bin is 256 glyphs x 16 bytes, one byte a scan line, bit 7 leftmost.
 // Any fault in the inputs stops the build with a message naming it.
 #include <zlib.h>
@@ -84,15 +85,40 @@ Font8 compose8x8(const std::string& dir) {
 }
 
 // Our own glyphs, drawn in a text file: '#' a lit dot, '.' a dark one.
-//   font NAME            the font the following glyphs go into
-//   glyph CODE           16 lines of 8 dots
-//   pair LEFT RIGHT      16 lines of 16 dots: two glyphs side by side
-// Codes are two hexadecimal digits. A code drawn twice in one font must show
-// the same picture both times (two legends may share a half). Lines starting
-// with ';' and blank lines are ignored.
-struct OwnGlyphs {
-  std::map<std::string, std::map<int, std::array<std::uint8_t, 16>>> fonts;
+//   font NAME                 the font the following glyphs go into
+//   glyph CODE "S"            16 lines of 8 dots
+//   pair LEFT RIGHT "SS"      16 lines of 16 dots: two glyphs side by side
+// Codes are two hexadecimal digits; the quoted UTF-8 text holds, for each
+// code, the character a terminal shows in its place. A code drawn twice in
+// one font must be drawn and shown the same both times (two legends may
+// share a half). Lines starting with ';' and blank lines are ignored.
+struct OwnGlyph {
+  std::array<std::uint8_t, 16> bits{};
+  char32_t shown = 0;
+  bool operator==(const OwnGlyph&) const = default;
 };
+
+struct OwnGlyphs {
+  std::map<std::string, std::map<int, OwnGlyph>> fonts;
+};
+
+// The characters of a UTF-8 text; false when it is not UTF-8.
+bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      auto cont = static_cast<unsigned char>(text[i + k]);
+      if ((cont & 0xC0) != 0x80) return false;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    out.push_back(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
 
 OwnGlyphs readOwnGlyphs(const std::string& path) {
   std::ifstream in(path);
@@ -137,9 +163,18 @@ OwnGlyphs readOwnGlyphs(const std::string& path) {
       fail("unknown line '" + lines[i] + "'");
     }
     if (fontName.empty()) fail("glyphs before the first 'font' line");
+    std::string rest;
+    std::getline(head, rest);
+    std::size_t open = rest.find('"'), close = rest.rfind('"');
+    std::vector<char32_t> shown;
+    if (open == std::string::npos || close == open || rest.find_first_not_of(' ') != open ||
+        close + 1 != rest.size() || !decodeUtf8(rest.substr(open + 1, close - open - 1), shown) ||
+        shown.size() != codes.size())
+      fail("'" + lines[i] + "' does not end in the quoted characters a terminal shows, one a code");
     std::size_t width = codes.size() * 8;
     if (i + 16 >= lines.size()) fail("picture of '" + lines[i] + "' has fewer than 16 lines");
-    std::vector<std::array<std::uint8_t, 16>> glyphs(codes.size());
+    std::vector<OwnGlyph> glyphs(codes.size());
+    for (std::size_t g = 0; g < codes.size(); ++g) glyphs[g].shown = shown[g];
     for (int y = 0; y < 16; ++y) {
       const std::string& row = lines[i + 1 + y];
       if (row.size() != width || row.find_first_not_of(".#") != std::string::npos)
@@ -149,7 +184,7 @@ OwnGlyphs readOwnGlyphs(const std::string& path) {
         std::uint8_t bits = 0;
         for (int x = 0; x < 8; ++x)
           if (row[g * 8 + x] == '#') bits |= static_cast<std::uint8_t>(0x80 >> x);
-        glyphs[g][y] = bits;
+        glyphs[g].bits[y] = bits;
       }
     }
     auto& font = out.fonts[fontName];
@@ -158,7 +193,7 @@ OwnGlyphs readOwnGlyphs(const std::string& path) {
       if (!added && it->second != glyphs[g]) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02X", codes[g]);
-        fail(std::string("code ") + hex + " drawn twice with different pictures");
+        fail(std::string("code ") + hex + " drawn or shown twice in different ways");
       }
     }
     i += 17;
@@ -171,7 +206,7 @@ Font16 withOwnGlyphs(const Font16& base, const OwnGlyphs& own, const std::string
   auto it = own.fonts.find(name);
   if (it == own.fonts.end()) return font;
   for (const auto& [code, glyph] : it->second)
-    for (int y = 0; y < 16; ++y) font[code * 16 + y] = glyph[y];
+    for (int y = 0; y < 16; ++y) font[code * 16 + y] = glyph.bits[y];
   return font;
 }
 
@@ -199,7 +234,29 @@ std::string arrayBody(const std::array<std::uint8_t, N>& a, int bytesPerGlyph) {
   return s;
 }
 
-std::string builtinSource(const Font16& font16, const Font8& font8) {
+// Every glyph of our own as an initialiser: code, shown character, lines.
+std::string ownGlyphsBody(const OwnGlyphs& own, std::size_t& count) {
+  std::string s;
+  char buf[40];
+  count = 0;
+  for (const auto& [name, glyphs] : own.fonts)
+    for (const auto& [code, glyph] : glyphs) {
+      std::snprintf(buf, sizeof buf, "\n      {0x%02X, 0x%04X, {{", code,
+                    static_cast<unsigned>(glyph.shown));
+      s += buf;
+      for (int y = 0; y < 16; ++y) {
+        std::snprintf(buf, sizeof buf, "%s0x%02X", y ? ", " : "", glyph.bits[y]);
+        s += buf;
+      }
+      s += "}}},  // " + name;
+      ++count;
+    }
+  return s;
+}
+
+std::string builtinSource(const Font16& font16, const Font8& font8, const OwnGlyphs& own) {
+  std::size_t count = 0;
+  std::string glyphs = ownGlyphsBody(own, count);
   return "// Generated by data/make_fonts.cpp from the host's console fonts; do not edit.\n"
          "#include \"platform/builtin_font.h\"\n\n"
          "namespace platform {\n\n"
@@ -209,7 +266,12 @@ std::string builtinSource(const Font16& font16, const Font8& font8) {
          "\n  }};\n  return font;\n}\n\n"
          "const std::array<std::uint8_t, 2048>& builtinFont8x8() {\n"
          "  static const std::array<std::uint8_t, 2048> font{{" +
-         arrayBody(font8, 8) + "\n  }};\n  return font;\n}\n\n}  // namespace platform\n";
+         arrayBody(font8, 8) +
+         "\n  }};\n  return font;\n}\n\n"
+         "std::span<const OwnGlyph> ownGlyphs() {\n"
+         "  static const std::array<OwnGlyph, " +
+         std::to_string(count) + "> glyphs{{" + glyphs +
+         "\n  }};\n  return glyphs;\n}\n\n}  // namespace platform\n";
 }
 
 }  // namespace
@@ -233,7 +295,7 @@ int main(int argc, char** argv) {
     writeFile(out + "/vrl-fnt1.bin", asBytes(withOwnGlyphs(cp437, own, "vrl-fnt1.bin")));
     writeFile(out + "/vrl-fnt2.bin", asBytes(cp437));
     writeFile(out + "/vrl-fnt3.bin", asBytes(withOwnGlyphs(cp437, own, "vrl-fnt3.bin")));
-    writeFile(out + "/builtin_font.cpp", builtinSource(cp437, font8));
+    writeFile(out + "/builtin_font.cpp", builtinSource(cp437, font8, own));
   } catch (const BuildError& e) {
     std::fprintf(stderr, "make_fonts: %s\n", e.what());
     return 1;

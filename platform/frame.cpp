@@ -46,4 +46,11 @@ Frame captureFrame(const Machine& m) {
   return f;
 }
 
+bool pointerCell(const Frame& f, int& row, int& col) {
+  if (!f.mouseShown || f.graphics || f.rows <= 0 || f.cols <= 0) return false;
+  col = f.cols <= 40 ? f.mouseX / 16 : f.mouseX / 8;
+  row = f.mouseY * f.rows / 200;
+  return row >= 0 && row < f.rows && col >= 0 && col < f.cols;
+}
+
 }  // namespace platform

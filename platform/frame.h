@@ -38,4 +38,9 @@ struct Frame {
 
 Frame captureFrame(const Machine& m);
 
+// The text cell (0-based) the driver's pointer covers while it is shown: its
+// 640x200 units spread over the screen's columns and rows. False when the
+// pointer is hidden, off the screen, or the frame is a graphics one.
+bool pointerCell(const Frame& f, int& row, int& col);
+
 }  // namespace platform

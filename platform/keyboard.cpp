@@ -38,12 +38,13 @@ std::uint8_t scanForChar(std::uint8_t ch) {
 }  // namespace
 
 bool pushKey(Machine& m, BiosKey key) {
-  if (m.keyboard.buffer.size() >= kKeyboardBufferSize) return false;
+  if (keyboardFull(m)) return false;
   m.keyboard.buffer.push_back(key);
   return true;
 }
 
 bool keyboardEmpty(const Machine& m) { return m.keyboard.buffer.empty(); }
+bool keyboardFull(const Machine& m) { return m.keyboard.buffer.size() >= kKeyboardBufferSize; }
 
 std::optional<BiosKey> readKeyNoWait(Machine& m) {
   if (m.keyboard.buffer.empty()) pump(m);

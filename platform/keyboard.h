@@ -12,6 +12,7 @@ namespace platform {
 // the real BIOS beeped); returns whether it was taken.
 bool pushKey(Machine& m, BiosKey key);
 bool keyboardEmpty(const Machine& m);
+bool keyboardFull(const Machine& m);
 
 // AH=01h/00h without waiting: the next key, or nothing. Polls the front end
 // first; an empty poll lets a little time pass (see clock.h).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
+
 namespace platform {
 
 void mouseVector(const Machine& m, std::uint16_t& segment, std::uint16_t& offset) {
@@ -66,6 +68,15 @@ void setHostMouse(Machine& m, int x, int y, int buttons) {
 
 bool mousePointerShown(const Machine& m) {
   return m.mouse.driver == MouseDriverKind::Present && m.mouse.showCounter >= 0;
+}
+
+int mouseWheel(Machine& m, int clicks) {
+  if (m.mouse.driver != MouseDriverKind::Present) return 0;
+  BiosKey arrow{0, clicks > 0 ? scan::Up : scan::Down};
+  long long wanted = clicks > 0 ? clicks : -static_cast<long long>(clicks);
+  int taken = 0;
+  while (taken < wanted && pushKey(m, arrow)) ++taken;
+  return taken;
 }
 
 }  // namespace platform

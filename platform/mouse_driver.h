@@ -27,4 +27,12 @@ void int33(Machine& m, MouseRegisters& regs);
 void setHostMouse(Machine& m, int x, int y, int buttons);
 bool mousePointerShown(const Machine& m);
 
+// From a front end: the wheel turned `clicks` away from the user (negative:
+// towards). The programs ask the driver only for buttons and position, so
+// the driver hands each click to them as an arrow key, Up away from the user
+// and Down towards: the wheel scrolls whatever the arrow keys scroll.
+// Returns the clicks taken; a full keyboard buffer takes no more, as it
+// takes no more typed keys, and without a driver the wheel does nothing.
+int mouseWheel(Machine& m, int clicks);
+
 }  // namespace platform

@@ -92,10 +92,8 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
       for (int x = 0; x < cellW; ++x)
         putRgb(img, f.cursorCol * cellW + x, f.cursorRow * cellH + y, pal[fg].data());
   }
-  if (o.mouseOn && f.mouseShown) {
-    // The driver's 200 lines cover every text row: 8 a row in 25 rows, 4 in 50.
-    int cellCol = f.mouseX / 8, cellRow = f.mouseY * f.rows / 200;
-    if (f.cols <= 40) cellCol = f.mouseX / 16;
+  int cellRow = 0, cellCol = 0;
+  if (o.mouseOn && pointerCell(f, cellRow, cellCol)) {
     for (int y = 0; y < cellH; ++y)
       for (int x = 0; x < cellW; ++x) invertRgb(img, cellCol * cellW + x, cellRow * cellH + y);
   }

@@ -62,6 +62,25 @@ TEST(ReadKeyOrClick, AHeldButtonCountsAsSpace) {
   EXPECT_EQ(vorlan::readKeyOrClick(*m, 0), "");
 }
 
+TEST(MouseWheel, ClicksArriveAsArrowKeysWhileTheBufferHasRoom) {
+  auto m = makeMachine();
+  EXPECT_EQ(platform::mouseWheel(*m, -2), 2);  // towards the user
+  EXPECT_EQ(platform::mouseWheel(*m, 1), 1);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), platform::key::Down);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), platform::key::Down);
+  EXPECT_EQ(vorlan::readKey(*m), platform::key::Up);
+  EXPECT_EQ(vorlan::readKey(*m), "");
+  // The fifteen-key buffer takes no more than it has room for.
+  EXPECT_EQ(platform::mouseWheel(*m, 40), 15);
+  EXPECT_EQ(platform::mouseWheel(*m, -1), 0);
+  // No driver, no wheel.
+  for (auto setting : {platform::MouseSetting::Absent, platform::MouseSetting::BareIret}) {
+    auto without = makeMachine(withMouse(setting));
+    EXPECT_EQ(platform::mouseWheel(*without, 3), 0);
+    EXPECT_TRUE(platform::keyboardEmpty(*without));
+  }
+}
+
 TEST(BrowserClickMap, RowsAndLegends) {
   struct Case {
     bool left, right;

@@ -71,8 +71,8 @@ TEST(Fonts, BuiltInViewingFontIsTheViewingFontFile) {
   EXPECT_EQ(litDots(&builtin[' ' * 16], 16, 0, 8, 0, 16), 0);
 }
 
-TEST(Fonts, BrowserFontChangesExactlyTheLegendIcons) {
-  std::vector<int> expected;
+TEST(Fonts, BrowserFontChangesExactlyTheLegendIconsAndTheFrameMark) {
+  std::vector<int> expected{0x87};
   for (int c = 0xC1; c <= 0xCC; ++c) expected.push_back(c);
   for (int c = 0xD0; c <= 0xD2; ++c) expected.push_back(c);
   auto font = fontFile(1);
@@ -148,22 +148,29 @@ TEST(Fonts, GeneratorRefusesBadGlyphPictures) {
     for (int i = 0; i < n; ++i) out += s;
     return out;
   };
-  std::string otherD2 = "pair D1 D2\n" + repeat(row16, 15) + "...............#\n";
+  std::string otherD2 = "pair D1 D2 \"xx\"\n" + repeat(row16, 15) + "...............#\n";
+  std::string otherShownD2 = "pair D1 D2 \"xy\"\n" + repeat(row16, 16);
   struct Case {
     const char* fault;
     std::string text;
   };
   const Case cases[] = {
-      {"too few lines", "font vrl-fnt3.bin\nglyph 8A\n" + repeat(row8, 15)},
-      {"wrong width", "font vrl-fnt3.bin\nglyph 8A\n" + repeat(row8, 15) + ".........\n"},
-      {"stray character", "font vrl-fnt3.bin\nglyph 8A\n" + repeat(row8, 15) + "...x....\n"},
-      {"bad code", "font vrl-fnt3.bin\nglyph 8G\n" + repeat(row8, 16)},
-      {"negative code", "font vrl-fnt3.bin\nglyph -1\n" + repeat(row8, 16)},
-      {"unknown font", "font vrl-fnt9.bin\nglyph 8A\n" + repeat(row8, 16)},
-      {"no font line", "glyph 8A\n" + repeat(row8, 16)},
-      {"font without a name", "font vrl-fnt3.bin\nfont\nglyph 8A\n" + repeat(row8, 16)},
+      {"too few lines", "font vrl-fnt3.bin\nglyph 8A \"<\"\n" + repeat(row8, 15)},
+      {"wrong width", "font vrl-fnt3.bin\nglyph 8A \"<\"\n" + repeat(row8, 15) + ".........\n"},
+      {"stray character", "font vrl-fnt3.bin\nglyph 8A \"<\"\n" + repeat(row8, 15) + "...x....\n"},
+      {"bad code", "font vrl-fnt3.bin\nglyph 8G \"<\"\n" + repeat(row8, 16)},
+      {"negative code", "font vrl-fnt3.bin\nglyph -1 \"<\"\n" + repeat(row8, 16)},
+      {"unknown font", "font vrl-fnt9.bin\nglyph 8A \"<\"\n" + repeat(row8, 16)},
+      {"no font line", "glyph 8A \"<\"\n" + repeat(row8, 16)},
+      {"font without a name", "font vrl-fnt3.bin\nfont\nglyph 8A \"<\"\n" + repeat(row8, 16)},
       {"shared half drawn twice differently",
-       "font vrl-fnt1.bin\npair D0 D2\n" + repeat(row16, 16) + otherD2},
+       "font vrl-fnt1.bin\npair D0 D2 \"xx\"\n" + repeat(row16, 16) + otherD2},
+      {"shared half shown twice differently",
+       "font vrl-fnt1.bin\npair D0 D2 \"xx\"\n" + repeat(row16, 16) + otherShownD2},
+      {"nothing shown in a terminal", "font vrl-fnt3.bin\nglyph 8A\n" + repeat(row8, 16)},
+      {"one character for two codes", "font vrl-fnt1.bin\npair D0 D2 \"x\"\n" + repeat(row16, 16)},
+      {"unquoted", "font vrl-fnt3.bin\nglyph 8A <\n" + repeat(row8, 16)},
+      {"not UTF-8", "font vrl-fnt3.bin\nglyph 8A \"\xE2\x86\"\n" + repeat(row8, 16)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -1,8 +1,11 @@
 // Scroll-back review, driven headless by key scripts.
+#include <cstdio>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/mouse_driver.h"
 #include "render/view_rig.h"
 #include "viewer/render/scrollback_review.h"
 
@@ -104,6 +107,77 @@ TEST(Scrollback, UpAtTheTopDoesNothing) {
   expectStatus(s, 1, 1);
   EXPECT_EQ(s.text(1), "Line 01");
   EXPECT_EQ(run.after.stopSequence, 0);
+}
+
+// The screen after `keys` (script lines) in a review of `art`.
+Snap reviewed(const std::string& art, const std::string& keys, int capacity = 100) {
+  auto run = runView(review(art, keys + "snap shot\nkey Esc\n", capacity));
+  EXPECT_TRUE(run.returned);
+  return run.snap("shot");
+}
+
+std::vector<std::string> texts(const Snap& s) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= 25; ++r) out.push_back(s.text(r));
+  return out;
+}
+
+TEST(Scrollback, PgDnGoesAsFarAsTwentyFourDownsReadingAsTheyWould) {
+  struct Case {
+    const char* what;
+    int lines, capacity, pages;
+  } cases[] = {
+      {"a long file", 100, 100, 1},
+      {"past the end of the file", 60, 100, 3},
+      {"to the end of the store", 100, 30, 1},
+      {"a file shorter than a screen", 10, 100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string art = numberedLines(c.lines);
+    Snap paged = reviewed(art, "key PgDn x" + std::to_string(c.pages) + "\n", c.capacity);
+    Snap stepped = reviewed(art, "key Down x" + std::to_string(24 * c.pages) + "\n", c.capacity);
+    EXPECT_EQ(texts(paged), texts(stepped));
+  }
+  Snap s = reviewed(numberedLines(100), "key PgDn\n");
+  expectStatus(s, 25, 25);
+  EXPECT_EQ(s.text(1), "Line 25");
+  EXPECT_EQ(s.text(24), "Line 48");
+}
+
+TEST(Scrollback, PgUpAndHomeGoBackAPageAndToTheTop) {
+  struct Case {
+    const char* keys;
+    int top, count;
+  } cases[] = {
+      {"key PgDn x2\nkey PgUp\n", 14, 38},  // from the last top position, 37
+      {"key Down x10\nkey PgUp\n", 1, 11},  // not above the first line
+      {"key PgDn x2\nkey Home\n", 1, 38},
+      {"key Home\nkey PgUp\n", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Snap s = reviewed(numberedLines(60), c.keys);
+    expectStatus(s, c.top, c.count);
+    char first[16];
+    std::snprintf(first, sizeof first, "Line %02d", c.top);
+    EXPECT_EQ(s.text(1), first);
+  }
+}
+
+// The wheel's clicks come as arrow keys: towards the user is Down.
+TEST(Scrollback, TheWheelScrollsAsTheArrowsDo) {
+  auto setup = review(numberedLines(60), "snap wheel\nkey Esc\n");
+  setup.prepare = [](vorlan::Engine& e) {
+    e.settings.scrollbackFrames = 100;
+    platform::mouseWheel(e.machine, -3);
+    platform::mouseWheel(e.machine, 1);
+  };
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap s = run.snap("wheel");
+  expectStatus(s, 3, 4);
+  EXPECT_EQ(s.text(1), "Line 03");
 }
 
 TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/shell/browser_keys.h"
@@ -160,6 +161,18 @@ TEST_F(BrowserFixture, SpaceTagsFilesOnlyAndStepsDown) {
   highlight("A.ANS");
   act(k::Space);
   EXPECT_EQ(tags(), "00000000");
+}
+
+// A wheel click reaches the browser as an arrow key through its own poll.
+TEST_F(BrowserFixture, TheWheelMovesTheHighlightAsTheArrowsDo) {
+  ASSERT_NE(v_.engine.settings.mousePresent, 0);
+  platform::mouseWheel(*m_, -6);  // towards the user
+  for (int i = 0; i < 6; ++i) act(pollInput(v_).key);
+  EXPECT_EQ(highlightedRow(v_.browser), 7);
+  EXPECT_EQ(v_.browser.topIndex, 2);
+  platform::mouseWheel(*m_, 2);
+  for (int i = 0; i < 2; ++i) act(pollInput(v_).key);
+  EXPECT_EQ(highlightedRow(v_.browser), 5);
 }
 
 TEST_F(BrowserFixture, EnterAndSpaceOnAnEmptyRowDoNothing) {

@@ -125,21 +125,51 @@ TEST_F(GlyphMatcherTest, SwitchingBetweenFontsGivesEachItsOwnTable) {
   }
 }
 
-// Our own help font draws arrows at 8Ah-8Dh; the matcher finds them from the
-// pictures alone.
-TEST_F(GlyphMatcherTest, HelpFontArrows) {
-  std::ifstream in(VORLAN_BINARY_DIR "/data/vrl-fnt3.bin", std::ios::binary);
-  if (!in) GTEST_SKIP() << "help font not built";
+std::array<std::uint8_t, 4096> builtFont(const char* name) {
+  std::ifstream in(std::string(VORLAN_BINARY_DIR "/data/") + name, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_EQ(bytes.size(), 4096u);
   std::array<std::uint8_t, 4096> font{};
-  std::copy(bytes.begin(), bytes.end(), font.begin());
-  GlyphMatcher matcher;
-  const GlyphTable& t = matcher.table(font, 16);
+  if (bytes.size() == font.size()) std::copy(bytes.begin(), bytes.end(), font.begin());
+  return font;
+}
+
+// Our own help font draws arrows at 8Ah-8Dh; the matcher alone finds them
+// from the pictures too, as it would in a pack's font drawn alike.
+TEST_F(GlyphMatcherTest, HelpFontArrows) {
+  auto font = builtFont("vrl-fnt3.bin");
+  GlyphTable t = matchFont(font, 16, standard());
   EXPECT_EQ(t[0x8A], U'\u2190');
   EXPECT_EQ(t[0x8B], U'\u2192');
   EXPECT_EQ(t[0x8C], U'\u2191');
   EXPECT_EQ(t[0x8D], U'\u2193');
+}
+
+// The glyphs we drew show as the characters chosen for them, known by their
+// pictures wherever they come from; a font that draws those codes otherwise
+// goes through the matcher.
+TEST_F(GlyphMatcherTest, OurOwnGlyphsShowTheirChosenCharacters) {
+  GlyphMatcher matcher;
+  const std::pair<int, char32_t> browser[] = {
+      {0xC1, U'?'},      {0xC2, U' '},      {0xC3, U'*'},      {0xC4, U'.'},
+      {0xC5, U'\u25A1'}, {0xC6, U' '},      {0xC7, U'\u2261'}, {0xC8, U'\u2195'},
+      {0xC9, U'\u25B2'}, {0xCA, U'\u263C'}, {0xCB, U'\u00B1'}, {0xCC, U' '},
+      {0xD0, U'\u221A'}, {0xD1, U'\u00D7'}, {0xD2, U'\u2261'}, {0x87, U'\u2192'}};
+  auto font1 = builtFont("vrl-fnt1.bin");
+  const GlyphTable& t1 = matcher.table(font1, 16);
+  for (auto [code, shown] : browser) EXPECT_EQ(t1[code], shown) << std::hex << code;
+  const GlyphTable& t3 = matcher.table(builtFont("vrl-fnt3.bin"), 16);
+  EXPECT_EQ((std::array{t3[0x8A], t3[0x8B], t3[0x8C], t3[0x8D]}),
+            (std::array{U'\u2190', U'\u2192', U'\u2191', U'\u2193'}));
+
+  // A pack's font: its own picture at C1h, and our F1 picture moved to C3h.
+  auto pack = font1;
+  std::copy_n(&standard()[0x18 * 16], 16, &pack[0xC1 * 16]);
+  std::copy_n(&font1[0xC1 * 16], 16, &pack[0xC3 * 16]);
+  const GlyphTable& tp = matcher.table(pack, 16);
+  EXPECT_EQ(tp[0xC1], U'\u2191');
+  EXPECT_NE(tp[0xC3], U'?');
+  EXPECT_NE(tp[0xC3], U'*');
+  EXPECT_EQ(tp[0xC2], U' ');  // the rest of ours stays ours
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ std::string describe(const std::vector<TerminalInput>& ins) {
     if (in.kind == TerminalInput::Kind::Mouse)
       s += "mouse(" + std::to_string(in.col) + "," + std::to_string(in.row) + "," +
            std::to_string(in.buttons) + ")";
+    else if (in.kind == TerminalInput::Kind::Wheel)
+      s += "wheel(" + std::to_string(in.clicks) + ")";
     else
       s += std::to_string(in.key.ascii) + ":" + std::to_string(in.key.scan);
   }
@@ -124,7 +126,12 @@ const std::vector<Recorded>& recordings() {
       {"right press", "\x1b[<2;1;1M", "mouse(0,0,2)"},
       {"move, nothing held", "\x1b[<35;80;25M", "mouse(79,24,0)"},
       {"drag with left", "\x1b[<0;5;5M\x1b[<32;6;5M", "mouse(4,4,1) mouse(5,4,1)"},
-      {"wheel", "\x1b[<64;5;5M", ""},
+      {"wheel away", "\x1b[<64;5;5M", "wheel(1)"},
+      {"wheel towards with Ctrl", "\x1b[<81;5;5M", "wheel(-1)"},
+      {"wheel sideways", "\x1b[<66;5;5M\x1b[<67;5;5M", ""},
+      {"wheel while the left button is held", "\x1b[<0;5;5M\x1b[<65;5;5M\x1b[<0;5;5m",
+       "mouse(4,4,1) wheel(-1) mouse(4,4,0)"},
+      {"back button", "\x1b[<128;5;5M\x1b[<128;5;5m", ""},
       // what is not a key is dropped
       {"focus in", "\x1b[I", ""},
       {"unknown CSI", "\x1b[99x", ""},

@@ -3,10 +3,10 @@
 #   - platform-probe: keys typed in tmux arrive as the right BIOS keys, and
 #     the terminal's modes are back after Esc and after SIGTERM;
 #   - vorlan-v on the sample pack: the capture-pane text of the browser, of
-#     a viewed file and of the browser after PgDn equals the headless
-#     snapshot text of the same screen
-#     (cells whose glyph the loaded font redraws hold the symbol the
-#     terminal shows for it), and the modes are back after Esc and SIGTERM.
+#     a viewed file, of the browser after PgDn and after the wheel scrolled
+#     the list equals the headless snapshot text of the same screen (cells
+#     whose glyph the loaded font redraws hold the symbol the terminal shows
+#     for it), and the modes are back after Esc and SIGTERM.
 # Exits 77 (skipped) when tmux, python3 or the programs are missing.
 #   tmux_session_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -129,6 +129,11 @@ wait 1
 snap paged1
 wait 0.35
 snap paged2
+key Down x2
+wait 1
+snap wheel1
+wait 0.35
+snap wheel2
 key Esc
 wait 3
 SCRIPT
@@ -206,6 +211,12 @@ if expect_screen viewer browser "browser"; then
   # "key PgDn" and "wait 1" must come to the same screen.
   tm send-keys -t viewer NPage
   expect_screen viewer paged "browser after PgDn" || true
+  # Two clicks of the wheel towards the user, as the terminal reports them
+  # (SGR button 65), move the highlight as two Downs: the list scrolls.
+  tm send-keys -t viewer -l $'\e[<65;40;22M'
+  sleep 0.2
+  tm send-keys -t viewer -l $'\e[<65;40;22M'
+  expect_screen viewer wheel "browser after the wheel" || true
 fi
 tm send-keys -t viewer C-c  # harmless in the viewer
 sleep 0.5

@@ -79,6 +79,30 @@ TEST_F(PictureTest, RedrawsOnlyTheRowsAChangeTouches) {
   }
 }
 
+// A hand moves the pointer a row at a time, so the row it leaves and the row
+// it enters are redrawn together, often with a changed row beside them: the
+// cells it passed must show their own colours again, on 25 rows and on 50.
+TEST_F(PictureTest, APointerMovedRowByRowLeavesNoTrail) {
+  MouseRegisters show{1, 0, 0, 0};
+  int33(*m, show);
+  for (bool fifty : {false, true}) {
+    SCOPED_TRACE(fifty ? "50 rows" : "25 rows");
+    if (fifty) setFiftyRows(*m);
+    int rows = textRows(*m);
+    Picture p;
+    setHostMouse(*m, 200, 0, 0);
+    p.update(captureFrame(*m), true, true);
+    for (int row = 1; row < rows; ++row) {
+      SCOPED_TRACE(row);
+      setHostMouse(*m, 200 + row % 3 * 8, row * 200 / rows, 0);
+      // Every other step a cell on the next row changes too.
+      if (row % 2 && row + 1 < rows) pokeText(*m, 0xB800, (row + 1) * 160 + 2, 'a' + row % 26);
+      p.update(captureFrame(*m), true, true);
+      expectWhole(p);
+    }
+  }
+}
+
 TEST_F(PictureTest, BlinkPhaseRedrawsBlinkingRowsAndTheCursorRow) {
   pokeText(*m, 0xB800, 160 * 20 + 1, 0x8E);
   Picture p;

@@ -6,6 +6,7 @@
 #
 #   smoke.sh probe PLATFORM_PROBE
 #   smoke.sh viewer VIEWER SAMPLE_DIR
+#   smoke.sh pointer VIEWER SAMPLE_DIR   (the wheel and the mouse pointer)
 #
 # Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or the program is missing.
 set -uo pipefail
@@ -79,10 +80,11 @@ picture_geometry() {
 # Compares the window with a headless snapshot PNG: the screenshot is sampled
 # back down to the snapshot's size, each pixel taken from inside the block of
 # window pixels it was scaled to (ImageMagick's sample offset 75 lands there
-# for every column and row), and at most `percent` of the pixels may differ:
-# the driver's pointer, blinking, an animation that runs on its own clock.
+# for every column and row), and at most `percent` of the pixels may differ
+# (or, given, at most `most` pixels): the driver's pointer, blinking, an
+# animation that runs on its own clock.
 compare_with() {
-  local expected=$1 percent=$2 name=$3
+  local expected=$1 percent=$2 name=$3 most=${4:-}
   local size total differing
   timeout 20 import -window "$window" "$work/$name-window.png" || fail "no screenshot"
   size=$(identify -format '%wx%h' "$expected")
@@ -93,7 +95,16 @@ compare_with() {
   differing=${differing%%.*}
   echo "$name: $differing of $total pixels differ from the headless snapshot"
   [ -n "${SMOKE_KEEP:-}" ] && cp "$work/$name-window.png" "$work/$name-sampled.png" "$expected" "$SMOKE_KEEP/"
-  [ "$differing" -le $((total * percent / 100)) ] || fail "$name: the window does not show the headless screen"
+  [ -n "$most" ] || most=$((total * percent / 100))
+  [ "$differing" -le "$most" ] || fail "$name: the window does not show the headless screen"
+}
+
+# The centre of text cell ROW, COL (1-based, 80x25) in the window's pixels.
+cell_centre() {
+  local geometry w h x y
+  geometry=$(picture_geometry)
+  IFS='x+' read -r w h x y <<<"$geometry"
+  echo "$((x + (2 * $2 - 1) * w / 160)) $((y + (2 * $1 - 1) * h / 50))"
 }
 
 # Waits for the program to end and checks its exit status.
@@ -143,8 +154,38 @@ case "$variant" in
     keys Escape
     expect_exit_zero
     ;;
+  pointer)
+    sample=${3:-}
+    [ -d "$sample" ] || skip "no sample pack at '$sample'"
+    cd "$sample" || fail "cannot enter $sample"
+    printf 'wait 6\nkey Down x3\nwait 1\nsnap browser\nquit\n' >"$work/script"
+    "$program" --display=headless --script "$work/script" --snapshots "$work" >/dev/null ||
+      fail "headless run failed"
+    start_window "$program"
+    sleep 6
+    # Three clicks of the wheel towards the user (X button 5) are three Downs.
+    read -r px py < <(cell_centre 13 40)
+    xdotool mousemove --window "$window" "$px" "$py"
+    sleep 0.3
+    xdotool click --repeat 3 --delay 150 5
+    # The pointer goes down the screen a row at a time, as a hand moves it,
+    # and comes to rest on a blank cell. The cells it passed show their own
+    # colours again: only the cell under it (144 pixels of the snapshot) and
+    # the marquee's moving letters may differ.
+    for row in $(seq 1 25); do
+      read -r px py < <(cell_centre "$row" 40)
+      xdotool mousemove --window "$window" "$px" "$py"
+      sleep 0.05
+    done
+    read -r px py < <(cell_centre 13 2)
+    xdotool mousemove --window "$window" "$px" "$py"
+    sleep 1
+    compare_with "$work/browser.png" 0 pointer 400
+    keys Escape
+    expect_exit_zero
+    ;;
   *)
-    echo "usage: smoke.sh probe PLATFORM_PROBE | viewer VIEWER SAMPLE_DIR" >&2
+    echo "usage: smoke.sh probe PLATFORM_PROBE | viewer|pointer VIEWER SAMPLE_DIR" >&2
     exit 2
     ;;
 esac

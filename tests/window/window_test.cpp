@@ -297,6 +297,25 @@ TEST_F(WindowTest, KeysAndTextReachTheKeyboardBuffer) {
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 80}, {'a', 30}, {0x82, 0}, {27, 1}}));
 }
 
+SDL_Event wheel(float clicks) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = static_cast<Sint32>(clicks);
+  e.wheel.preciseY = clicks;
+  return e;
+}
+
+TEST_F(WindowTest, TheWheelGivesArrowKeys) {
+  window->handleEvent(*machine, wheel(1));  // away from the user
+  window->handleEvent(*machine, wheel(-2));
+  // A touchpad's halves of a click make one.
+  window->handleEvent(*machine, wheel(0.5f));
+  window->handleEvent(*machine, wheel(0.5f));
+  std::vector<std::pair<int, int>> got;
+  while (auto k = readKeyNoWait(*machine)) got.emplace_back(k->ascii, k->scan);
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 72}, {0, 80}, {0, 80}, {0, 72}}));
+}
+
 TEST_F(WindowTest, MouseReachesTheDriverInVirtualCoordinates) {
   // Text mode: the driver hears of whole cells.
   SDL_Event move{};

@@ -184,12 +184,37 @@ void moveDown(Review& v) {
   }
 }
 
+// A page up, or to the top: the view goes there at once.
+void moveUpTo(Review& v, int topLine) {
+  topLine = std::max(topLine, 0);
+  if (topLine == v.r.topLine) return;
+  v.r.topLine = static_cast<std::int16_t>(topLine);
+  redraw(v.e, v.r);
+}
+
+// A page down goes as far as that many Downs would, reading the file as
+// they would where it passes the last line read.
+void pageDown(Review& v) {
+  for (int i = 0; i < kPageRows; ++i) {
+    if (v.r.needMore) readPage(v);
+    std::int16_t before = v.r.topLine;
+    moveDown(v);
+    if (v.r.topLine == before) return;
+  }
+}
+
 // Handles one key; false when it ends the review (stopSequence set).
 bool handleKey(Review& v, const KeyCode& key) {
   if (key == platform::key::Up) {
     moveUp(v);
   } else if (key == platform::key::Down) {
     moveDown(v);
+  } else if (key == platform::key::PgUp) {
+    moveUpTo(v, v.r.topLine - kPageRows);
+  } else if (key == platform::key::PgDn) {
+    pageDown(v);
+  } else if (key == platform::key::Home) {
+    moveUpTo(v, 0);
   } else if (key == platform::key::End) {
     if (!v.r.atEnd) v.r.followMode = true;
   } else if (key == platform::key::Enter || key == platform::key::Space) {

@@ -1,8 +1,9 @@
 // Scroll-back review: in the 25-line view with scroll-back on, the file is
 // drawn a screenful at a time by the page form of the interpreter, every
 // drawn row is kept in the scroll-back store, and the user moves through the
-// art line by line. More of the file is read only when the view moves past
-// the last line read, so a long file opens at once.
+// art line by line, a screenful at a time (PgUp, PgDn) or back to the top
+// (Home). More of the file is read only when the view moves past the last
+// line read, so a long file opens at once.
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,8 @@ inline constexpr std::string_view kGaugeEnd = "\xCF ";
 inline constexpr std::string_view kTagMark = "\x91";
 inline constexpr std::string_view kMoreBelow = "\x19";
 inline constexpr std::string_view kMoreAbove = "\x18";
-inline constexpr std::string_view kFrameMark = "\x87";    // at kFrameMarkAt
+// At kFrameMarkAt: in the browser font, an arrow from the delay's label to its gauge.
+inline constexpr std::string_view kFrameMark = "\x87";
 inline constexpr std::string_view kFrameCorner = "\xB1";  // at kFrameCornerAt
 inline constexpr std::string_view kFieldFill = "\xB0";
 

@@ -240,7 +240,7 @@ char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t
 }
 
 GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
-                     std::span<const std::uint8_t> standard) {
+                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own) {
   GlyphTable table{};
   std::vector<Candidate> cands;
   for (int code = 0; code < 256; ++code) {
@@ -249,6 +249,13 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
     const std::uint8_t* mine = &font[at];
     const std::uint8_t* ref = &standard[at];
     if (std::equal(mine, mine + height, ref)) continue;
+    auto drawnByUs = std::find_if(own.begin(), own.end(), [&](const OwnGlyph& g) {
+      return g.code == code && height == 16 && std::equal(mine, mine + 16, g.bits.begin());
+    });
+    if (drawnByUs != own.end()) {
+      table[code] = drawnByUs->shown;
+      continue;
+    }
     // Without a standard glyph to compare with there is nothing to say.
     if (blank(ref, height) && code != 0x00 && code != 0x20 && code != 0xFF) continue;
     // A few dots moved is the same character from another hand.
@@ -277,7 +284,7 @@ const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font
   if (height == 8)
     e.table = matchFont(std::span(font.data(), 2048), 8, builtinFont8x8());
   else
-    e.table = matchFont(font, 16, builtinFont8x16());
+    e.table = matchFont(font, 16, builtinFont8x16(), ownGlyphs());
   if (entries_.size() == kRemembered) entries_.pop_back();
   entries_.insert(entries_.begin(), e);
   return entries_.front().table;

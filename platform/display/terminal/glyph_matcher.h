@@ -1,17 +1,21 @@
 // Which Unicode character shows each code of the loaded font.
 //
 // Codes drawn as in the standard font show as their usual CP437 character.
-// A code the loaded font draws differently (an art pack's own font, our
-// browser's key pictures, the help font's arrows) shows as the candidate
-// symbol whose picture looks most like the glyph: arrows, triangles, blocks,
-// box lines, letters. The choice is made from the glyph alone, so any font
-// gets sensible symbols.
+// A glyph we drew for our own fonts (the browser's key pictures, the help
+// font's arrows) shows as the character chosen for it, which says what the
+// key does; it is known by its picture at its code, whatever file it came
+// from. Any other code the loaded font draws differently (an art pack's own
+// font) shows as the candidate symbol whose picture looks most like the
+// glyph: arrows, triangles, blocks, box lines, letters. That choice is made
+// from the glyph alone, so any font gets sensible symbols.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/builtin_font.h"
 
 namespace platform {
 
@@ -26,9 +30,10 @@ using GlyphBits = std::span<const std::uint8_t>;
 char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t> standard,
                        int preferred = -1);
 
-// The table for a whole font of `height`-row glyphs (8 or 16).
+// The table for a whole font of `height`-row glyphs (8 or 16); `own` are
+// the 16-row glyphs that show as their chosen character.
 GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
-                     std::span<const std::uint8_t> standard);
+                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own = {});
 
 // Remembers the tables of the last few fonts seen: a program switches
 // between a handful of fonts, and matching one takes milliseconds.

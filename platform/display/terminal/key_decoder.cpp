@@ -286,8 +286,19 @@ void KeyDecoder::mouseReport(std::string_view params, char final, std::vector<Te
     start = end + 1;
   }
   int b = values[0];
-  if (b & 64) return;  // wheel: the PC mouse had none
+  if (b & 128) return;  // buttons 8-11: the PC mouse had none
   int which = b & 3;
+  if (b & 64) {
+    // The wheel, whatever keys are held with it: 64 away from the user, 65
+    // towards; sideways (66, 67) means nothing here. It sends no release.
+    if (final == 'M' && which < 2) {
+      TerminalInput in;
+      in.kind = TerminalInput::Kind::Wheel;
+      in.clicks = which == 0 ? 1 : -1;
+      out.push_back(in);
+    }
+    return;
+  }
   int bit = which == 0 ? 1 : which == 2 ? 2 : 0;
   if (final == 'm') {
     mouseButtons_ &= ~bit;

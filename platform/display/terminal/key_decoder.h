@@ -16,7 +16,7 @@
 namespace platform {
 
 struct TerminalInput {
-  enum class Kind { Key, Mouse };
+  enum class Kind { Key, Mouse, Wheel };
   Kind kind = Kind::Key;
   BiosKey key;
   // Mouse: the 0-based terminal cell under the pointer and the buttons held
@@ -24,6 +24,8 @@ struct TerminalInput {
   int col = 0;
   int row = 0;
   int buttons = 0;
+  // Wheel: one click, 1 away from the user, -1 towards.
+  int clicks = 0;
 };
 
 inline constexpr std::int64_t kLoneEscNanos = 30'000'000;

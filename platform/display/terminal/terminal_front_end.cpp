@@ -145,6 +145,9 @@ class TerminalFrontEnd : public FrontEnd {
         int x = 0, y = 0;
         mouseToVirtual(in.col, in.row, shownCols_, shownRows_, x, y);
         setHostMouse(m, x, y, in.buttons);
+      } else if (in.kind == TerminalInput::Kind::Wheel) {
+        if (keyboardFull(m)) break;  // it waits for room, as a typed key does
+        mouseWheel(m, in.clicks);
       } else {
         if (in.key.ascii == 3 && !m.breakIgnored) throw ProgramEnd{130, true};
         if (!pushKey(m, in.key)) break;  // the program takes it when it has room

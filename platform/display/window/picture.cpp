@@ -22,11 +22,10 @@ bool cursorDrawn(const Frame& f, bool on) {
          f.cursorCol >= 0 && f.cursorCol < f.cols;
 }
 
-// The text row the raster draws the driver's pointer on, or -1.
-int pointerRow(const Frame& f) {
-  if (!f.mouseShown) return -1;
-  int row = f.mouseY / 8;
-  return row < f.rows ? row : -1;
+// The text cell the driver's pointer covers, as one number; -1 when none.
+int pointerAt(const Frame& f) {
+  int row = 0, col = 0;
+  return pointerCell(f, row, col) ? row * f.cols + col : -1;
 }
 
 // The pixel rows the raster's pointer arrow covers in a graphics frame.
@@ -61,10 +60,11 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
       if (oldCursor) dirty[frame_.cursorRow] = true;
       if (newCursor) dirty[frame.cursorRow] = true;
     }
-    int oldPointer = pointerRow(frame_), newPointer = pointerRow(frame);
-    if (oldPointer != newPointer || (newPointer >= 0 && frame.mouseX / 8 != frame_.mouseX / 8)) {
-      if (oldPointer >= 0) dirty[oldPointer] = true;
-      if (newPointer >= 0) dirty[newPointer] = true;
+    // The cell the pointer left shows its own colours again.
+    int oldPointer = pointerAt(frame_), newPointer = pointerAt(frame);
+    if (oldPointer != newPointer) {
+      if (oldPointer >= 0) dirty[oldPointer / frame_.cols] = true;
+      if (newPointer >= 0) dirty[newPointer / frame.cols] = true;
     }
     if (charsOn != charsOn_) {
       for (int r = 0; r < frame.rows; ++r)
@@ -141,17 +141,23 @@ void Picture::rasteriseTextRows(int firstRow, int lastRow) {
                     frame_.cells.begin() + lastRow * rowBytes);
   part.cursorRow = frame_.cursorRow - firstRow;
   part.cursorVisible = frame_.cursorVisible && part.cursorRow >= 0 && part.cursorRow < part.rows;
-  int pointer = pointerRow(frame_);
-  part.mouseShown = pointer >= firstRow && pointer < lastRow;
-  part.mouseY = frame_.mouseY - firstRow * 8;
+  // The pointer's place comes from the whole screen's rows, which these
+  // rows alone do not know: it is drawn here rather than by the raster.
+  part.mouseShown = false;
   RasterOptions options;
   options.blinkOn = charsOn_;
   options.cursorOn = cursorOn_;
-  options.mouseOn = true;
   RgbImage img = rasterize(part, options);
   int unit = cellHeightOf(frame_);
   toPixels(img, 0, img.height, &pixels_[static_cast<std::size_t>(firstRow) * unit * width_]);
   rowsRasterised_ += static_cast<std::uint64_t>(img.height);
+  int row = 0, col = 0;
+  if (pointerCell(frame_, row, col) && row >= firstRow && row < lastRow) {
+    int cellWidth = width_ / frame_.cols;
+    for (int y = row * unit; y < (row + 1) * unit; ++y)
+      for (int x = col * cellWidth; x < (col + 1) * cellWidth; ++x)
+        pixels_[static_cast<std::size_t>(y) * width_ + x] ^= 0xFFFFFF;
+  }
 }
 
 void Picture::rasteriseGraphicsRows(int first, int last) {

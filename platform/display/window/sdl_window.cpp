@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,18 @@ void WindowFrontEnd::handleEvent(Machine& m, const SDL_Event& e) {
       pointerX_ = e.motion.x;
       pointerY_ = e.motion.y;
       break;
+    case SDL_MOUSEWHEEL: {
+      // Taken as the desktop reports it, so a desktop set to natural
+      // scrolling scrolls the lists as its other windows do. A touchpad's
+      // parts of a click add up to whole ones; more than the keyboard
+      // buffer holds would be lost anyway.
+      if (!std::isfinite(e.wheel.preciseY)) break;
+      wheelRest_ = std::clamp(wheelRest_ + e.wheel.preciseY, -16.0f, 16.0f);
+      auto clicks = static_cast<int>(wheelRest_);
+      wheelRest_ -= static_cast<float>(clicks);
+      if (clicks != 0) mouseWheel(m, clicks);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int bit = e.button.button == SDL_BUTTON_LEFT    ? 1

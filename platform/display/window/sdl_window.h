@@ -101,6 +101,7 @@ class WindowFrontEnd : public FrontEnd {
   bool mouseDelivered_ = false;
   DriverPoint lastDriverPoint_;
   int lastDriverButtons_ = 0;
+  float wheelRest_ = 0;  // wheel movement short of a whole click
 
   Stats stats_;
 };
