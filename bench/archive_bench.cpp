@@ -1,7 +1,9 @@
 // What a person waits for in a pack: listing a 5 MB zip of a few hundred
-// deflated entries, and opening one entry of 100 KB. The pack is made with
-// libzip in a temporary folder. Prints the median wall time of 25 runs next
-// to its goal; asserts nothing.
+// deflated entries, and opening one entry of 100 KB, with the archive
+// library alone and through the disk services the viewer uses (a pack seen
+// for the first time, and one kept open). The pack is made with libzip in a
+// temporary folder. Prints the median wall time of 25 runs next to its
+// goal; asserts nothing.
 #include <zip.h>
 
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "platform/archive/archive.h"
+#include "platform/disk.h"
+#include "platform/sequential_file.h"
 
 namespace {
 
@@ -84,8 +88,42 @@ int main() {
       std::fprintf(stderr, "%s\n", failure.c_str());
     }
   });
+
+  // Through the disk services, as the browser lists a folder and the view
+  // opens a file.
+  std::string folder = pack.string();
+  double listingFresh = medianMillis([&] {
+    platform::DiskState fresh;
+    if (!platform::listDirectory(fresh, folder, failure))
+      std::fprintf(stderr, "%s\n", failure.c_str());
+  });
+  platform::DiskState disk;
+  double listingKept = medianMillis([&] {
+    if (!platform::listDirectory(disk, folder, failure))
+      std::fprintf(stderr, "%s\n", failure.c_str());
+  });
+  std::string entryPath = folder + "/BIG.ANS";
+  std::size_t bytesRead = 0;
+  auto openAndRead = [&](platform::DiskState& state) {
+    platform::SequentialFile file;
+    if (!file.open(state, entryPath, failure)) std::fprintf(stderr, "%s\n", failure.c_str());
+    for (bytesRead = 0; file.readByte() >= 0;) ++bytesRead;
+  };
+  double openingFresh = medianMillis([&] {
+    platform::DiskState fresh;
+    openAndRead(fresh);
+  });
+  double openingKept = medianMillis([&] { openAndRead(disk); });
+
   std::printf("list the pack:             %6.2f ms (goal < 20 ms)\n", listing);
   std::printf("open a 100 KB entry:       %6.2f ms (goal < 10 ms)\n", opening);
+  std::printf("disk services, pack not yet open:\n");
+  std::printf("  list its root:           %6.2f ms (goal < 20 ms)\n", listingFresh);
+  std::printf("  open and read the entry: %6.2f ms (goal < 10 ms)\n", openingFresh);
+  std::printf("disk services, pack kept open:\n");
+  std::printf("  list its root:           %6.2f ms (goal < 20 ms)\n", listingKept);
+  std::printf("  open and read the entry: %6.2f ms (goal < 10 ms, %zu bytes)\n", openingKept,
+              bytesRead);
   fs::remove_all(dir);
   return 0;
 }

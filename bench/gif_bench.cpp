@@ -96,7 +96,7 @@ int main() {
   report("svgaGifInfo + svgaDrawGif, 1024x768 from file", 30, [&] {
     int w = 0, h = 0, n = 0;
     vorlan::GifPalette palette{};
-    vorlan::svgaGifInfo(path, w, h, n, palette);
+    vorlan::svgaGifInfo(m.disk, path, w, h, n, palette);
     vorlan::svgaDrawGif(m, kit, vorlan::kDrawSet, 0, 0, path);
   });
   report("showGif, 1024x768 (mode sets, palette, key)", 30, [&] {

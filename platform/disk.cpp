@@ -1,30 +1,23 @@
 #include "platform/disk.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/disk_paths.h"
+#include "platform/pack_cache.h"
+
 namespace platform {
+namespace {
 
-std::string currentDirectory() {
-  std::error_code ec;
-  auto path = std::filesystem::current_path(ec);
-  return ec ? std::string(".") : path.string();
-}
-
-std::optional<std::string> changeDirectory(const std::string& path) {
-  if (::chdir(path.c_str()) != 0) return std::string(std::strerror(errno));
-  return std::nullopt;
-}
-
-std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path,
-                                                         std::string& error) {
+std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& path,
+                                                             std::string& error) {
   DIR* dir = ::opendir(path.c_str());
   if (!dir) {
     error = std::strerror(errno);
@@ -41,6 +34,7 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path
     if (::stat(full.c_str(), &st) == 0) {
       e.directory = S_ISDIR(st.st_mode);
       e.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+      e.archive = S_ISREG(st.st_mode) && isArchiveName(e.name);
     } else if (d->d_type == DT_DIR) {
       e.directory = true;
     }
@@ -54,23 +48,138 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path
   return dots;
 }
 
-std::optional<std::string> readFileBytes(const std::string& path, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+std::string upperExtension(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ext;
+}
+
+}  // namespace
+
+std::string currentDirectory(const DiskState& disk) {
+  if (!disk.current.empty()) return disk.current;
+  std::error_code ec;
+  auto path = std::filesystem::current_path(ec);
+  return ec ? std::string("/") : path.string();
+}
+
+std::optional<std::string> changeDirectory(DiskState& disk, const std::string& path) {
+  std::string error;
+  std::optional<Place> place = resolvePath(disk, path, true, error);
+  if (!place) return error;
+  if (!place->pack) {
+    // As the system's own change of directory would refuse.
+    struct stat st {};
+    if (::stat(place->host.c_str(), &st) != 0) return std::string(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return std::string(std::strerror(ENOTDIR));
+    if (::access(place->host.c_str(), X_OK) != 0) return std::string(std::strerror(errno));
+  } else if (place->entry != nullptr && !place->entry->directory) {
+    return std::string(std::strerror(ENOTDIR));
+  }
+  disk.current = place->path;
+  return std::nullopt;
+}
+
+std::optional<std::vector<DirectoryEntry>> listDirectory(DiskState& disk, const std::string& path,
+                                                         std::string& error) {
+  std::optional<Place> place = resolvePath(disk, path, true, error);
+  if (!place) return std::nullopt;
+  if (!place->pack) return listHostDirectory(place->host, error);
+  return listPackFolder(*place->pack, place->entry);
+}
+
+bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::string& error,
+              std::size_t cap) {
+  out = OpenedFile{};
+  std::optional<Place> place = resolvePath(disk, path, false, error);
+  if (!place) return false;
+  if (!place->pack) {
+    int fd = openRegularFile(place->host, error);
+    if (fd < 0) return false;
+    out.host.reset(::fdopen(fd, "rb"));
+    if (!out.host) {
+      error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    return true;
+  }
+  if (place->entry == nullptr || place->entry->directory) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  EntryData data;
+  if (!readEntry(place->pack->archive, *place->entry, std::min(cap, kEntryCap), data, error))
+    return false;
+  out.entry = std::move(data.bytes);
+  out.cut = data.cut;
+  return true;
+}
+
+std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
+                                         std::size_t maxBytes) {
+  OpenedFile file;
+  std::string error;
+  if (!openFile(disk, path, file, error, maxBytes)) return std::nullopt;
+  if (!file.host) return std::move(file.entry);
   std::string data;
   char buf[65536];
-  while (data.size() < maxBytes && in.read(buf, sizeof buf).gcount() > 0) {
-    std::size_t n = static_cast<std::size_t>(in.gcount());
+  while (data.size() < maxBytes) {
+    std::size_t n = std::fread(buf, 1, sizeof buf, file.host.get());
+    if (n == 0) break;
     data.append(buf, std::min(n, maxBytes - data.size()));
   }
-  if (in.bad()) return std::nullopt;
+  if (std::ferror(file.host.get())) return std::nullopt;
   return data;
+}
+
+PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
+                  std::string& error) {
+  std::optional<Place> place = resolvePath(disk, path, false, error);
+  if (!place) return PathKind::kMissing;
+  spelt = place->path;
+  if (!path.empty() && path.back() == '/') return PathKind::kFolder;
+  if (place->pack) {
+    const ArchiveEntry* entry = place->entry;
+    bool folder = entry == nullptr || entry->directory || isArchiveName(lastPathPart(entry->name));
+    return folder ? PathKind::kFolder : PathKind::kFile;
+  }
+  struct stat st {};
+  if (::stat(place->host.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return PathKind::kMissing;
+  }
+  bool folder = S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isArchiveName(place->host));
+  return folder ? PathKind::kFolder : PathKind::kFile;
+}
+
+bool isArchiveName(const std::string& name) {
+  static const char* const kPacks[] = {"ZIP", "LZH", "LHA", "RAR", "ARJ", "ZOO", "7Z"};
+  std::string ext = upperExtension(lastPathPart(name));
+  return std::any_of(std::begin(kPacks), std::end(kPacks),
+                     [&ext](const char* pack) { return ext == pack; });
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
   return directory + "/" + name;
+}
+
+std::string parentPath(const DiskState& disk, const std::string& path) {
+  PathParts parts = pathParts(currentDirectory(disk), path);
+  return pathFromParts(parts, parts.empty() ? 0 : parts.size() - 1);
+}
+
+std::string lastPathPart(const std::string& path) {
+  std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return {};
+  std::size_t slash = path.rfind('/', end);
+  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(start, end + 1 - start);
 }
 
 }  // namespace platform

@@ -1,8 +1,15 @@
 // DOS disk services on the host file system: current directory, directory
 // search, whole-file reads. Names are kept exactly as the host gives them.
+//
+// An art pack (a ZIP, LHA or RAR archive) is a second kind of folder: a path
+// that runs on past an archive's name ("/art/PACK.ZIP/GROUP/LOGO.ANS")
+// leads inside it, and the current directory may lie there. Nothing is ever
+// unpacked to disk; an entry is read into memory when it is opened.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,23 +17,83 @@
 namespace platform {
 
 struct DirectoryEntry {
-  std::string name;  // as the host spells it; "." and ".." included
+  std::string name;  // as the host (or the archive, in UTF-8) spells it; "." and ".." included
   bool directory = false;
-  bool hidden = false;  // a leading dot, except for "." and ".."
+  bool hidden = false;   // a leading dot, except for "." and ".."
+  bool archive = false;  // a file named as a pack: entered as a folder, not read as art
   std::uint64_t size = 0;
 };
 
-// The current directory as an absolute host path.
-std::string currentDirectory();
-// Changes the current directory; returns the system's message on failure.
-std::optional<std::string> changeDirectory(const std::string& path);
-// All entries of a directory, "." and ".." first, the rest in the host's
-// order. On failure returns nothing and sets error to the system's message.
-std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path,
+// An archive the disk services opened on the way to a path (pack_cache.h).
+struct OpenPack;
+
+// What the disk services keep from one call to the next: one record per
+// program run (in the Machine), so a test can start from a fresh one.
+struct DiskState {
+  // The current directory: an absolute path that may run on into archives.
+  // Empty means the process's own current directory.
+  std::string current;
+  // Archives opened lately, the most recently used last, so that listing
+  // a pack and opening its entries does not open it again every time.
+  std::vector<std::shared_ptr<OpenPack>> packs;
+};
+
+// The current directory as an absolute path.
+std::string currentDirectory(const DiskState& disk);
+// Changes the current directory (into an archive too); returns the reason
+// on failure and leaves the current directory as it was.
+std::optional<std::string> changeDirectory(DiskState& disk, const std::string& path);
+// All entries of a directory (or of a folder in an archive, or of an
+// archive's root), "." and ".." first, the rest in the host's (or the
+// archive's) order. On failure returns nothing and sets error to the reason:
+// the system's message, or why the archive cannot be read.
+std::optional<std::vector<DirectoryEntry>> listDirectory(DiskState& disk, const std::string& path,
                                                          std::string& error);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A file opened for reading: a regular host file (never a device or a pipe,
+// which could keep the program waiting for ever), or an archive's entry read
+// whole into memory.
+struct OpenedFile {
+  std::unique_ptr<std::FILE, FileCloser> host;  // the host file; null for an entry
+  std::string entry;                            // the entry's bytes
+  bool cut = false;  // the entry is longer than the cap: entry holds its start
+};
+
+// What an archive's entry may fill in memory when nothing smaller is asked.
+inline constexpr std::size_t kEntryCap = std::size_t{64} << 20;
+
+// Opens a file for reading. An entry is read at once, at most cap bytes of
+// it. False, with the reason in error, when there is no such file, it is a
+// folder or no regular file, or the entry cannot be read (damaged,
+// encrypted, an unknown method).
+bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::string& error,
+              std::size_t cap = kEntryCap);
 // Reads up to maxBytes of a file; nothing when it cannot be opened.
-std::optional<std::string> readFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
+                                         std::size_t maxBytes = SIZE_MAX);
+
+enum class PathKind { kMissing, kFolder, kFile };
+// What a path names, and the path as the disk services spell it (absolute,
+// with entry names as the archive has them). A pack (a file named as one, or
+// any path given with a '/' at its end) counts as a folder. kMissing, with
+// the reason in error, when it leads nowhere or through an archive that
+// cannot be read.
+PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt, std::string& error);
+
+// Whether a file's name marks it as a pack that the browser enters: ZIP,
+// LZH, LHA and RAR, and the kinds it cannot read (ARJ, ZOO, 7Z), so that
+// those say why instead of showing as text.
+bool isArchiveName(const std::string& name);
+
 // Joins a directory and a name with the host separator.
 std::string joinPath(const std::string& directory, const std::string& name);
+// The folder a path lies in and its last part, as the disk services read
+// the path (relative ones from the current directory).
+std::string parentPath(const DiskState& disk, const std::string& path);
+std::string lastPathPart(const std::string& path);
 
 }  // namespace platform

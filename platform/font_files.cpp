@@ -24,11 +24,12 @@ std::string installedDataDirectory() {
   return (std::filesystem::path(program) / VORLAN_DATA_FROM_PROGRAM).lexically_normal().string();
 }
 
-std::optional<std::array<std::uint8_t, 4096>> readFontFile(const std::string& startDirectory,
+std::optional<std::array<std::uint8_t, 4096>> readFontFile(DiskState& disk,
+                                                           const std::string& startDirectory,
                                                            const std::string& name) {
   for (const std::string& dir : {startDirectory, programDirectory(), installedDataDirectory()}) {
     if (dir.empty()) continue;
-    auto bytes = readFileBytes(joinPath(dir, name), 4096);
+    auto bytes = readFileBytes(disk, joinPath(dir, name), 4096);
     if (!bytes || bytes->size() < 4096) continue;
     std::array<std::uint8_t, 4096> glyphs{};
     std::copy_n(bytes->begin(), 4096, glyphs.begin());

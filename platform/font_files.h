@@ -6,14 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "platform/disk.h"
+
 namespace platform {
 
 // Reads a font file, looking first in `startDirectory` (an art pack may bring
-// its own fonts), then beside the running program (a build), then in the data
-// folder of an installed copy (installedDataDirectory). Nothing when none has
-// a file of at least 4096 bytes; callers then keep the font they have.
-// The files are only read, never created or changed.
-std::optional<std::array<std::uint8_t, 4096>> readFontFile(const std::string& startDirectory,
+// its own fonts, in a folder or inside the pack), then beside the running
+// program (a build), then in the data folder of an installed copy
+// (installedDataDirectory). Nothing when none has a file of at least 4096
+// bytes; callers then keep the font they have. The files are only read,
+// never created or changed.
+std::optional<std::array<std::uint8_t, 4096>> readFontFile(DiskState& disk,
+                                                           const std::string& startDirectory,
                                                            const std::string& name);
 
 // The folder of the running program.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/machine_config.h"
 
 namespace platform {
@@ -116,6 +117,7 @@ struct Machine {
   MouseState mouse;
   ClockState clock;
   SpeakerState speaker;
+  DiskState disk;
   std::mt19937 random{1995};
   FrontEnd* frontEnd = nullptr;  // not owned; null means no display at all
   bool breakIgnored = false;     // Ctrl-C / Ctrl-Break made harmless

@@ -1,36 +1,28 @@
 #include "platform/sequential_file.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-
 namespace platform {
 
-bool SequentialFile::open(const std::string& path, std::string& error) {
+bool SequentialFile::open(DiskState& disk, const std::string& path, std::string& error) {
   close();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
-    return false;
-  }
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) {
-    error = std::strerror(errno);
-    return false;
+  if (!openFile(disk, path, file_, error)) return false;
+  open_ = true;
+  if (!file_.host) {
+    data_ = file_.entry.data();
+    len_ = file_.entry.size();
   }
   return true;
 }
 
 void SequentialFile::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_ = OpenedFile{};
+  open_ = false;
+  data_ = buffer_;
   pos_ = len_ = 0;
 }
 
 bool SequentialFile::refill() {
-  if (!file_) return false;
-  len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  if (!file_.host) return false;
+  len_ = std::fread(buffer_, 1, sizeof buffer_, file_.host.get());
   pos_ = 0;
   return len_ > 0;
 }

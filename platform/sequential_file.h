@@ -1,9 +1,11 @@
 // A file opened for sequential reading, byte by byte, as DOS programs read
-// their text files. Reads are buffered, so a huge file costs no memory.
+// their text files. A host file is read through a buffer, so a huge file
+// costs no memory; an archive's entry is read into memory when it is opened.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/disk.h"
 
 namespace platform {
 
@@ -14,22 +16,26 @@ class SequentialFile {
   SequentialFile& operator=(const SequentialFile&) = delete;
   ~SequentialFile() { close(); }
 
-  // Opens a file for reading. Returns false (and sets error to the system's
-  // message) when it cannot be opened; a directory cannot.
-  bool open(const std::string& path, std::string& error);
+  // Opens a file for reading through the disk services. Returns false (and
+  // sets error to the reason) when it cannot be opened; a folder, a device
+  // or a pipe cannot. An entry longer than the disk's cap ends there, as at
+  // a Ctrl-Z.
+  bool open(DiskState& disk, const std::string& path, std::string& error);
   void close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
   // The next byte, or -1 at the end of the file or on a read error.
   int readByte() {
-    if (pos_ < len_) return static_cast<unsigned char>(buffer_[pos_++]);
-    return refill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
+    if (pos_ < len_) return static_cast<unsigned char>(data_[pos_++]);
+    return refill() ? static_cast<unsigned char>(data_[pos_++]) : -1;
   }
   bool atEnd() { return pos_ >= len_ && !refill(); }
 
  private:
   bool refill();
 
-  std::FILE* file_ = nullptr;
+  OpenedFile file_;
+  bool open_ = false;
+  const char* data_ = buffer_;  // buffer_, or the entry's bytes
   char buffer_[16384];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

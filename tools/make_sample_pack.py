@@ -7,6 +7,7 @@ The GIF pictures need ImageMagick's `convert`.
 """
 import os
 import subprocess
+import zipfile
 
 OUT = "sample"
 ESC = "\x1b"
@@ -153,6 +154,24 @@ def story():
     ])
 
 
+def art_pack():
+    # A pack as the groups sent them out: a zip with a folder inside, which the
+    # browser walks into without unpacking it (F2 "zip" lists it).
+    members = [
+        ("VORLAN.ANS", "VORLAN.ANS"),
+        ("GALLERY/BLINK.ANS", "BLINK.ANS"),
+        ("GALLERY/WIDE.ANS", "WIDE.ANS"),
+        ("GALLERY/COLOURS.GIF", "COLOURS.GIF"),
+    ]
+    with zipfile.ZipFile(os.path.join(OUT, "ARTPACK.ZIP"), "w") as pack:
+        for name, source in members:
+            info = zipfile.ZipInfo(name, date_time=(1995, 3, 25, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.create_system = 0  # MS-DOS
+            with open(os.path.join(OUT, source), "rb") as f:
+                pack.writestr(info, f.read())
+
+
 def main():
     os.makedirs(os.path.join(OUT, "OLDPACK"), exist_ok=True)
     write("VORLAN.ANS", logo_piece())
@@ -172,6 +191,7 @@ def main():
     subprocess.run(["convert", "-size", "640x480", "gradient:orange-purple",
                     "-fill", "yellow", "-draw", "circle 320,300 320,220",
                     "-colors", "128", "GIF:" + os.path.join(OUT, "SUNSET.GIF")], check=True)
+    art_pack()
     # The description file: name in columns 1-12, colour code in column 20.
     lines = [
         ("VORLAN.ANS", "B", "The Vorlan logo"),
@@ -180,6 +200,7 @@ def main():
         ("REPEAT.AVT", "D", "Avatar repeats"),
         ("SUNSET.GIF", "A", "A GIF89a sunset"),
         ("OLDPACK\\", "7", "From an older pack"),
+        ("ARTPACK.ZIP", "9", "A zip pack: Enter walks in"),
     ]
     with open(os.path.join(OUT, "dra-view.dsc"), "wb") as f:
         for name, code, text in lines:

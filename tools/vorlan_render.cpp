@@ -3,7 +3,6 @@
 // rows of cells, or as a PNG drawn with the viewing font.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -63,14 +62,16 @@ int main(int argc, char** argv) {
   if (inPath.empty()) return usageError("no art file given");
   if (cells && !outPath.empty()) return usageError("--cells and --out exclude each other");
 
+  // The art may lie in a pack: PACK.ZIP/LOGO.ANS.
+  platform::DiskState disk;
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(inPath, error)) {
+  if (!file.open(disk, inPath, error)) {
     std::cerr << "vorlan-render: " << inPath << ": " << error << "\n";
     return 1;
   }
   // An art pack may bring its own fonts, beside the art.
-  std::string fontDirectory = std::filesystem::absolute(inPath).parent_path().string();
+  std::string fontDirectory = platform::parentPath(disk, inPath);
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::RenderedArt art = vorlan::renderArt(reader, rows, fontDirectory);
 

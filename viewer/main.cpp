@@ -1,7 +1,8 @@
 // vorlan-v: VorlanView, the art pack viewer. Browses the current directory
-// (or the one given) and shows ANSI, Avatar, text and GIF art.
+// (or the folder or pack given) and shows ANSI, Avatar, text and GIF art.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,34 @@ constexpr const char* kVersion = "vorlan-v (VorlanView) 3.0";
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: vorlan-v [options] [DIRECTORY]\n"
+               "Usage: vorlan-v [options] [DIRECTORY | PACK | FILE]\n"
                "Browses DIRECTORY (the current directory when none is given) and shows its\n"
                "ANSI, Avatar, text and GIF art. F1 in the browser explains the keys.\n"
+               "A PACK (a .ZIP, .LZH, .LHA or .RAR archive) is browsed as a directory, without\n"
+               "unpacking it; a path may go on into it: PACK.ZIP/GROUP. A FILE is shown first\n"
+               "(text art in the 25-line view, a GIF as a picture), then the browser opens on\n"
+               "its directory with the file highlighted; it may lie in a pack too:\n"
+               "PACK.ZIP/GROUP/LOGO.ANS.\n"
                "\n"
                "  --help       show this text\n"
                "  --version    show the program's version\n"
                "%s",
                platform::frontEndOptionsHelp());
+}
+
+// Where the viewer starts: the folder or pack named, or the folder of the
+// file named (then also the file's name). Nothing, with the reason, when
+// it cannot be opened.
+std::optional<std::string> startIn(platform::DiskState& disk, const std::string& target,
+                                   std::string& firstFile) {
+  std::string spelt, error;
+  switch (platform::pathKind(disk, target, spelt, error)) {
+    case platform::PathKind::kMissing: return error;
+    case platform::PathKind::kFolder: return platform::changeDirectory(disk, target);
+    case platform::PathKind::kFile: break;
+  }
+  firstFile = platform::lastPathPart(spelt);
+  return platform::changeDirectory(disk, platform::parentPath(disk, spelt));
 }
 
 }  // namespace
@@ -32,7 +53,7 @@ int main(int argc, char** argv) {
   platform::FrontEndOptions options;
   std::vector<std::string> rest;
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
-  std::string directory;
+  std::string target;
   if (error.empty()) {
     switch (platform::findInfoRequest(rest)) {
       case platform::InfoRequest::Help: printUsage(stdout); return 0;
@@ -44,11 +65,11 @@ int main(int argc, char** argv) {
         error = "unknown option: " + arg;
         break;
       }
-      if (!directory.empty()) {
-        error = "only one directory can be given";
+      if (!target.empty()) {
+        error = "only one directory, pack or file can be given";
         break;
       }
-      directory = arg;
+      target = arg;
     }
   }
   if (!error.empty()) {
@@ -56,14 +77,18 @@ int main(int argc, char** argv) {
     printUsage(stderr);
     return 2;
   }
-  if (!directory.empty()) {
-    if (auto problem = platform::changeDirectory(directory)) {
-      std::fprintf(stderr, "vorlan-v: %s: %s\n", directory.c_str(), problem->c_str());
+  platform::DiskState disk;
+  std::string firstFile;
+  if (!target.empty()) {
+    if (auto problem = startIn(disk, target, firstFile)) {
+      std::fprintf(stderr, "vorlan-v: %s: %s\n", target.c_str(), problem->c_str());
       return 1;
     }
   }
-  return platform::runProgram("vorlan-v", options, [](platform::Machine& m) {
+  return platform::runProgram("vorlan-v", options, [&](platform::Machine& m) {
+    m.disk = std::move(disk);
     auto viewer = std::make_unique<vorlan::Viewer>(m);
+    viewer->firstFile = firstFile;
     vorlan::startViewer(*viewer);
   });
 }

@@ -1,9 +1,11 @@
 #include "platform/display/headless.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "platform/clock.h"
-#include "platform/disk.h"
 #include "platform/display/snapshot.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
@@ -72,11 +74,25 @@ void HeadlessFrontEnd::waitForInput(Machine& m) {
 
 void HeadlessFrontEnd::finish(Machine& m) { snap(m, "final"); }
 
+namespace {
+
+// The script is the front end's own input, not a file the program opens: a
+// pipe (a shell's process substitution) is as good as a file.
+std::optional<std::string> readScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
 std::unique_ptr<HeadlessFrontEnd> openHeadless(const std::string& scriptPath,
                                                const std::string& snapshotDir, std::string& error) {
   std::vector<ScriptEvent> events;
   if (!scriptPath.empty()) {
-    auto text = readFileBytes(scriptPath);
+    auto text = readScript(scriptPath);
     if (!text) {
       error = scriptPath + ": cannot read the script";
       return nullptr;

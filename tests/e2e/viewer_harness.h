@@ -119,6 +119,8 @@ struct ViewerRun {
 };
 
 // Starts the viewer in `workDir` (or with extra arguments) on a key script.
+// `prefix` comes just before the program: shell commands ("ulimit -s 1024; ")
+// or a command that runs it ("timeout 60 ").
 inline ViewerRun runViewer(const fs::path& workDir, const std::string& script,
                            const std::string& extra = "", const std::string& prefix = "") {
   ViewerRun run;
@@ -128,7 +130,7 @@ inline ViewerRun runViewer(const fs::path& workDir, const std::string& script,
   fs::path scriptPath = base / "script.txt";
   fs::path errPath = base / "stderr.txt";
   std::ofstream(scriptPath) << script;
-  std::string cmd = prefix + "cd '" + workDir.string() + "' && '" + VORLAN_BINARY_DIR +
+  std::string cmd = "cd '" + workDir.string() + "' && " + prefix + "'" + VORLAN_BINARY_DIR +
                     "/viewer/vorlan-v' --display=headless --script '" + scriptPath.string() +
                     "' --snapshots '" + run.snaps.string() + "' " + extra + " >/dev/null 2>'" +
                     errPath.string() + "'";

@@ -27,6 +27,11 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
       {"NOTES.ASC", FileKind::Ascii, "", true},
       {"README", FileKind::Other, "", false},  // extension "DME"
       {"PROG.EXE", FileKind::Other, "", false},
+      {"PACK.ZIP", FileKind::Pack, "9  ZIP Art Pack", false},  // entered, not viewed
+      {"old.lzh", FileKind::Pack, "9  LHA Art Pack", false},
+      {"OLD.LHA", FileKind::Pack, "9  LHA Art Pack", false},
+      {"NEW.RAR", FileKind::Pack, "9  RAR Art Pack", false},
+      {"GONE.ARJ", FileKind::Other, "", false},  // no reader: no label
       {"AN", FileKind::Other, "", false},
       {"", FileKind::Other, "", false},
       {"logo.ans", FileKind::Ansi, "9  ANSi Grafix", true},  // host names keep their case

@@ -100,8 +100,8 @@ TEST(GifDecoding, StatusesTellMissingFromForeignFromDamaged) {
     SCOPED_TRACE(c.name);
     int w = 0, h = 0, n = 0;
     GifPalette palette{};
-    EXPECT_EQ(svgaGifInfo(c.path, w, h, n, palette), c.status);
     auto m = vorlan_test::makeMachine();
+    EXPECT_EQ(svgaGifInfo(m->disk, c.path, w, h, n, palette), c.status);
     SvgaKit kit;
     svgaSetMode320x200(*m, kit);
     EXPECT_EQ(svgaDrawGif(*m, kit, kDrawSet, 0, 0, c.path), c.status);

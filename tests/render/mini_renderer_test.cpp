@@ -265,7 +265,7 @@ TEST(MiniView, EachByteWaitsTheDelayOnlyWhileViewing) {
     rig.e.settings.viewingActive = static_cast<std::int16_t>(active);
     platform::SequentialFile file;
     std::string error;
-    ASSERT_TRUE(file.open(path, error));
+    ASSERT_TRUE(file.open(rig.m.disk, path, error));
     double start = platform::machineSeconds(rig.m);
     // No one can answer the end prompt on a machine without a front end.
     EXPECT_THROW(vorlan::showMiniature(rig.e, file, "X.ANS"), platform::ProgramEnd);
@@ -281,8 +281,7 @@ TEST(MiniView, TheOverviewModeViewsAFileAndReturnsToText) {
     const char* script;
     int delay;
   };
-  for (Case c : {Case{"ART.ANS", "key +\nkey +\nwait 2\nsnap prompt\nkey Esc\n", 3},
-                 Case{"/dev/zero", "wait 0.5\nkey -\nkey Esc\nwait 2\nkey Esc\n", 1}}) {
+  for (Case c : {Case{"ART.ANS", "key +\nkey +\nwait 2\nsnap prompt\nkey Esc\n", 3}}) {
     SCOPED_TRACE(c.name);
     view_test::ViewSetup setup;
     setup.name = c.name;

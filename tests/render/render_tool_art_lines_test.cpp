@@ -81,9 +81,10 @@ TEST(ArtLines, FileAndBytesReadAlike) {
   content += std::string(40000, 'q') + "\x1atrailer";
   vorlan_test::TempDir dir("art-lines");
   auto path = dir.write("ART.ANS", content);
+  platform::DiskState disk;
   platform::SequentialFile file;
   std::string error;
-  ASSERT_TRUE(file.open(path.string(), error)) << error;
+  ASSERT_TRUE(file.open(disk, path.string(), error)) << error;
   auto fromFile = readAll(vorlan::artLinesFromFile(file));
   EXPECT_EQ(fromFile, readAll(vorlan::artLinesFromBytes(content)));
   EXPECT_GT(fromFile.size(), 5000u);

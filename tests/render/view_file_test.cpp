@@ -2,6 +2,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/display/key_script.h"
 #include "render/view_rig.h"
@@ -230,13 +231,18 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
   EXPECT_EQ(run.textRowsAfter, 25);
 }
 
+// Only regular files are read: a pipe would keep the viewer waiting in its
+// open for ever, and a device may never end.
 TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
-  for (const char* name : {"missing.ans", "subdir"}) {
+  for (const char* name : {"missing.ans", "subdir", "PIPE.ANS", "/dev/zero"}) {
     SCOPED_TRACE(name);
     ViewSetup setup;
     setup.name = name;
     setup.script = "wait 1\nsnap prompt\nkey Esc\n";
-    setup.prepare = [](vorlan::Engine&) { std::filesystem::create_directory("subdir"); };
+    setup.prepare = [](vorlan::Engine&) {
+      std::filesystem::create_directory("subdir");
+      ASSERT_EQ(::mkfifo("PIPE.ANS", 0600), 0);
+    };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(run.after.stopSequence, 0);  // the prompt without legend decides nothing
@@ -248,7 +254,7 @@ TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
 
 // Input that is no art at all must neither crash nor hang the view: it is
 // drawn as characters and Esc stops it.
-TEST(ViewFile, DevicesAndBinaryFilesStopOnEsc) {
+TEST(ViewFile, BinaryFilesStopOnEsc) {
   std::string binary(2 << 20, '\0');
   std::mt19937 random(7);
   // Without Ctrl-Z, which would end the file early.
@@ -261,9 +267,7 @@ TEST(ViewFile, DevicesAndBinaryFilesStopOnEsc) {
     std::string file;
     vorlan::ViewMode mode;
   };
-  for (const Case& c : {Case{"device", "/dev/zero", vorlan::ViewMode::Lines25},
-                        Case{"device", "/dev/zero", vorlan::ViewMode::Lines50},
-                        Case{"binary", "ART.ANS", vorlan::ViewMode::Lines25},
+  for (const Case& c : {Case{"binary", "ART.ANS", vorlan::ViewMode::Lines25},
                         Case{"binary", "ART.ANS", vorlan::ViewMode::Lines50}}) {
     SCOPED_TRACE(std::string(c.name) + " " + std::string(vorlan::viewModeLabel(c.mode)));
     ViewSetup setup;

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "archive/archive_builders.h"
 #include "platform/clock.h"
+#include "platform/disk.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -102,6 +104,8 @@ class BrowserFixture : public ::testing::Test {
   std::string textAt(TextPos at, std::size_t width) const {
     return vorlan_test::screenRow(*m_, at.row).substr(static_cast<std::size_t>(at.col - 1), width);
   }
+  // The viewer's current directory (it may lie in a pack).
+  fs::path cwd() const { return platform::currentDirectory(m_->disk); }
   // The screen row that shows the highlighted entry.
   int highlightedScreenRow() const { return kListTop - 1 + v_.browser.selRow; }
   std::string tags() const {
@@ -186,7 +190,7 @@ TEST_F(BrowserFixture, EnterAndSpaceOnAnEmptyRowDoNothing) {
   act(k::Space);
   act(k::Enter);
   EXPECT_EQ(tags(), "000");
-  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(cwd(), root_);
   EXPECT_EQ(v_.browser.selRow, 5);
 }
 
@@ -213,12 +217,12 @@ TEST_F(BrowserFixture, MaskChangeRescansAndFindsTheHighlightedEntryAgain) {
 TEST_F(BrowserFixture, EntersADirectoryAndComesBack) {
   highlight("ART\\");
   act(k::Enter);
-  EXPECT_EQ(fs::current_path(), root_ / "ART");
+  EXPECT_EQ(cwd(), root_ / "ART");
   EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "E.ANS"}));
   EXPECT_EQ(highlightedRow(v_.browser), 1);
   highlight("..\\");
   act(k::Enter);
-  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(cwd(), root_);
   EXPECT_EQ(v_.files.entryCount, 8);
 }
 
@@ -228,7 +232,7 @@ TEST_F(BrowserFixture, ADirectoryThatCannotBeEnteredShowsWhyAndStays) {
   fs::remove_all(root_ / "ART");  // removed after the list was read
   highlight("ART\\");
   act(k::Enter);
-  EXPECT_EQ(fs::current_path(), root_);
+  EXPECT_EQ(cwd(), root_);
   EXPECT_EQ(v_.browser.listState, ListState::Listed);
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "ART\\");
   ASSERT_FALSE(watcher.promptRows.empty());
@@ -272,6 +276,79 @@ TEST_F(BrowserFixture, IdleTimeIsCountedAcrossMidnight) {
   EXPECT_TRUE(polled.saverRan);
   EXPECT_TRUE(polled.key.empty());
   EXPECT_NE(v_.browser.marqueePos, marqueeBefore);
+}
+
+// A pack is a second kind of folder: the mask lets it through, Enter goes
+// in, and ..\ at its root comes back out with the pack highlighted again.
+TEST_F(BrowserFixture, APackIsEnteredAsAFolderAndLeftWithItHighlighted) {
+  std::string pack = archive_test::makeZip({{"ART/LOGO.ANS", "logo", false, true},
+                                            {"BL\x8F.ANS", "an A with a ring, as DOS wrote it"},
+                                            {"README.TXT", "text", false, true}});
+  temp_.write("PACK.ZIP", pack);
+  act(k::F2, {"*", "Enter"});  // every file
+  highlight("PACK.ZIP");
+  drawList(v_);
+  EXPECT_EQ(textAt({highlightedScreenRow(), kDescriptionCol}, 14), "  ZIP Art Pack");
+  act(k::Space);
+  act(k::F7, {"Enter"});
+  EXPECT_EQ(tags(), "000011110");  // every file but the pack
+
+  act(k::F8);
+  highlight("PACK.ZIP");
+  act(k::Enter);
+  EXPECT_EQ(cwd(), root_ / "PACK.ZIP");
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{".\\", "..\\", "ART\\", "BL\xC3\x85.ANS", "README.TXT"}));
+  highlight("BL\xC3\x85.ANS");
+  drawList(v_);
+  EXPECT_EQ(textAt({highlightedScreenRow(), kNameCol}, 8), "BL\x8F.ANS ");
+  highlight("ART\\");
+  act(k::Enter);
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "LOGO.ANS"}));
+  highlight("..\\");
+  act(k::Enter);
+  EXPECT_EQ(cwd(), root_ / "PACK.ZIP");
+  EXPECT_EQ(highlightedRow(v_.browser), 1);  // a folder left is not looked for
+  highlight("..\\");
+  act(k::Enter);
+  EXPECT_EQ(cwd(), root_);
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "PACK.ZIP");
+}
+
+TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  std::string good = archive_test::makeZip({{"A.ANS", "a"}});
+  temp_.write("DAMAGED.ZIP", good.substr(0, 30) + std::string(100, 'x'));
+  // A pack in the pack that would expand past what an entry may hold.
+  std::string huge(platform::kEntryCap + 1, '\0');
+  temp_.write("BOMB.ZIP", archive_test::makeZip({{"IN.ZIP", huge, false, true}}));
+  huge = std::string();
+  act(k::F2, {"z", "i", "p", "Enter"});
+  struct Case {
+    const char* folder;
+    const char* pack;
+    const char* message;
+  } cases[] = {
+      {"", "DAMAGED.ZIP", "DAMAGED.ZIP: the archive is damaged"},
+      {"BOMB.ZIP", "IN.ZIP", "IN.ZIP: IN.ZIP is too large to open as an archive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pack);
+    if (*c.folder) {
+      highlight(c.folder);
+      act(k::Enter);
+    }
+    fs::path before = cwd();
+    highlight(c.pack);
+    act(k::Enter);
+    EXPECT_EQ(cwd(), before);
+    EXPECT_EQ(v_.browser.listState, ListState::Listed);
+    EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, c.pack);
+    ASSERT_FALSE(watcher.promptRows.empty());
+    EXPECT_NE(watcher.promptRows.back().find(c.message), std::string::npos)
+        << watcher.promptRows.back();
+  }
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST_F(ScanFixture, AnotherMaskPassesAnyExtensionInAnyCase) {
   make({"A.ANS", "C.ZIP", "d.zip", "e.Zip2", "ART/"});
   settings_.fileMask = "*.ZIP";
   EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "ART\\", "C.ZIP", "d.zip"}));
-  EXPECT_EQ(find("C.ZIP")->description, "");
+  EXPECT_EQ(find("C.ZIP")->description, "9  ZIP Art Pack");
+  EXPECT_TRUE(find("C.ZIP")->archive);
   settings_.fileMask = "*.zip";
   EXPECT_EQ(scan().size(), 5u);
 }

@@ -6,7 +6,9 @@
 #     a viewed file, of the browser after PgDn and after the wheel scrolled
 #     the list equals the headless snapshot text of the same screen (cells
 #     whose glyph the loaded font redraws hold the symbol the terminal shows
-#     for it), and the modes are back after Esc and SIGTERM.
+#     for it), and the modes are back after Esc and SIGTERM;
+#   - vorlan-v among pipes named like its files: it never waits on them, and
+#     SIGHUP ends it.
 # Exits 77 (skipped) when tmux, python3 or the programs are missing.
 #   tmux_session_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -228,6 +230,23 @@ start viewer2 "$sample" "$viewer" --display=terminal
 expect_screen viewer2 browser "browser (second run)" >/dev/null || true
 kill -TERM "$(program_pid viewer2)"
 check_restored viewer2 "viewer after SIGTERM" 143
+
+# Pipes named like art, like the description file and like the fonts: the
+# viewer neither waits on them at the start nor when one is viewed, and a
+# hang-up ends it at once.
+mkdir "$work/pipes"
+for name in X.ANS dra-view.dsc vrl-fnt1.bin vrl-fnt2.bin; do mkfifo "$work/pipes/$name"; done
+start viewer3 "$work/pipes" "$viewer" --display=terminal
+if wait_for_text viewer3 "X.ANS" 10; then
+  tm send-keys -t viewer3 End
+  sleep 0.5
+  tm send-keys -t viewer3 Enter
+  wait_for_text viewer3 "Paused" 10 || fail "viewing a pipe: no prompt of a file that cannot be opened"
+else
+  fail "viewer among pipes: the browser never showed"
+fi
+kill -HUP "$(program_pid viewer3)"
+check_restored viewer3 "viewer among pipes after SIGHUP" 129
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -11,8 +11,10 @@ struct KindRow {
   const char* label;  // nullptr: the kind has no label
 };
 
-// In the order the labels are tested; ASC has no label of its own.
-constexpr std::array<KindRow, 7> kKinds = {{
+// In the order the labels are tested; ASC has no label of its own. The
+// packs the browser enters are named as such, so that they are not taken for
+// art.
+constexpr std::array<KindRow, 11> kKinds = {{
     {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
     {"GIF", FileKind::Gif, "9  HighRez Grafic"},
     {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
@@ -20,6 +22,10 @@ constexpr std::array<KindRow, 7> kKinds = {{
     {"TXT", FileKind::Text, "9  Textual File"},
     {"LIT", FileKind::Literary, "9  Literary File"},
     {"ASC", FileKind::Ascii, nullptr},
+    {"ZIP", FileKind::Pack, "9  ZIP Art Pack"},
+    {"LZH", FileKind::Pack, "9  LHA Art Pack"},
+    {"LHA", FileKind::Pack, "9  LHA Art Pack"},
+    {"RAR", FileKind::Pack, "9  RAR Art Pack"},
 }};
 
 constexpr const char* kDirectoryLabel = "9 <Directory>";

@@ -8,7 +8,7 @@
 
 namespace vorlan {
 
-enum class FileKind { Directory, Ansi, Gif, Avatar, Vrl, Text, Literary, Ascii, Other };
+enum class FileKind { Directory, Ansi, Gif, Avatar, Vrl, Text, Literary, Ascii, Pack, Other };
 
 // The kind of a name as the directory scan lists it (a directory ends in a
 // backslash). Letters are compared in upper case.

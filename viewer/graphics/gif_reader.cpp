@@ -229,11 +229,11 @@ int drawGif(Machine& m, SvgaKit& kit, int operation, int x, int y, GifInput& inp
 
 }  // namespace
 
-int svgaGifInfo(const std::string& fileName, int& width, int& height, int& colourCount,
-                GifPalette& palette) {
+int svgaGifInfo(platform::DiskState& disk, const std::string& fileName, int& width, int& height,
+                int& colourCount, GifPalette& palette) {
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(fileName, error)) return kGifCannotOpen;
+  if (!file.open(disk, fileName, error)) return kGifCannotOpen;
   GifInput input;
   input.file = &file;
   return gifInfo(input, width, height, colourCount, palette);
@@ -251,7 +251,7 @@ int svgaDrawGif(Machine& m, SvgaKit& kit, int operation, int x, int y,
   if (operation == kDrawNothing) return kGifOk;
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(fileName, error)) return kGifCannotOpen;
+  if (!file.open(m.disk, fileName, error)) return kGifCannotOpen;
   GifInput input;
   input.file = &file;
   return drawGif(m, kit, operation, x, y, input);

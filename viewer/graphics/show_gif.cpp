@@ -55,7 +55,7 @@ void showGif(platform::Machine& m, SvgaKit& kit, const std::string& fileName, in
 
   int width = 0, height = 0, colourCount = 0;
   GifPalette palette{};
-  if (svgaGifInfo(fileName, width, height, colourCount, palette) == kGifOk) {
+  if (svgaGifInfo(m.disk, fileName, width, height, colourCount, palette) == kGifOk) {
     scalePalette(palette, colourCount);
     svgaSetPalette(m, palette, 0, 255);
     if (svgaDrawGif(m, kit, kDrawSet, 0, 0, fileName) != kGifOk)

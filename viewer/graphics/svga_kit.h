@@ -73,9 +73,10 @@ int svgaDrawLine(platform::Machine& m, SvgaKit& kit, int operation, int colour, 
 // Reads a GIF's first image: its width and height, the number of colours of
 // the table it is drawn with (its own, else the global one) and that table in
 // the first 3 x count bytes of the palette. Every GIF giflib reads is taken:
-// GIF87a and GIF89a, interlaced images, local tables, extension blocks.
-int svgaGifInfo(const std::string& fileName, int& width, int& height, int& colourCount,
-                GifPalette& palette);
+// GIF87a and GIF89a, interlaced images, local tables, extension blocks. The
+// file is opened through the disk services (in a pack too).
+int svgaGifInfo(platform::DiskState& disk, const std::string& fileName, int& width, int& height,
+                int& colourCount, GifPalette& palette);
 int svgaGifInfoBytes(std::span<const std::uint8_t> bytes, int& width, int& height, int& colourCount,
                      GifPalette& palette);
 

@@ -190,7 +190,7 @@ void viewFile(Engine& e, const std::string& name) {
 
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(name, error)) {
+  if (!file.open(e.machine.disk, name, error)) {
     endOfViewPrompt(e, 1, false);
     return;
   }

@@ -255,7 +255,7 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
 void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName) {
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(name, error)) {
+  if (!file.open(e.machine.disk, name, error)) {
     endOfViewPrompt(e, 1, false);
     return;
   }

@@ -1,7 +1,6 @@
 #include "viewer/render/text_screen.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "platform/font_files.h"
@@ -124,13 +123,10 @@ void scrollArea(Machine& m, TextScreen& s, int direction, int row1, int col1, in
 
 void loadScreenFont(Machine& m, ViewerSettings& settings, int n) {
   if (n < 1 || n > 3) return;
-  if (settings.startDirectory.empty()) {
-    std::error_code ec;
-    settings.startDirectory = std::filesystem::current_path(ec).string();
-  }
+  if (settings.startDirectory.empty()) settings.startDirectory = platform::currentDirectory(m.disk);
   std::string name = "vrl-fnt" + std::to_string(n) + ".bin";
   // A missing or short file keeps the font that is loaded.
-  if (auto glyphs = platform::readFontFile(settings.startDirectory, name))
+  if (auto glyphs = platform::readFontFile(m.disk, settings.startDirectory, name))
     platform::loadUserFont(m, *glyphs);
 }
 

@@ -38,7 +38,8 @@ void backToBrowserScreen(Viewer& v) {
 }
 
 // After a mask change the highlight runs down to the entry it stood on, when
-// the new list still has it.
+// the new list still has it; so it does to a pack just left and to the file
+// named on the command line.
 void reselectAfterScan(Viewer& v) {
   BrowserState& b = v.browser;
   if (!b.reselectPending) return;

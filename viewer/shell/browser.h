@@ -26,8 +26,8 @@ struct PollResult {
 
 // The first part of the loop: brings the frame in (except right after a
 // directory change or a mask change, when it is still on screen), reads the
-// directory when the list state asks for it and finds the entry the user had
-// highlighted before a mask change.
+// directory when the list state asks for it and finds the entry to highlight
+// again (the one highlighted before a mask change, a pack just left).
 void enterBrowser(Viewer& v);
 void drawList(Viewer& v);
 // Draws the delay gauge, then polls keyboard and mouse, stepping the marquee,
@@ -44,9 +44,13 @@ void changeMask(Viewer& v);
 void tagByMask(Viewer& v);
 // Shows the tagged files (or the highlighted one when none is) in list order.
 void viewTagged(Viewer& v);
-// Changes into the highlighted directory. False, with the system's message
+// Shows one file of the current directory by its kind, as the viewing of
+// the tagged files shows each: the browser wiped away, then the picture or
+// the text art.
+void viewOneFile(Viewer& v, const std::string& name);
+// Changes into a directory (or a pack) of the list. False, with the reason
 // shown for a moment, when it cannot be entered or read.
-bool enterDirectory(Viewer& v, const std::string& name);
+bool enterDirectory(Viewer& v, const FileEntry& row);
 
 // The settings as the panel shows them.
 std::string scrollbackFramesText(const ViewerSettings& s);  // lines less the screen, " Frames"

@@ -139,15 +139,15 @@ BrowserStep stepDown(Viewer& v) {
 }
 
 BrowserStep leave(Viewer& v) {
-  platform::changeDirectory(v.engine.settings.startDirectory);
+  platform::changeDirectory(v.machine.disk, v.engine.settings.startDirectory);
   return BrowserStep::Quit;
 }
 
-// Space: a file's tag flips and the highlight steps down; a directory cannot
-// be tagged.
+// Space: a file's tag flips and the highlight steps down; a directory (or a
+// pack) cannot be tagged.
 BrowserStep toggleTag(Viewer& v) {
   FileEntry* row = highlightedEntry(v);
-  if (row && !row->directory) {
+  if (row && !row->directory && !row->archive) {
     row->tagged = !row->tagged;
     v.browser.autoMove = kMoveAfterTag;
   }
@@ -201,20 +201,28 @@ BrowserStep nextMode(Viewer& v) {
   return BrowserStep::Draw;
 }
 
-// Enter: a directory is entered, a file starts the viewing of the tagged
-// files. An empty row does nothing.
+// Enter: a directory (or a pack) is entered, a file starts the viewing of
+// the tagged files. An empty row does nothing.
 BrowserStep enterOrView(Viewer& v) {
   FileEntry* row = highlightedEntry(v);
   if (!row) return BrowserStep::Draw;
-  if (!row->directory) {
+  if (!row->directory && !row->archive) {
     viewTagged(v);
     return BrowserStep::Enter;
   }
-  if (!enterDirectory(v, row->name)) return BrowserStep::Draw;
+  std::string left = platform::lastPathPart(platform::currentDirectory(v.machine.disk));
+  bool up = row->name == "..\\";
+  if (!enterDirectory(v, *row)) return BrowserStep::Draw;
   BrowserState& b = v.browser;
   b.listState = ListState::Rescan;
   b.selRow = 1;
   b.topIndex = 0;
+  if (up) {
+    // Out of a pack, the highlight runs back to it. A directory's row ends
+    // in a backslash and is not found: the list starts at its top.
+    b.reselectName = left;
+    b.reselectPending = 1;
+  }
   listWipe(v.machine);
   return BrowserStep::Enter;
 }
@@ -259,16 +267,18 @@ BrowserStep handleKey(Viewer& v, const KeyCode& key) {
   return BrowserStep::Draw;
 }
 
-bool enterDirectory(Viewer& v, const std::string& name) {
-  std::string target = name.substr(0, name.size() - 1);
+bool enterDirectory(Viewer& v, const FileEntry& row) {
+  std::string target = row.directory ? row.name.substr(0, row.name.size() - 1) : row.name;
+  platform::DiskState& disk = v.machine.disk;
   std::string error;
   std::optional<std::string> problem;
   // A directory that can be entered but not read would leave an empty list
-  // with no way back but Escape; try reading it first.
-  if (!platform::listDirectory(target, error))
+  // with no way back but Escape; try reading it first. A pack that cannot be
+  // read says why here.
+  if (!platform::listDirectory(disk, target, error))
     problem = error;
   else
-    problem = platform::changeDirectory(target);
+    problem = platform::changeDirectory(disk, target);
   if (!problem) return true;
   flashMessage(v.machine, platform::utf8ToCp437(target + ": " + *problem));
   return false;
@@ -295,7 +305,7 @@ void tagByMask(Viewer& v) {
   closePrompt(v, kTagPrompt);
   for (int i = 1; i <= v.files.entryCount; ++i) {
     FileEntry& row = v.files.row(i);
-    if (row.directory) continue;
+    if (row.directory || row.archive) continue;
     std::string shown = upperCase(platform::utf8ToCp437(row.name));
     if (ext == "*" || shown.find("." + ext) != std::string::npos) row.tagged = true;
   }
@@ -309,12 +319,17 @@ void viewTagged(Viewer& v) {
     FileEntry& row = v.files.row(l);
     if (!row.tagged) continue;
     row.tagged = false;
-    prepareViewingScreen(v);
-    s.viewingActive = 1;
-    showFile(v, row.name);
-    s.viewingActive = 0;
+    viewOneFile(v, row.name);
     if (s.stopSequence == 1) break;
   }
+}
+
+void viewOneFile(Viewer& v, const std::string& name) {
+  ViewerSettings& s = v.engine.settings;
+  prepareViewingScreen(v);
+  s.viewingActive = 1;
+  showFile(v, name);
+  s.viewingActive = 0;
 }
 
 }  // namespace vorlan

@@ -49,9 +49,10 @@ std::string lastThree(std::string_view name) {
 
 // Case-insensitive look-up of a file in a directory, for packs that bring
 // the description file in upper case as DOS wrote it.
-std::string findFileInAnyCase(const std::string& directory, std::string_view name) {
+std::string findFileInAnyCase(platform::DiskState& disk, const std::string& directory,
+                              std::string_view name) {
   std::string error;
-  auto listing = platform::listDirectory(directory, error);
+  auto listing = platform::listDirectory(disk, directory, error);
   if (!listing) return {};
   std::string wanted = upperCase(name);
   for (const auto& entry : *listing)
@@ -71,15 +72,15 @@ bool maskMatches(std::string_view pattern, std::string_view name) {
   return partMatches(pBase, nBase) && partMatches(pExt, nExt);
 }
 
-DescriptionTable readDescriptionFile(const std::string& startDirectory) {
+DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::string& startDirectory) {
   DescriptionTable table{};
   std::string path = platform::joinPath(startDirectory, kDescriptionFileName);
-  auto bytes = platform::readFileBytes(path, kDescriptionReadLimit);
+  auto bytes = platform::readFileBytes(disk, path, kDescriptionReadLimit);
   if (!bytes) {
-    std::string other = findFileInAnyCase(startDirectory, kDescriptionFileName);
+    std::string other = findFileInAnyCase(disk, startDirectory, kDescriptionFileName);
     if (!other.empty())
-      bytes =
-          platform::readFileBytes(platform::joinPath(startDirectory, other), kDescriptionReadLimit);
+      bytes = platform::readFileBytes(disk, platform::joinPath(startDirectory, other),
+                                      kDescriptionReadLimit);
   }
   if (!bytes) return table;
   // Lines end with CR LF; a bare LF (a file edited on the host) ends one
@@ -129,6 +130,7 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
     FileEntry& row = list.row(++count);
     row.name = entry->directory ? entry->name + "\\" : entry->name;
     row.directory = entry->directory;
+    row.archive = entry->archive;
   }
   return count;
 }
@@ -152,12 +154,12 @@ void describeEntries(FileList& list, const DescriptionTable& table) {
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
                                          FileList& list) {
   writeText(m, kReadingDirMessage, kMarqueeAt, kMarqueeAttr, 0);
-  DescriptionTable table = readDescriptionFile(settings.startDirectory);
+  DescriptionTable table = readDescriptionFile(m.disk, settings.startDirectory);
   for (FileEntry& row : list.rows) row = FileEntry{};
   list.entryCount = 0;
 
   std::string error;
-  auto listing = platform::listDirectory(".", error);
+  auto listing = platform::listDirectory(m.disk, ".", error);
   if (!listing) return error;
   int count = findEntries(list, *listing, 0, "*.*", 1, settings.fileMask);
   std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;

@@ -27,9 +27,10 @@ using DescriptionTable = std::array<std::string, kDescriptionLines + 1>;
 // none at the end of a part), letters in any case. "*.*" matches every name.
 bool maskMatches(std::string_view pattern, std::string_view name);
 
-// Reads the description file of the start directory. Every failure (no
-// file, no permission, a directory of that name) just leaves lines empty.
-DescriptionTable readDescriptionFile(const std::string& startDirectory);
+// Reads the description file of the start directory (which may lie in a
+// pack). Every failure (no file, no permission, a directory or a pipe of
+// that name) just leaves lines empty.
+DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::string& startDirectory);
 
 // One pass over a directory listing: pass 1 takes the directories, pass 2
 // the files that match `pattern` (and, with the default mask, have a known

@@ -22,6 +22,9 @@ struct FileEntry {
   // Whether the row is a directory. Kept beside the backslash so that a
   // host file whose own name ends in a backslash is not taken for one.
   bool directory = false;
+  // Whether the row is an art pack: Enter goes into it as into a directory,
+  // and like a directory it cannot be tagged for viewing.
+  bool archive = false;
 };
 
 // Rows 1 .. entryCount in list order; row 0 is never used and every row

@@ -84,6 +84,11 @@ std::int64_t stringSpaceFree(const Viewer& v) {
 
 void startViewer(Viewer& v) {
   prepareViewer(v);
+  if (!v.firstFile.empty()) {
+    viewOneFile(v, v.firstFile);
+    v.browser.reselectName = v.firstFile;
+    v.browser.reselectPending = 1;
+  }
   runBrowser(v);
   endViewer(v);
 }
@@ -119,7 +124,7 @@ void prepareViewer(Viewer& v) {
   retraceDelay(m, 1000);
 
   v.browser.marqueePos = 1;
-  s.startDirectory = platform::currentDirectory();
+  s.startDirectory = platform::currentDirectory(m.disk);
   s.fileMask = kDefaultMask;
   s.scrollbackFrames = 0;
   s.delayStep = 1;
@@ -144,7 +149,7 @@ void prepareViewer(Viewer& v) {
 void endViewer(Viewer& v) {
   platform::Machine& m = v.machine;
   Engine& e = v.engine;
-  platform::changeDirectory(e.settings.startDirectory);
+  platform::changeDirectory(m.disk, e.settings.startDirectory);
   loadScreenFont(m, e.settings, 2);
   setWindow(m, e.screen, 1, 1, 1, 80, 24);
   feedText(e, creditsText());

@@ -56,10 +56,14 @@ struct Viewer {
   // Where the host stack stood when the viewer started, for the help's
   // free stack figure.
   std::uintptr_t stackBase = 0;
+  // A file of the current directory named on the command line: shown before
+  // the browser opens, which then highlights it.
+  std::string firstFile;
 };
 
 // Start-up: hardware checks, scroll-back sizing, title, browser frame and
-// defaults, then the browser until Escape, then the credits screen.
+// defaults, the file named on the command line if one was, then the
+// browser until Escape, then the credits screen.
 void startViewer(Viewer& v);
 // Everything before the browser: checks, title, frame, defaults.
 void prepareViewer(Viewer& v);

@@ -1,0 +1,186 @@
+// The disk services walking into packs as into folders: listing, changing
+// directory, opening and reading entries, and packs that cannot be read.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_builders.h"
+#include "platform/disk.h"
+#include "platform/sequential_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archive_test::makeZip;
+using archive_test::Member;
+using archive_test::ZipMember;
+
+const std::string kLogo = "\x1b[1;33mLOGO\r\n\xdb\xdb\r\n";
+
+class PackDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { disk_.current = dir_.str(); }
+
+  std::vector<std::string> names(const std::string& path) {
+    std::string error;
+    auto listing = platform::listDirectory(disk_, path, error);
+    EXPECT_TRUE(listing) << error;
+    std::vector<std::string> out;
+    if (!listing) return out;
+    for (const auto& e : *listing)
+      out.push_back(e.name + (e.directory ? "/" : "") + (e.archive ? " (pack)" : ""));
+    return out;
+  }
+  std::string cd(const std::string& path) {
+    auto problem = platform::changeDirectory(disk_, path);
+    return problem ? *problem : platform::currentDirectory(disk_);
+  }
+  std::string read(const std::string& path) {
+    auto bytes = platform::readFileBytes(disk_, path);
+    return bytes ? *bytes : "(cannot be read)";
+  }
+
+  vorlan_test::TempDir dir_{"pack-disk"};
+  platform::DiskState disk_;
+};
+
+TEST_F(PackDisk, ADeflatedPackIsWalkedAsAFolder) {
+  std::string inner = makeZip({{"DEEP.ANS", "deep", false, true}});
+  dir_.write("PACK.ZIP", makeZip({{"ART/LOGO.ANS", kLogo, false, true},
+                                  {"README.TXT", "read me", false, true},
+                                  {"INNER.ZIP", inner}}));
+  const std::string pack = dir_.str() + "/PACK.ZIP";
+  EXPECT_EQ(names("PACK.ZIP"),
+            (std::vector<std::string>{"./", "../", "ART/", "README.TXT", "INNER.ZIP (pack)"}));
+  EXPECT_EQ(names(dir_.str()), (std::vector<std::string>{"./", "../", "PACK.ZIP (pack)"}));
+
+  EXPECT_EQ(cd("PACK.ZIP"), pack);
+  EXPECT_EQ(cd("art"), pack + "/ART");  // names are found in any case, as DOS found them
+  EXPECT_EQ(names("."), (std::vector<std::string>{"./", "../", "LOGO.ANS"}));
+  EXPECT_EQ(read("LOGO.ANS"), kLogo);
+  EXPECT_EQ(read("../README.TXT"), "read me");
+  EXPECT_EQ(*platform::readFileBytes(disk_, "LOGO.ANS", 4), kLogo.substr(0, 4));
+  platform::SequentialFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(disk_, "LOGO.ANS", error)) << error;
+  std::string bytes;
+  for (int b = file.readByte(); b >= 0; b = file.readByte()) bytes += static_cast<char>(b);
+  EXPECT_EQ(bytes, kLogo);
+
+  // An archive in the archive is one more folder.
+  EXPECT_EQ(read(pack + "/INNER.ZIP/DEEP.ANS"), "deep");
+  EXPECT_EQ(cd("../INNER.ZIP"), pack + "/INNER.ZIP");
+  EXPECT_EQ(cd(".."), pack);
+  EXPECT_EQ(cd(".."), dir_.str());
+
+  // Folders and files as the command line sees them.
+  struct Case {
+    std::string path;
+    platform::PathKind kind;
+  } cases[] = {
+      {"PACK.ZIP", platform::PathKind::kFolder},
+      {"PACK.ZIP/ART", platform::PathKind::kFolder},
+      {"PACK.ZIP/INNER.ZIP", platform::PathKind::kFolder},
+      {"PACK.ZIP/art/logo.ans", platform::PathKind::kFile},
+      {"PACK.ZIP/NONE.ANS", platform::PathKind::kMissing},
+      {"NONE", platform::PathKind::kMissing},
+  };
+  for (const Case& c : cases) {
+    std::string spelt;
+    EXPECT_EQ(platform::pathKind(disk_, c.path, spelt, error), c.kind) << c.path;
+  }
+  std::string spelt;
+  platform::pathKind(disk_, "PACK.ZIP/art/logo.ans", spelt, error);
+  EXPECT_EQ(spelt, pack + "/ART/LOGO.ANS");
+}
+
+TEST_F(PackDisk, EveryFormatAndPkzipMethodReads) {
+  const std::string text = archive_test::legacyFixture("first.txt");
+  dir_.write("OLD.LZH", archive_test::makeLha(1, {{"ART\\LOGO.ANS", kLogo}}));
+  dir_.write("OLD2.LHA", archive_test::makeLha(2, {{"LOGO.ANS", kLogo}}));
+  dir_.write("NEW.RAR", archive_test::makeRar({{"ART\\LOGO.ANS", kLogo}}));
+  for (const char* legacy : {"shrink.zip", "reduce.zip", "implode.zip"})
+    dir_.write(legacy, archive_test::legacyFixture(legacy));
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"OLD.LZH/ART/LOGO.ANS", kLogo}, {"OLD2.LHA/LOGO.ANS", kLogo},
+      {"NEW.RAR/ART/LOGO.ANS", kLogo}, {"shrink.zip/FIRST.TXT", text},
+      {"reduce.zip/first.txt", text},  {"implode.zip/first.txt", text},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.path), c.expected) << c.path;
+}
+
+TEST_F(PackDisk, APackThatCannotBeReadSaysWhyAndTheDirectoryStays) {
+  std::string good = makeZip({{"A.ANS", "a"}});
+  // Packs within packs, deeper than archives may nest.
+  std::string nested = good;
+  for (int level = 0; level < 5; ++level) nested = makeZip({{"IN.ZIP", nested}});
+  dir_.write("DAMAGED.ZIP", good.substr(0, 30) + std::string(200, '\x55'));
+  dir_.write("SHORT.ZIP", good.substr(0, good.size() / 2));
+  dir_.write("OLD.ARJ", std::string("\x60\xEA", 2) + std::string(40, '\0'));
+  dir_.write("TEXT.ZIP", "just some text");
+  dir_.write("NESTED.ZIP", nested);
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"DAMAGED.ZIP", "the archive is damaged"},
+      {"SHORT.ZIP", "the archive is damaged"},
+      {"OLD.ARJ", "ARJ archives cannot be opened"},
+      {"TEXT.ZIP", "not an archive the viewer can open"},
+      {"NESTED.ZIP/IN.ZIP/IN.ZIP/IN.ZIP/IN.ZIP/IN.ZIP", "nested more than 4 deep"},
+      {"NESTED.ZIP/NONE", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_NE(cd(c.path).find(c.reason), std::string::npos) << cd(c.path);
+    EXPECT_EQ(platform::currentDirectory(disk_), dir_.str());
+    std::string error;
+    EXPECT_FALSE(platform::listDirectory(disk_, c.path, error));
+  }
+  // One level less is still a folder.
+  EXPECT_EQ(names("NESTED.ZIP/IN.ZIP/IN.ZIP/IN.ZIP/IN.ZIP"),
+            (std::vector<std::string>{"./", "../", "IN.ZIP (pack)"}));
+}
+
+TEST_F(PackDisk, AnEntryThatCannotBeReadIsAFileThatCannotBeOpened) {
+  dir_.write("BAD.LZH",
+             archive_test::makeLha(0, {{"GOOD.ANS", "good"}, {"BAD.ANS", "bad", false, true}}));
+  EXPECT_EQ(read("BAD.LZH/GOOD.ANS"), "good");
+  platform::OpenedFile file;
+  std::string error;
+  EXPECT_FALSE(platform::openFile(disk_, "BAD.LZH/BAD.ANS", file, error));
+  EXPECT_NE(error.find("BAD.ANS"), std::string::npos) << error;
+  EXPECT_FALSE(platform::openFile(disk_, "BAD.LZH/NONE.ANS", file, error));
+  // The pack itself, opened as a file, is the host file.
+  ASSERT_TRUE(platform::openFile(disk_, "BAD.LZH", file, error)) << error;
+  EXPECT_TRUE(file.host);
+}
+
+// What an entry expands to is capped: reading stops there, as at a Ctrl-Z,
+// and a pack too large to hold is refused with its reason.
+TEST_F(PackDisk, EntriesAreCutAtTheCap) {
+  dir_.write("BOMB.ZIP",
+             makeZip({{"IN.ZIP", std::string(platform::kEntryCap + 1000, '\0'), false, true}}));
+  platform::OpenedFile file;
+  std::string error;
+  ASSERT_TRUE(platform::openFile(disk_, "BOMB.ZIP/IN.ZIP", file, error, 1 << 20)) << error;
+  EXPECT_TRUE(file.cut);
+  EXPECT_EQ(file.entry.size(), std::size_t{1} << 20);
+  EXPECT_NE(cd("BOMB.ZIP/IN.ZIP").find("too large to open as an archive"), std::string::npos);
+}
+
+TEST_F(PackDisk, APackChangedOnDiskIsReadAgain) {
+  dir_.write("PACK.ZIP", makeZip({{"OLD.ANS", "old"}}));
+  EXPECT_EQ(names("PACK.ZIP"), (std::vector<std::string>{"./", "../", "OLD.ANS"}));
+  dir_.write("PACK.ZIP", makeZip({{"NEW.ANS", "new"}, {"TWO.ANS", "two"}}));
+  EXPECT_EQ(names("PACK.ZIP"), (std::vector<std::string>{"./", "../", "NEW.ANS", "TWO.ANS"}));
+  EXPECT_EQ(read("PACK.ZIP/TWO.ANS"), "two");
+}
+
+}  // namespace

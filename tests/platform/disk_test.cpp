@@ -1,0 +1,69 @@
+// The disk services on the host: paths worked out as text, and only regular
+// files opened for reading, so that a pipe or a device never keeps the
+// program waiting.
+#include "platform/disk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/disk_paths.h"
+#include "platform/font_files.h"
+#include "platform/sequential_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(DiskPaths, PartsAreReadAsText) {
+  struct Case {
+    const char* base;
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"/art", "PACK.ZIP/GROUP", "/art/PACK.ZIP/GROUP"},
+      {"/art/PACK.ZIP", "..", "/art"},
+      {"/art", "./x//y/", "/art/x/y"},
+      {"/art", "/abs/../other", "/other"},
+      {"/", "../..", "/"},
+      {"/art", "", "/art"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::pathFromParts(platform::pathParts(c.base, c.path)), c.expected)
+        << c.base << " + " << c.path;
+  platform::DiskState disk;
+  disk.current = "/art/PACK.ZIP";
+  EXPECT_EQ(platform::parentPath(disk, "GROUP/LOGO.ANS"), "/art/PACK.ZIP/GROUP");
+  EXPECT_EQ(platform::lastPathPart("/art/PACK.ZIP/"), "PACK.ZIP");
+  EXPECT_TRUE(platform::isArchiveName("old.lzh"));
+  EXPECT_FALSE(platform::isArchiveName("ZIP"));
+}
+
+// A pipe named like art, like the description file, like a font or like a
+// pack is passed over as a file that cannot be opened. The alarm ends the
+// test should anything wait on a pipe after all.
+TEST(Disk, PipesAreNeverOpened) {
+  vorlan_test::TempDir dir("pipes");
+  for (const char* name : {"X.ANS", "dra-view.dsc", "vrl-fnt1.bin", "PACK.ZIP"})
+    ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+  ::alarm(20);
+  platform::DiskState disk;
+  disk.current = dir.str();
+  platform::SequentialFile file;
+  std::string error;
+  EXPECT_FALSE(file.open(disk, "X.ANS", error));
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_FALSE(platform::readFileBytes(disk, "dra-view.dsc"));
+  EXPECT_FALSE(platform::readFontFile(disk, dir.str(), "vrl-fnt1.bin"));
+  EXPECT_TRUE(platform::changeDirectory(disk, "PACK.ZIP"));
+  auto listing = platform::listDirectory(disk, ".", error);
+  ASSERT_TRUE(listing) << error;
+  for (const auto& entry : *listing) EXPECT_FALSE(entry.archive) << entry.name;
+  EXPECT_FALSE(platform::readFileBytes(disk, "/dev/zero", 10));
+  EXPECT_TRUE(platform::readFileBytes(disk, "/proc/self/exe", 10));  // a regular file
+  ::alarm(0);
+}
+
+}  // namespace
