@@ -218,7 +218,7 @@ TEST(ViewerPack, PipesNeverKeepTheViewerWaiting) {
 TEST(ViewerPack, EndSignalsEndTheRunAtTheirFirstDelivery) {
   TempDir tmp("signals");
   fs::path script = tmp / "script.txt";
-  std::ofstream(script) << "wait 100000\n";  // long enough to be signalled
+  std::ofstream(script) << "wait 3600\n";  // long enough to be signalled
   std::string binary = std::string(VORLAN_BINARY_DIR) + "/viewer/vorlan-v";
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
