@@ -1,5 +1,6 @@
 #include "platform/disk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,32 @@ std::optional<std::string> readFileBytes(const std::string& path, std::size_t ma
   }
   if (in.bad()) return std::nullopt;
   return data;
+}
+
+std::optional<FileTail> readFileTail(const std::string& path, std::size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<FileTail> tail;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    FileTail t;
+    t.fileSize = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t want = std::min<std::uint64_t>(t.fileSize, maxBytes);
+    t.bytes.resize(static_cast<std::size_t>(want));
+    auto from = static_cast<off_t>(t.fileSize - want);
+    std::size_t got = 0;
+    while (got < t.bytes.size()) {
+      ssize_t n =
+          ::pread(fd, t.bytes.data() + got, t.bytes.size() - got, from + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    // A file that shrank meanwhile: what was read is its end no longer.
+    if (got == t.bytes.size()) tail = std::move(t);
+  }
+  ::close(fd);
+  return tail;
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {

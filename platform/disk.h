@@ -26,6 +26,14 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& path
                                                          std::string& error);
 // Reads up to maxBytes of a file; nothing when it cannot be opened.
 std::optional<std::string> readFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+// The last bytes of a file, where records about it are kept, and its size.
+struct FileTail {
+  std::string bytes;  // at most the maxBytes asked for
+  std::uint64_t fileSize = 0;
+};
+// Reads up to maxBytes from the end of a file; nothing when it cannot be
+// opened or is no regular file (a device has no end to read from).
+std::optional<FileTail> readFileTail(const std::string& path, std::size_t maxBytes);
 // Joins a directory and a name with the host separator.
 std::string joinPath(const std::string& directory, const std::string& name);
 
