@@ -1,24 +1,23 @@
 // What a person waits for when the browser reads a big folder: 3000 art
 // files, most ending in a SAUCE record whose title the description column
-// shows, a few named by the description file. Prints the median wall time
-// of 25 scans next to its goal, and the part the SAUCE titles take; asserts
-// nothing.
+// shows, a few named by the description file. The whole scan, and the part
+// the SAUCE titles take (goal: the scan well under 100 ms, a pause no one
+// notices). Figures only; nothing here passes or fails.
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
 #include "platform/machine.h"
 #include "viewer/shell/directory_scan.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kFiles = 3000;
 
@@ -37,53 +36,59 @@ std::string sauceBlock(int i) {
   return "\x1a" + rec;
 }
 
-double medianMillis(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 25; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// The folder, made once and made the current directory; every tenth file
+// has no record and the first hundred are in the description file.
+const fs::path& folder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("scan-bench-" + std::to_string(getpid()));
+    fs::create_directories(d);
+    const std::string art(4000, '\xdb');
+    std::string description;
+    for (int i = 0; i < kFiles; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "P%04d.ANS", i);
+      std::ofstream(d / name, std::ios::binary) << art << (i % 10 ? sauceBlock(i) : "");
+      if (i < 100) description += std::string(name) + "          1Described\r\n";
+    }
+    std::ofstream(d / "dra-view.dsc", std::ios::binary) << description;
+    fs::current_path(d);
+    return d;
+  }();
+  return dir;
 }
 
-}  // namespace
+void BM_ScanThreeThousandFiles(benchmark::State& state) {
+  vorlan::ViewerSettings settings;
+  settings.startDirectory = folder().string();
+  platform::Machine machine;
+  platform::powerOn(machine, {});
+  vorlan::FileList list;
+  for (auto _ : state) vorlan::scanDirectory(machine, settings, list);
+  state.counters["entries"] = list.entryCount;
+}
+BENCHMARK(BM_ScanThreeThousandFiles)->Unit(benchmark::kMillisecond);
 
-int main() {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("scan-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string art(4000, '\xdb');
-  std::string description;
+void BM_SauceTitlesOfThreeThousandFiles(benchmark::State& state) {
+  folder();
+  std::vector<std::string> names;
   for (int i = 0; i < kFiles; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%04d.ANS", i);
-    std::ofstream(dir / name, std::ios::binary) << art << (i % 10 ? sauceBlock(i) : "");
-    if (i < 100) description += std::string(name) + "          1Described\r\n";
+    names.emplace_back(name);
   }
-  std::ofstream(dir / "dra-view.dsc", std::ios::binary) << description;
+  for (auto _ : state)
+    for (const std::string& name : names) benchmark::DoNotOptimize(vorlan::sauceTitleOf(name));
+}
+BENCHMARK(BM_SauceTitlesOfThreeThousandFiles)->Unit(benchmark::kMillisecond);
 
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
-  platform::Machine machine;
-  platform::powerOn(machine, {});
-  vorlan::ViewerSettings settings;
-  settings.startDirectory = dir.string();
-  vorlan::FileList list;
-  double scan = medianMillis([&] { vorlan::scanDirectory(machine, settings, list); });
-  std::vector<std::string> names;
-  for (int i = 1; i <= list.entryCount; ++i) names.push_back(list.row(i).name);
-  double titles = medianMillis([&] {
-    for (const std::string& name : names) vorlan::sauceTitleOf(name);
-  });
-  fs::current_path(before);
+}  // namespace
 
-  std::printf("folder: %d entries\n", list.entryCount);
-  std::printf("scan the folder:           %6.2f ms (goal < 100 ms)\n", scan);
-  std::printf("  of which SAUCE titles:   %6.2f ms\n", titles);
-  fs::remove_all(dir);
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::current_path(fs::temp_directory_path(), ignored);
+  fs::remove_all(folder(), ignored);
   return 0;
 }

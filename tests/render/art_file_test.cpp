@@ -31,7 +31,7 @@ TEST(Sauce, FoundByItsStructureAtTheEnd) {
   withComments.title = "Sunset";
   withComments.author = "Pellik";
   withComments.group = "Vorlan";
-  withComments.flags = 0x05;  // iCE, 8-dot letters
+  withComments.flags = 0x05;  // iCE, 9-dot letters
   withComments.font = "IBM VGA";
   withComments.comments = {"first comment", "second"};
   SauceFixture pointsBeforeTheFile;
