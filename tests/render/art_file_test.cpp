@@ -271,6 +271,29 @@ TEST(ArtRoads, AvatarArgumentsReachTheInterpreterAsStored) {
   for (const RoadCase& c : cases) onEveryRoad(c);
 }
 
+// The 640x480 overview draws ^V and ^Y as marks (it never interprets Avatar
+// codes) and stops where the art ends, before a SAUCE record.
+TEST(ArtRoads, TheOverviewStopsBeforeTheRecord) {
+  SauceFixture sauce;
+  sauce.title = "Bare";
+  sauce.ctrlZ = false;
+  view_test::ViewSetup setup;
+  setup.art = "H\x19" + sauceBlock(sauce);
+  setup.artFile = setup.name = "ART.AVT";
+  setup.script = "wait 1\nsnap shown\nkey Esc\n";
+  setup.prepare = [](vorlan::Engine& e) { e.settings.viewMode = vorlan::ViewMode::Vga; };
+  auto run = view_test::runView(setup);
+  ASSERT_TRUE(run.returned);
+  auto png = vorlan_test::readPng((*run.dir / "snaps" / "shown.png").string());
+  ASSERT_EQ(png.width, 640);
+  // Each cell is 2x4 pixels from (2 x column, 4); a drawn mark lights its
+  // bottom left pixel.
+  auto marked = [&](int col) { return png.at(2 * col, 7) != std::array<int, 3>{0, 0, 0}; };
+  EXPECT_TRUE(marked(1));   // H
+  EXPECT_TRUE(marked(2));   // ^Y, drawn
+  EXPECT_FALSE(marked(3));  // the record's S, never
+}
+
 // A line of Avatar codes is still one line: one key poll at its end, so a
 // + typed meanwhile changes the delay once, and a one-character line still
 // goes out with its line end.
