@@ -14,6 +14,7 @@
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
+#include "viewer/render/art_feed.h"
 #include "viewer/render/art_render.h"
 #include "viewer/render/engine.h"
 
@@ -47,8 +48,9 @@ std::string generateArt(std::size_t bytes) {
           break;
         }
         case 3:
-          // An attribute byte that is no line end, Ctrl-Z or zero, which
-          // the viewer's line rule would take out of the stream.
+          // An attribute byte of the common kind (not 0, 0Dh or 1Ah), so
+          // that the art draws as it did before Avatar arguments were taken
+          // as stored and the figures stay comparable.
           art += "\x16\x01";
           art += static_cast<char>(0x30 + pick(0x50));
           break;
@@ -96,7 +98,8 @@ void BM_FeedTextDelay1(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedTextDelay1)->Unit(benchmark::kMillisecond);
 
-// Line by line, as the viewer's reading loop feeds it.
+// Line by line, as the viewer's reading roads feed an Avatar file: the
+// line rule outside Avatar codes, their bytes as stored.
 void BM_FeedLinesDelay1(benchmark::State& state) {
   const std::string& art = megabyteOfArt();
   platform::Machine machine;
@@ -104,14 +107,11 @@ void BM_FeedLinesDelay1(benchmark::State& state) {
   vorlan::Engine engine(machine);
   vorlan::initScreen(engine);
   vorlan::setWindow(machine, engine.screen, -1, 1, 1, 80, 24);
-  std::string line;
   for (auto _ : state) {
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
+    reader.avatarCodes = true;
     vorlan::feedText(engine, "\f");
-    while (vorlan::readArtLine(reader, line)) {
-      vorlan::feedText(engine, line);
-      if (!reader.cut) vorlan::feedText(engine, "\r\n");
-    }
+    vorlan::feedArt(engine, reader);
   }
   state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(art.size()) / 1e6,
                                                   benchmark::Counter::kIsIterationInvariantRate);
@@ -127,6 +127,7 @@ void BM_RenderToolPng100KB(benchmark::State& state) {
   auto path = std::filesystem::temp_directory_path() / "vorlan-interpreter-bench.png";
   for (auto _ : state) {
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
+    reader.avatarCodes = true;
     vorlan::RenderedArt rendered = vorlan::renderArt(reader, lines + 1, "");
     std::string problem =
         platform::writePng(path.string(), platform::rasterize(vorlan::artFrame(rendered)));

@@ -4,10 +4,12 @@
 // not change a cell outside its window, and the page form nothing outside
 // rows 1-24 of page 0.
 //
-// Input: a flags byte, four window bytes, then the stream. In the mixed
-// form the stream is runs: a length byte and that many bytes, the runs going
-// alternately to the window form and the page form. The window form is also
-// fed through feedText in pieces, which must draw the same.
+// Input: a flags byte, four window bytes (the top bit of the last one turns
+// Avatar codes off, as in a file that is not Avatar art), then the stream.
+// In the mixed form the stream is runs: a length byte and that many bytes,
+// the runs going alternately to the window form and the page form. The
+// window form is also fed through feedText in pieces, which must draw the
+// same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fifty) platform::setFiftyRows(machine);
   vorlan::Engine engine(machine);
   vorlan::initScreen(engine);
+  engine.interpreter.avatarCodes = (data[4] & 0x80) == 0;
   if (delayed) {
     engine.settings.delay = 2;
     engine.settings.viewingActive = 1;
@@ -120,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorlan::Engine twin(twinMachine);
     vorlan::initScreen(twin);
     twin.settings = engine.settings;
+    twin.interpreter.avatarCodes = engine.interpreter.avatarCodes;
     vorlan::setWindow(twinMachine, twin.screen, -1, left, top, right, bottom);
     std::size_t cut = 1 + (flags >> 5);
     for (const std::uint8_t* q = p; q < end;) {

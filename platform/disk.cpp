@@ -1,6 +1,7 @@
 #include "platform/disk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,39 @@ std::optional<std::string> readFileBytes(DiskState& disk, const std::string& pat
   }
   if (std::ferror(file.host.get())) return std::nullopt;
   return data;
+}
+
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
+                                     std::size_t maxBytes) {
+  OpenedFile file;
+  std::string error;
+  if (!openFile(disk, path, file, error)) return std::nullopt;
+  FileTail t;
+  if (!file.host) {
+    // An entry is read whole (up to the cap) to reach its end.
+    t.fileSize = file.entry.size();
+    std::size_t want = std::min(file.entry.size(), maxBytes);
+    t.bytes = file.entry.substr(file.entry.size() - want);
+    return t;
+  }
+  int fd = ::fileno(file.host.get());
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  t.fileSize = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t want = std::min<std::uint64_t>(t.fileSize, maxBytes);
+  t.bytes.resize(static_cast<std::size_t>(want));
+  auto from = static_cast<off_t>(t.fileSize - want);
+  std::size_t got = 0;
+  while (got < t.bytes.size()) {
+    ssize_t n =
+        ::pread(fd, t.bytes.data() + got, t.bytes.size() - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // A file that shrank meanwhile: what was read is its end no longer.
+  if (got != t.bytes.size()) return std::nullopt;
+  return t;
 }
 
 PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,

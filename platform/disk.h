@@ -76,6 +76,17 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
                                          std::size_t maxBytes = SIZE_MAX);
 
+// The last bytes of a file, where records about it are kept, and its size.
+struct FileTail {
+  std::string bytes;  // at most the maxBytes asked for
+  std::uint64_t fileSize = 0;
+};
+// Reads up to maxBytes from the end of a file (an archive's entry too);
+// nothing when it cannot be opened or is no regular file (a device has no
+// end to read from).
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
+                                     std::size_t maxBytes);
+
 enum class PathKind { kMissing, kFolder, kFile };
 // What a path names, and the path as the disk services spell it (absolute,
 // with entry names as the archive has them). A pack (a file named as one, or

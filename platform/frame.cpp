@@ -29,6 +29,7 @@ Frame captureFrame(const Machine& m) {
   f.rows = textRows(m);
   f.page = activePage(m);
   f.charHeight = v.charHeight;
+  f.blink = v.blinkEnabled;
   if (v.charHeight == 8) {
     std::copy(v.font8.begin(), v.font8.end(), f.font.begin());
   } else {

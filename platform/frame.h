@@ -24,6 +24,8 @@ struct Frame {
   bool cursorVisible = true;
   int cursorStart = 6;
   int cursorEnd = 7;
+  // Attribute bit 7 blinks (true) or brightens the background (false).
+  bool blink = true;
   // Graphics modes: width x height DAC indexes and the 6-bit DAC.
   int width = 0;
   int height = 0;

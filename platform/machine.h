@@ -57,6 +57,9 @@ struct VideoState {
   std::array<std::uint8_t, 4096> font16{};
   std::array<std::uint8_t, 2048> font8{};
   int charHeight = 16;  // 16 for 25 rows, 8 for 50 rows
+  // The attribute controller's blink enable: attribute bit 7 blinks the
+  // character, or, when off, selects a bright background (colours 8-15).
+  bool blinkEnabled = true;
 
   // Graphics modes: one byte per pixel, a DAC index; 6-bit DAC entries.
   int gfxWidth = 0;

@@ -200,6 +200,7 @@ bool setVideoMode(Machine& m, int mode) {
     return false;
   VideoState& v = m.video;
   v.mode = mode;
+  v.blinkEnabled = true;
   setBiosByte(m, kBdaVideoMode, static_cast<std::uint8_t>(mode & 0xFF));
   setBiosWord(m, kBdaColumns, static_cast<std::uint16_t>(info->cols));
   setBiosWord(m, kBdaCrtPort, mode == 7 ? 0x3B4 : 0x3D4);
@@ -364,6 +365,12 @@ void setFiftyRows(Machine& m) {
   if (!isTextMode(m.video.mode) || m.video.mode == 7) return;
   m.video.font8 = builtinFont8x8();
   setTextLayout(m, 50, 8);
+}
+
+void setBlinking(Machine& m, bool blinking) {
+  if (m.video.blinkEnabled == blinking) return;
+  m.video.blinkEnabled = blinking;
+  touchVideo(m);
 }
 
 std::uint8_t displayCombination(const Machine& m) { return m.config.vgaBios ? 0x1A : 0x00; }

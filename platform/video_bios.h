@@ -88,6 +88,11 @@ void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096);
 // AX=1112h: the 8x8 font and 50 text rows.
 void setFiftyRows(Machine& m);
 
+// AX=1003h, toggle intensity/blinking: BL=1 lets attribute bit 7 blink the
+// character, BL=0 makes it the background's bright bit. Every mode set
+// brings blinking back.
+void setBlinking(Machine& m, bool blinking);
+
 // AX=1A00h: returns AL, 1Ah when a VGA BIOS answers.
 std::uint8_t displayCombination(const Machine& m);
 

@@ -6,32 +6,52 @@
 #include <iostream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] FILE\n"
+    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar] FILE\n"
+    "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
     "  does, into an 80-column window of N rows (default 25, at most 4000).\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the window as a picture in the viewing font\n"
-    "  Without either, the window is printed as text with colour escapes.\n";
+    "  Without either, the window is printed as text with colour escapes.\n"
+    "  --ice          bright backgrounds in place of blinking (iCE colours), as\n"
+    "                 a SAUCE record can ask\n"
+    "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
+    "                 SAUCE record says Avatar\n"
+    "  --info         print the file's SAUCE record\n";
 
 int usageError(const std::string& message) {
   std::cerr << "vorlan-render: " << message << "\n" << kUsage;
   return 2;
 }
 
+// The record as lines of text, or a line saying there is none.
+void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
+  if (!facts.sauce) {
+    std::cout << path << ": no SAUCE record\n";
+    return;
+  }
+  for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::cout << platform::cp437ToUtf8(line) << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rows = 25;
-  bool cells = false;
+  bool cells = false, info = false, ice = false, avatar = false;
   std::string outPath, inPath;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -48,6 +68,12 @@ int main(int argc, char** argv) {
       rows = static_cast<int>(n);
     } else if (arg == "--cells") {
       cells = true;
+    } else if (arg == "--info") {
+      info = true;
+    } else if (arg == "--ice") {
+      ice = true;
+    } else if (arg == "--avatar") {
+      avatar = true;
     } else if (arg == "--out") {
       if (++i >= argc) return usageError("--out needs a file name");
       outPath = argv[i];
@@ -61,6 +87,7 @@ int main(int argc, char** argv) {
   }
   if (inPath.empty()) return usageError("no art file given");
   if (cells && !outPath.empty()) return usageError("--cells and --out exclude each other");
+  if (info && (cells || !outPath.empty())) return usageError("--info draws nothing");
 
   // The art may lie in a pack: PACK.ZIP/LOGO.ANS.
   platform::DiskState disk;
@@ -70,10 +97,18 @@ int main(int argc, char** argv) {
     std::cerr << "vorlan-render: " << inPath << ": " << error << "\n";
     return 1;
   }
+  vorlan::ArtFileFacts facts = vorlan::readArtFacts(disk, inPath);
+  if (info) {
+    printInfo(inPath, facts);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  facts.avatar = facts.avatar || avatar;
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, inPath);
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
-  vorlan::RenderedArt art = vorlan::renderArt(reader, rows, fontDirectory);
+  vorlan::keepToArt(reader, facts);
+  vorlan::RenderedArt art = vorlan::renderArt(reader, rows, fontDirectory, facts.ice || ice);
 
   if (cells) {
     std::cout << platform::snapshotCells(vorlan::artFrame(art));

@@ -26,6 +26,19 @@ const std::array<std::array<std::uint8_t, 3>, 16>& textPalette() {
   return palette;
 }
 
+CellColours cellColours(std::uint8_t attr, bool mono, bool blinkEnabled) {
+  CellColours c;
+  c.fg = attr & 15;
+  c.bg = blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+  c.blinking = blinkEnabled && (attr & 0x80) != 0;
+  if (mono) {
+    c.fg = (attr & 7) ? ((attr & 8) ? 15 : 7) : 0;
+    c.bg = (attr & 0x70) == 0x70 ? 7 : 0;
+    if ((attr & 0x77) == 0x70) c.fg = 0;
+  }
+  return c;
+}
+
 namespace {
 
 void putRgb(RgbImage& img, int x, int y, const std::uint8_t* c) {
@@ -55,19 +68,13 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
     for (int c = 0; c < f.cols; ++c) {
       std::size_t i = (static_cast<std::size_t>(r) * f.cols + c) * 2;
       std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
-      int fg = attr & 15, bg = (attr >> 4) & 7;
-      bool blinking = (attr & 0x80) != 0;
-      if (mono) {
-        fg = (attr & 7) ? ((attr & 8) ? 15 : 7) : 0;
-        bg = (attr & 0x70) == 0x70 ? 7 : 0;
-        if ((attr & 0x77) == 0x70) fg = 0;
-      }
+      const CellColours colours = cellColours(attr, mono, f.blink);
       const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(ch) * cellH];
-      const std::uint8_t* fgRgb = pal[fg].data();
-      const std::uint8_t* bgRgb = pal[bg].data();
+      const std::uint8_t* fgRgb = pal[colours.fg].data();
+      const std::uint8_t* bgRgb = pal[colours.bg].data();
       bool ninth = repeatsNinthDot(ch);
       for (int gy = 0; gy < cellH; ++gy) {
-        std::uint8_t bits = (blinking && !o.blinkOn) ? 0 : glyph[gy];
+        std::uint8_t bits = (colours.blinking && !o.blinkOn) ? 0 : glyph[gy];
         // The image is exactly rows x cells in size, so the cell's pixels are
         // written straight into their row.
         std::uint8_t* p =

@@ -24,6 +24,17 @@ inline std::uint8_t dacTo8(std::uint8_t v) {
   return static_cast<std::uint8_t>((v & 63) * 255 / 63);
 }
 
+// How a text attribute shows: colours 0-15 and whether the character
+// blinks. With blinking enabled bit 7 blinks and the background has eight
+// colours; with it off bit 7 is the background's bright bit. Mode 7 knows
+// only black, grey and white.
+struct CellColours {
+  int fg = 7;
+  int bg = 0;
+  bool blinking = false;
+};
+CellColours cellColours(std::uint8_t attr, bool mono, bool blinkEnabled);
+
 struct RasterOptions {
   bool blinkOn = true;    // blinking characters shown (the visible half of the blink)
   bool cursorOn = false;  // draw the hardware cursor

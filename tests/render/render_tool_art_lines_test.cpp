@@ -74,6 +74,40 @@ TEST(ArtLines, LongLinesComeInBoundedPieces) {
             (std::vector<Piece>{{std::string(max, 'y'), true}, {"", false}, {"z", false}}));
 }
 
+// With Avatar codes the reader hands a piece out after each ^V and ^Y, and
+// the caller takes the command's bytes as stored; the art ends where the
+// reader is told it does.
+TEST(ArtLines, AvatarCodesAndTheEndOfTheArt) {
+  std::string file(
+      "ab\x19x\x0d"
+      "cd\r\n\x16\x01\x00\x1a"
+      "e\r\nSAUCE",
+      21);
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(file);
+  reader.avatarCodes = true;
+  reader.end = file.size() - 5;
+  std::string line;
+  ASSERT_TRUE(vorlan::readArtLine(reader, line));
+  EXPECT_EQ(line, "ab\x19");
+  EXPECT_TRUE(reader.atLead);
+  EXPECT_EQ(vorlan::readStoredByte(reader), 'x');
+  EXPECT_EQ(vorlan::readStoredByte(reader), 0x0D);
+  ASSERT_TRUE(vorlan::readArtLine(reader, line));
+  EXPECT_EQ(line, "cd");
+  EXPECT_FALSE(reader.atLead || reader.cut);
+  ASSERT_TRUE(vorlan::readArtLine(reader, line));
+  EXPECT_EQ(line, "\x16");
+  for (int stored : {0x01, 0x00, 0x1A}) EXPECT_EQ(vorlan::readStoredByte(reader), stored);
+  ASSERT_TRUE(vorlan::readArtLine(reader, line));
+  EXPECT_EQ(line, "e");
+  EXPECT_FALSE(vorlan::readArtLine(reader, line));  // SAUCE lies past the end
+  EXPECT_EQ(vorlan::readStoredByte(reader), -1);
+
+  // Without Avatar codes the same bytes follow the line rule alone.
+  reader = vorlan::artLinesFromBytes(file);
+  EXPECT_EQ(readAll(reader), lines({"ab\x19x", "cd", std::string("\x16\x01", 2)}));
+}
+
 TEST(ArtLines, FileAndBytesReadAlike) {
   std::string content;
   for (int i = 0; i < 5000; ++i)

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "platform/display/snapshot.h"
+#include "support/png_pixels.h"
+#include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 #include "viewer/render/art_render.h"
 
 namespace {
 
-const std::string kSample = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.ans";
+const std::string kSample = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.avt";
 const std::string kPinned =
     std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.cells";
 const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
@@ -41,6 +43,7 @@ TEST(RenderTool, CellsOfTheSampleArePinned) {
   std::string bytes = readFile(kSample);
   ASSERT_FALSE(bytes.empty());
   vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(bytes);
+  reader.avatarCodes = true;  // an Avatar file
   vorlan::RenderedArt art = vorlan::renderArt(reader, 4, "");
   EXPECT_EQ(platform::snapshotCells(vorlan::artFrame(art)), readFile(kPinned));
 }
@@ -74,10 +77,67 @@ TEST(RenderTool, TerminalTextAndPicture) {
             480);
 }
 
+TEST(RenderTool, InfoPrintsTheSauceRecord) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::SauceFixture f;
+  f.title = "Caf\x82 at dusk";  // CP437 e acute
+  f.author = "Pellik";
+  f.flags = 1;
+  f.comments = {"a comment line"};
+  vorlan_test::TempDir dir("render");
+  auto withRecord = dir.write("ART.ANS", "art" + vorlan_test::sauceBlock(f));
+  auto without = dir.write("PLAIN.ANS", "art");
+  int status = -1;
+  std::string out = runTool("--info " + withRecord.string(), status);
+  EXPECT_EQ(status, 0);
+  for (const char* text : {" Title:          Caf\u00e9 at dusk\n", " Author:         Pellik\n",
+                           " iCE colours:    yes\n", "   a comment line\n"})
+    EXPECT_NE(out.find(text), std::string::npos) << text << " in\n" << out;
+  out = runTool("--info " + without.string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, without.string() + ": no SAUCE record\n");
+}
+
+// A piece made for bright backgrounds is drawn with them, by its record or
+// by --ice; ^V and ^Y are Avatar codes in an ANSI file only with --avatar.
+TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::SauceFixture ice;
+  ice.flags = 1;
+  vorlan_test::TempDir dir("render");
+  const std::string art = "\x1b[0;5;41m \x1b[0m\x19x\x03";
+  auto withRecord = dir.write("ICE.ANS", art + vorlan_test::sauceBlock(ice));
+  auto plain = dir.write("PLAIN.ANS", art);
+  struct Case {
+    std::string args;
+    int red;                 // the background of the first cell
+    std::string secondCell;  // the drawn ^Y or the repeat
+  } cases[] = {
+      {withRecord.string(), 255, "\x19"},
+      {plain.string(), 170, "\x19"},
+      {"--ice " + plain.string(), 255, "\x19"},
+      {"--avatar " + plain.string(), 170, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    int status = -1;
+    auto png = dir / "out.png";
+    runTool("--rows 2 --out " + png.string() + " " + c.args, status);
+    EXPECT_EQ(status, 0);
+    auto pixels = vorlan_test::readPng(png.string());
+    ASSERT_EQ(pixels.width, 720);
+    EXPECT_EQ(pixels.at(4, 8)[0], c.red);
+    std::string cells = runTool("--rows 2 --cells " + c.args, status);
+    std::string second = cells.substr(cells.find('\n') + 6, 2);
+    EXPECT_EQ(std::stoi(second, nullptr, 16), static_cast<unsigned char>(c.secondCell[0]));
+  }
+}
+
 TEST(RenderTool, BadCommandLinesAreRefused) {
   if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
-  for (const char* args : {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x",
-                           "--bogus x", "/nonexistent/art.ans"}) {
+  for (const char* args :
+       {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x", "--bogus x",
+        "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans"}) {
     int status = 0;
     std::string out = runTool(args, status);
     EXPECT_NE(status, 0) << args;

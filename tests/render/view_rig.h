@@ -81,6 +81,7 @@ struct ViewRun {
   vorlan::ViewerSettings after;  // the settings when it did
   int textRowsAfter = 0;
   int modeAfter = 0;
+  bool blinkingAfter = false;
 
   Snap snap(const std::string& name) const { return readSnap(*dir / "snaps" / (name + ".cells")); }
   bool hasSnap(const std::string& name) const {
@@ -89,7 +90,8 @@ struct ViewRun {
 };
 
 struct ViewSetup {
-  std::string art;                               // contents of ART.ANS
+  std::string art;                               // contents of artFile
+  std::string artFile = "ART.ANS";               // the file written in the folder
   std::string name = "ART.ANS";                  // what viewFile is given
   std::string script;                            // the key script
   int capacity = 100;                            // scroll-back store lines
@@ -102,7 +104,7 @@ struct ViewSetup {
 inline ViewRun runView(const ViewSetup& setup) {
   ViewRun run;
   const fs::path dir = run.dir->path();
-  { std::ofstream(dir / "ART.ANS", std::ios::binary) << setup.art; }
+  { std::ofstream(dir / setup.artFile, std::ios::binary) << setup.art; }
   { std::ofstream(dir / "script.txt") << setup.script; }
   platform::FrontEndOptions options;
   options.display = "headless";
@@ -129,6 +131,7 @@ inline ViewRun runView(const ViewSetup& setup) {
     run.after = e.settings;
     run.textRowsAfter = platform::textRows(m);
     run.modeAfter = platform::getVideoMode(m);
+    run.blinkingAfter = m.video.blinkEnabled;
     if (setup.inspect) setup.inspect(e);
   });
   return run;

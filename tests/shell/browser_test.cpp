@@ -2,6 +2,7 @@
 // directory, as the loop drives it.
 #include "viewer/shell/browser.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/shell/browser_keys.h"
@@ -54,6 +56,25 @@ class WatchingFrontEnd : public platform::FrontEnd {
   std::vector<std::string> promptRows;
 };
 
+// A front end that types its keys one at a time, keeping the screen as it
+// stood at each key read: windows are gone again when their key returns.
+class ScreenKeeper : public platform::FrontEnd {
+ public:
+  bool realTime() const override { return false; }
+  void pumpInput(platform::Machine& m) override {
+    if (keys.empty()) return;
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(vorlan_test::screenRow(m, r));
+    screens.push_back(rows);
+    platform::pushKey(m, *platform::keyFromName(keys.front()));
+    keys.erase(keys.begin());
+  }
+  void waitForInput(platform::Machine&) override { throw platform::ProgramEnd{0, true}; }
+  void present(platform::Machine&) override {}
+  std::vector<std::string> keys;
+  std::vector<std::vector<std::string>> screens;  // rows 1-25, index 0 is row 1
+};
+
 class BrowserFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,7 +98,7 @@ class BrowserFixture : public ::testing::Test {
   void act(const KeyCode& key, const std::vector<std::string>& typed = {}) {
     for (const auto& name : typed) platform::pushKey(*m_, *platform::keyFromName(name));
     BrowserStep step = handleKey(v_, key);
-    for (int passes = 0; passes < 2000; ++passes) {
+    for (int passes = 0; passes < kMaxEntries + kListRows; ++passes) {
       if (step == BrowserStep::Quit) return;
       if (step == BrowserStep::Enter) enterBrowser(v_);
       drawList(v_);
@@ -264,6 +285,93 @@ TEST_F(BrowserFixture, SettingsKeys) {
   }
   EXPECT_EQ(seen, (std::vector<int>{4, 5, 1, 2}));
   EXPECT_EQ(textAt(kGifResolutionAt, 20), v_.resolutions.slots[1]);
+}
+
+// F9 opens a window like the help's over the lower half with what the
+// highlighted file's SAUCE record says, scrolls it, and Escape brings the
+// browser back as it was.
+TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
+  vorlan_test::SauceFixture f;
+  f.title = "Sunset";
+  f.author = "Pellik";
+  f.group = "Vorlan";
+  f.comments = {"first comment", "second comment"};
+  temp_.write("A.ANS", "art" + vorlan_test::sauceBlock(f));
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  highlight("A.ANS");
+  drawList(v_);
+  EXPECT_EQ(textAt({highlightedScreenRow(), kDescriptionCol}, 29), "  Sunset by Pellik / Vorlan  ");
+  std::vector<std::string> before;
+  for (int r = 1; r <= 25; ++r) before.push_back(vorlan_test::screenRow(*m_, r));
+
+  ScreenKeeper keeper;
+  m_->frontEnd = &keeper;
+  keeper.keys = {"PgDn", "Esc"};
+  act(k::F9);
+  ASSERT_EQ(keeper.screens.size(), 2u);
+  const auto& first = keeper.screens[0];
+  EXPECT_NE(first[14].find("File Info"), std::string::npos);
+  EXPECT_EQ(first[14].substr(29, 5), "A.ANS");
+  EXPECT_EQ(first[16].substr(1, 23), " Title:          Sunset");
+  EXPECT_EQ(first[17].substr(1, 23), " Author:         Pellik");
+  // After PgDn the comment lines stand at the bottom of the text rows.
+  const auto& paged = keeper.screens.back();
+  EXPECT_EQ(paged[23].substr(1, 17), "   second comment");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(vorlan_test::screenRow(*m_, r), before[r - 1]) << r;
+
+  // A file without a record says so; a directory opens nothing.
+  highlight("B.ASC");
+  keeper.keys = {"Esc"};
+  act(k::F9);
+  EXPECT_EQ(keeper.screens.back()[16].substr(1, kNoSauce.size()), kNoSauce);
+  highlight("ART\\");
+  std::size_t reads = keeper.screens.size();
+  act(k::F9);
+  EXPECT_EQ(keeper.screens.size(), reads);
+}
+
+// Thousands of files are all listed: End runs the highlight to the last.
+TEST_F(BrowserFixture, EndReachesTheLastOfThreeThousandFiles) {
+  fs::create_directories(root_ / "BIG");
+  for (int i = 1; i <= 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.ANS", i);
+    std::ofstream(root_ / "BIG" / name) << "x";
+  }
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  highlight("BIG\\");
+  act(k::Enter);
+  ASSERT_EQ(v_.files.entryCount, 3002);
+  act(k::End);
+  EXPECT_EQ(highlightedRow(v_.browser), 3002);
+  EXPECT_EQ(v_.browser.selRow, kListRows);
+  EXPECT_EQ(textAt({kListBottom, kNameCol}, 9), "F3000.ANS");
+  EXPECT_EQ(vorlan_test::cellAttr(*m_, kListBottom, kNameCol), kHighlightAttr);
+  EXPECT_EQ(vorlan_test::cellChar(*m_, kMoreBelowAt.row, kMoreBelowAt.col), ' ');
+}
+
+// More entries than the list holds: a full list, and a notice where a
+// folder's problems are shown.
+TEST_F(BrowserFixture, AFolderBeyondTheListGivesANotice) {
+  fs::create_directories(root_ / "HUGE");
+  const int files = kMaxEntries + 5;
+  for (int i = 1; i <= files; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.ANS", i);
+    std::ofstream(root_ / "HUGE" / name);
+  }
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  highlight("HUGE\\");
+  act(k::Enter);
+  EXPECT_EQ(v_.files.entryCount, kMaxEntries);
+  EXPECT_EQ(v_.files.leftOut, 7);  // . and .. took two rows
+  ASSERT_FALSE(watcher.promptRows.empty());
+  EXPECT_NE(watcher.promptRows.back().find(tooManyEntriesText(kMaxEntries, 7)), std::string::npos);
 }
 
 TEST_F(BrowserFixture, IdleTimeIsCountedAcrossMidnight) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "viewer/shell/texts.h"
@@ -90,13 +91,46 @@ TEST_F(ScanFixture, EachPassSortedByUpperCasedNameHiddenDirectoriesLeftOut) {
   EXPECT_EQ(find("b.ans")->description, "9  ANSi Grafix");
 }
 
-TEST_F(ScanFixture, NeverMoreThanTheListHolds) {
-  std::vector<std::string> names;
-  for (int i = 0; i < kMaxEntries + 50; ++i) names.push_back("F" + std::to_string(i) + ".ANS");
-  make(names);
+// A listing of more entries than the list's 16-bit row numbers reach: the
+// list is full and the scan counts the entries left out.
+TEST(FindEntries, NeverMoreThanTheListHoldsAndTheRestCounted) {
+  std::vector<platform::DirectoryEntry> listing = {{".", true}, {"..", true}, {"ART", true}};
+  for (int i = 0; i < kMaxEntries + 50; ++i)
+    listing.push_back({"F" + std::to_string(100000 + i) + ".ANS"});
+  FileList list;
+  int count = findEntries(list, listing, 0, "*.*", 1, kDefaultMask);
+  count = findEntries(list, listing, count, "*.*", 2, kDefaultMask);
+  EXPECT_EQ(count, kMaxEntries);
+  EXPECT_EQ(list.leftOut, 53);
+  EXPECT_EQ(list.row(1).name, ".\\");
+  EXPECT_EQ(list.row(kMaxEntries).name, "F" + std::to_string(100000 + kMaxEntries - 4) + ".ANS");
+  EXPECT_TRUE(list.rowOrEmpty(kMaxEntries + 1).name.empty());
+}
+
+// A file whose SAUCE record has a title is described by it where the
+// description file says nothing, in its kind's colour; the description file
+// still wins where it has a line.
+TEST_F(ScanFixture, SauceTitlesDescribeWhatTheDescriptionFileDoesNot) {
+  auto withTitle = [](std::string title, std::string author, std::string group) {
+    vorlan_test::SauceFixture f;
+    f.title = std::move(title);
+    f.author = std::move(author);
+    f.group = std::move(group);
+    return "art" + vorlan_test::sauceBlock(f);
+  };
+  temp_.write("A.ANS", withTitle("Sunset", "Pellik", "Vorlan"));
+  temp_.write("B.ANS", withTitle("Described elsewhere", "", ""));
+  temp_.write("C.ASC", withTitle("A very long title of thirty-five", "Someone", "Group"));
+  temp_.write("D.ANS", withTitle("", "Nameless", ""));
+  make({"E.ANS", "SAUCE.AVT/"});
+  describe("B.ANS              EFrom the file\r\n");
   scan();
-  EXPECT_EQ(list_.entryCount, kMaxEntries);
-  EXPECT_EQ(list_.row(1).name, ".\\");
+  EXPECT_EQ(find("A.ANS")->description, "9  Sunset by Pellik / Vorlan");
+  EXPECT_EQ(find("B.ANS")->description, "EFrom the file");
+  EXPECT_EQ(find("C.ASC")->description, "9  A very long title of thirty");
+  EXPECT_EQ(find("D.ANS")->description, "9  ANSi Grafix");
+  EXPECT_EQ(find("E.ANS")->description, "9  ANSi Grafix");
+  EXPECT_EQ(find("SAUCE.AVT\\")->description, "9 <Directory>");
 }
 
 struct DescriptionCase {

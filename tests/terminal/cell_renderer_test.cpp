@@ -92,17 +92,21 @@ TEST(CellRenderer, ColourAndBlinkSequencesAtEachDepth) {
     ColourDepth depth;
     std::uint8_t attr;
     std::string expected;
+    bool blink = true;  // attribute bit 7 blinks, or brightens the background
   };
   const Case cases[] = {
       {ColourDepth::TrueColour, 0x1E, "\x1b[38;2;255;255;85;48;2;0;0;170mX"},
       {ColourDepth::Colours256, 0x1E, "\x1b[38;5;227;48;5;19mX"},
       {ColourDepth::Colours16, 0x1E, "\x1b[93;44mX"},
-      {ColourDepth::Colours16, 0x04, "\x1b[31mX"},    // PC red is ANSI red
-      {ColourDepth::Colours16, 0x8C, "\x1b[5;91mX"},  // blink bit: the terminal's blink
-      {ColourDepth::Colours16, 0x07, "\x1b[25mX"},    // and off again
+      {ColourDepth::Colours16, 0x04, "\x1b[31mX"},          // PC red is ANSI red
+      {ColourDepth::Colours16, 0x8C, "\x1b[5;91mX"},        // blink bit: the terminal's blink
+      {ColourDepth::Colours16, 0x07, "\x1b[25mX"},          // and off again
+      {ColourDepth::Colours16, 0xC7, "\x1b[101mX", false},  // a bright background
+      {ColourDepth::TrueColour, 0xC7, "\x1b[48;2;255;85;85mX", false},
   };
   for (const auto& c : cases) {
     Frame f = blankFrame();
+    f.blink = c.blink;
     CellRenderer r(c.depth);
     drawn(r, f);
     // Set the pen to blinking grey on black first for the last case.

@@ -115,6 +115,29 @@ TEST_F(PictureTest, BlinkPhaseRedrawsBlinkingRowsAndTheCursorRow) {
   expectWhole(p, false, false);
 }
 
+// With blinking off (the video BIOS's intensity setting) attribute bit 7
+// brightens the background and nothing blinks; a mode set brings blinking
+// back.
+TEST_F(PictureTest, WithBlinkingOffBitSevenBrightensTheBackground) {
+  loadUserFont(*m, std::vector<std::uint8_t>(4096, 0));  // every cell its background
+  pokeText(*m, 0xB800, 160 * 20, ' ');
+  pokeText(*m, 0xB800, 160 * 20 + 1, 0xC7);
+  Picture p;
+  p.update(captureFrame(*m), true, true);
+  EXPECT_TRUE(p.blinks());
+  auto backgroundOfRow21 = [&] { return p.pixels()[static_cast<std::size_t>(320 + 8) * 720 + 4]; };
+  EXPECT_EQ(backgroundOfRow21(), 0xAA0000u);
+
+  setBlinking(*m, false);
+  EXPECT_EQ(p.update(captureFrame(*m), true, true), (RowSpan{0, 400}));
+  EXPECT_FALSE(p.blinks());
+  EXPECT_EQ(backgroundOfRow21(), 0xFF5555u);
+  expectWhole(p);
+
+  ASSERT_TRUE(setVideoMode(*m, 3));
+  EXPECT_TRUE(captureFrame(*m).blink);
+}
+
 TEST_F(PictureTest, GraphicsRedrawsChangedPixelRows) {
   ASSERT_TRUE(setVideoMode(*m, 0x13));
   Picture p;

@@ -14,8 +14,8 @@ struct Machine;
 namespace vorlan {
 
 // The control bytes the readers of art act on. Outside a sequence each but
-// SO does something other than draw (the overview draws ^V and ^Y as marks);
-// SO ends skipped music.
+// SO does something other than draw (^V and ^Y only where Avatar codes are
+// on; the overview draws them as marks); SO ends skipped music.
 namespace ctl {
 inline constexpr std::uint8_t Bell = 0x07;            // BEL: a short high tone
 inline constexpr std::uint8_t Backspace = 0x08;       // BS: one column left, erasing that cell

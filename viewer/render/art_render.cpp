@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/display/raster.h"
 #include "platform/machine.h"
+#include "viewer/render/art_feed.h"
 #include "viewer/render/engine.h"
 
 namespace vorlan {
 
-RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory) {
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
+  art.ice = ice;
   // Blank cells as the machine holds them after power on.
   art.cells.assign(static_cast<std::size_t>(art.rows) * 160, ' ');
   for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] = kResetAttribute;
@@ -26,12 +29,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   engine.screen.offscreen = &art.cells;
   setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
 
+  engine.interpreter.avatarCodes = reader.avatarCodes;
   feedText(engine, "\f");
-  std::string line;
-  while (readArtLine(reader, line)) {
-    feedText(engine, line);
-    if (!reader.cut) feedText(engine, "\r\n");
-  }
+  feedArt(engine, reader);
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
@@ -51,6 +51,7 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.cursorVisible = true;
   f.cursorStart = 12;
   f.cursorEnd = 13;
+  f.blink = !art.ice;
   return f;
 }
 
@@ -65,11 +66,12 @@ std::string artTerminalText(const RenderedArt& art) {
       std::size_t i = (static_cast<std::size_t>(r) * 80 + static_cast<std::size_t>(c)) * 2;
       int attr = art.cells[i + 1];
       if (attr != last) {
-        int fg = attr & 7, bg = (attr >> 4) & 7;
+        const platform::CellColours c =
+            platform::cellColours(static_cast<std::uint8_t>(attr), false, !art.ice);
         out += "\x1b[0;";
-        if (attr & 0x80) out += "5;";
-        out += std::to_string((attr & 8 ? 90 : 30) + kAnsi[fg]) + ";" +
-               std::to_string(40 + kAnsi[bg]) + "m";
+        if (c.blinking) out += "5;";
+        out += std::to_string((c.fg & 8 ? 90 : 30) + kAnsi[c.fg & 7]) + ";" +
+               std::to_string((c.bg & 8 ? 100 : 40) + kAnsi[c.bg & 7]) + "m";
         last = attr;
       }
       platform::appendUtf8(out, platform::cp437ToUnicode(art.cells[i]));

@@ -1,6 +1,7 @@
 // Draws a whole piece of text art with the viewer's engine into a window as
 // tall as asked, for the render tool: the art is fed as the 25-line view
-// feeds it (a form feed, then each line followed by CR LF) with no delay.
+// feeds it (a form feed, then each line followed by CR LF, an Avatar code's
+// bytes as stored) with no delay.
 #pragma once
 
 #include <array>
@@ -20,17 +21,22 @@ struct RenderedArt {
   std::vector<std::uint8_t> cells;   // 80 x rows of (character, attribute)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
+  bool ice = false;  // attribute bit 7 is a bright background, not blinking
 };
 
 // `rows` is clamped to 1..kMaxRenderRows. The viewing font (vrl-fnt2.bin) is
 // looked for in `fontDirectory`, then beside the program; without one the
-// machine's built-in font stays.
-RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory);
+// machine's built-in font stays. Avatar codes are interpreted when the
+// reader stops at them (keepToArt); `ice` shows the art for bright
+// backgrounds.
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
+                      bool ice = false);
 
 // As a text-mode frame of 80 x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);
 
-// UTF-8 text with colour escape sequences for a terminal, one line a row.
+// UTF-8 text with colour escape sequences for a terminal, one line a row;
+// bright backgrounds of iCE art in the 16-colour codes 100-107.
 std::string artTerminalText(const RenderedArt& art);
 
 }  // namespace vorlan

@@ -8,6 +8,8 @@
 #include "platform/sequential_file.h"
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
+#include "viewer/render/art_feed.h"
+#include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/scrollback_review.h"
@@ -131,16 +133,22 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
   Machine& m = e.machine;
   std::string line;
-  // A line longer than the reader hands out at once comes in pieces; only
-  // the last piece ends the line.
+  // A line may come in pieces: cut when it is longer than the reader hands
+  // out at once, or around an Avatar code, whose bytes go to the
+  // interpreter as stored. Only the last piece ends the line, and keys are
+  // looked at once a line (or once a reader's worth of bytes).
   bool continuing = false;
-  while (readArtLine(reader, line)) {
-    bool cut = reader.cut;
-    if (line.size() == 1 && !continuing && !cut) {
+  std::size_t sincePoll = 0;
+  for (;;) {
+    sincePoll += feedStoredBytes(e, reader);
+    if (!readArtLine(reader, line)) break;
+    const bool lineEnds = !reader.cut && !reader.atLead;
+    if (line.size() == 1 && !continuing && lineEnds) {
       // A line of one character goes out with its line end at once, and
       // only pause and stop are looked for.
       line += "\r\n";
       feedText(e, line);
+      sincePoll = 0;
       const KeyCode k = polledKey(m);
       if (k == platform::key::Space)
         pauseForKey(m);
@@ -148,18 +156,22 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
         break;
     } else {
       feedText(e, line);
-      const KeyCode k = polledKey(m);
-      if (k == platform::key::Space) {
-        pauseForKey(m);
-      } else if (k == platform::key::Escape) {
-        break;
-      } else if (k == "+" || k == "-") {
-        changeDelay(e.settings, k == "+" ? 1 : -1);
-        writeStatusBar(e, shownName, statusRow);
+      sincePoll += line.size();
+      if (lineEnds || reader.cut || sincePoll >= kMaxArtLine) {
+        sincePoll = 0;
+        const KeyCode k = polledKey(m);
+        if (k == platform::key::Space) {
+          pauseForKey(m);
+        } else if (k == platform::key::Escape) {
+          break;
+        } else if (k == "+" || k == "-") {
+          changeDelay(e.settings, k == "+" ? 1 : -1);
+          writeStatusBar(e, shownName, statusRow);
+        }
       }
-      if (!cut) feedText(e, "\r\n");
+      if (lineEnds) feedText(e, "\r\n");
     }
-    continuing = cut;
+    continuing = !lineEnds;
   }
 }
 
@@ -168,6 +180,9 @@ void viewFile(Engine& e, const std::string& name) {
   ViewerSettings& settings = e.settings;
   const std::string shown = shownFileName(name);
   const bool fifty = settings.viewMode == ViewMode::Lines50;
+  // Avatar codes and blinking as this file asks, on every road it takes.
+  const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
+  ShownArtFile shownFile(e, facts);
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {
@@ -182,7 +197,7 @@ void viewFile(Engine& e, const std::string& name) {
     // A store too small for one screenful cannot hold a review; the file is
     // then shown with the reading loop below.
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
-      scrollbackReview(e, name, shown);
+      scrollbackReview(e, name, shown, facts);
       return;
     }
   }
@@ -196,10 +211,11 @@ void viewFile(Engine& e, const std::string& name) {
   }
   feedText(e, "\x0C");
   if (settings.viewMode == ViewMode::Vga) {
-    showMiniature(e, file, shown);
+    showMiniature(e, file, shown, facts.artBytes);
     return;
   }
   ArtLineReader reader = artLinesFromFile(file);
+  keepToArt(reader, facts);
   readingLoop(e, reader, shown, statusRow);
   file.close();
 

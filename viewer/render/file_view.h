@@ -36,13 +36,16 @@ void endIfNoInputCanCome(platform::Machine& m);
 void endOfViewPrompt(Engine& e, int row, bool legend);
 
 // The reading loop of the text views: each line of the reader is fed to the
-// window-form interpreter and one key is polled after it ("+" and "-" change
-// the delay and rewrite the status bar on statusRow, space pauses until the
-// next key press, Esc stops drawing).
+// window-form interpreter (an Avatar code's bytes as stored) and one key is
+// polled after it ("+" and "-" change the delay and rewrite the status bar
+// on statusRow, space pauses until the next key press, Esc stops drawing).
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow);
 
 // Shows the file `name` (a host name, opened in the current directory) in
-// the current view mode and sets stopSequence from the user's answer.
+// the current view mode and sets stopSequence from the user's answer. Only
+// the art is shown, never a SAUCE block after it; ^V and ^Y are Avatar codes
+// only in Avatar files, and art made for bright backgrounds gets them
+// (blinking off) while it is shown.
 void viewFile(Engine& e, const std::string& name);
 
 }  // namespace vorlan

@@ -75,6 +75,10 @@ struct InterpreterState {
   std::array<std::uint8_t, 256> avatarPattern{};
   std::int16_t avatarPatternLength = 0;
   bool insertMode = false;
+  // Whether ^V and ^Y start Avatar codes. They do in Avatar files and in the
+  // programs' own screens; in every other file they are drawn as the
+  // characters they are (many ANSI pieces draw with them).
+  bool avatarCodes = true;
 
   // The page form's cursor, 1..80 and 1..24.
   std::int16_t pageCol = 1;
@@ -116,6 +120,14 @@ std::string expandPattern(std::string_view pattern);
 // and held-back page output cleared); the page cursor and the pacing are
 // left alone.
 void resetInterpreter(InterpreterState& state);
+
+// Whether the interpreter is collecting an Avatar code's command and
+// argument bytes: these are binary, and a reader hands them over exactly as
+// stored, not cut into lines.
+inline bool collectingAvatarBytes(const InterpreterState& st) {
+  return st.escState == EscState::InSequence && st.musicState == MusicState::None &&
+         st.avatarCount != 0;
+}
 
 // Window form.
 void feedByte(Engine& e, std::uint8_t b);

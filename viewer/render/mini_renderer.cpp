@@ -270,12 +270,13 @@ void miniEndPrompt(Engine& e, std::string_view shownName) {
     e.settings.stopSequence = 1;
 }
 
-void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName) {
+void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
+                   std::size_t artBytes) {
   Machine& m = e.machine;
   platform::setVideoMode(m, kModeOverview);
   feedMiniByte(e, ctl::FormFeed);
   bool escape = false;
-  while (!escape) {
+  for (std::size_t read = 0; !escape && read < artBytes; ++read) {
     int b = file.readByte();
     if (b < 0 || b == kCtrlZ) break;
     feedMiniByte(e, static_cast<std::uint8_t>(b));

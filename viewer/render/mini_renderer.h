@@ -10,6 +10,7 @@
 // interpreted here: ^V, ^Y and their arguments are drawn as characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -55,8 +56,10 @@ void bandWipe(platform::Machine& m);
 // anything else leaves it).
 void miniEndPrompt(Engine& e, std::string_view shownName);
 
-// The overview of an open file, from the mode switch to the end prompt and
-// back to text mode. The file is closed on return.
-void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName);
+// The overview of an open file (its first artBytes bytes, up to a Ctrl-Z),
+// from the mode switch to the end prompt and back to text mode. The file is
+// closed on return.
+void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
+                   std::size_t artBytes = SIZE_MAX);
 
 }  // namespace vorlan

@@ -54,6 +54,7 @@ void clearPage(Engine& e) {
 
 bool putPageChar(Engine& e, std::uint8_t b) {
   InterpreterState& st = e.interpreter;
+  if (!st.avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) return drawPageCell(e, b);
   switch (b) {
     case ctl::AvatarLead:
     case ctl::RepeatLead:

@@ -9,6 +9,7 @@
 #include "platform/sequential_file.h"
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
+#include "viewer/render/art_file.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
@@ -28,13 +29,16 @@ constexpr int kPageRows = 24;
 constexpr int kRowBytes = 160;
 
 // The file as the page form is fed it: each line by the viewer's line rule,
-// then CR LF (a piece cut from an over-long line has no line end of its own).
+// then CR LF (a piece cut from an over-long line, or ending at an Avatar
+// code, has no line end of its own); while the interpreter collects an
+// Avatar code's bytes, the bytes as stored.
 struct PageFeed {
   ArtLineReader reader;
   std::string line;
   std::size_t pos = 0;
   int lineEnd = 0;  // bytes of CR LF still to give
   bool haveLine = false;
+  int storedAhead = -1;  // a stored byte looked at but not yet given
 
   std::size_t spent = 0;  // input bytes taken since the page began
 
@@ -44,19 +48,36 @@ struct PageFeed {
     spent += line.size() + 2 + (reader.cut && line.empty() ? kMaxArtLine : 0);
     haveLine = true;
     pos = 0;
-    lineEnd = reader.cut ? 0 : 2;
+    lineEnd = reader.cut || reader.atLead ? 0 : 2;
     return true;
   }
   bool lineLeft() const { return haveLine && (pos < line.size() || lineEnd > 0); }
+  int nextStored() {
+    ++spent;
+    return readStoredByte(reader);
+  }
 
-  // The next byte, or -1 at the end of the file.
-  int next() {
+  // The next byte, or -1 at the end of the file; `stored` while the
+  // interpreter collects Avatar bytes.
+  int next(bool stored) {
+    if (storedAhead >= 0) {
+      int b = storedAhead;
+      storedAhead = -1;
+      return b;
+    }
+    if (stored && !lineLeft()) return nextStored();
     if (!lineLeft() && !loadLine()) return -1;
     if (pos < line.size()) return static_cast<unsigned char>(line[pos++]);
     return lineEnd-- == 2 ? '\r' : '\n';
   }
-  // Whether another byte will come (reads ahead at most one line).
-  bool more() { return lineLeft() || loadLine(); }
+  // Whether another byte will come (reads ahead at most one line, or one
+  // stored byte).
+  bool more(bool stored) {
+    if (lineLeft() || storedAhead >= 0) return true;
+    if (!stored) return loadLine();
+    storedAhead = nextStored();
+    return storedAhead >= 0;
+  }
 };
 
 int effectiveCapacity(const Engine& e) {
@@ -70,21 +91,22 @@ constexpr std::size_t kMaxPageInput = 1 << 20;
 
 // Draws until the page is full or the file ends; true when it has ended.
 bool fillPage(Engine& e, PageFeed& feed) {
+  const InterpreterState& st = e.interpreter;
   feed.spent = 0;
   for (;;) {
     if (feed.spent > kMaxPageInput) return false;
-    if (pagePending(e.interpreter)) {
+    if (pagePending(st)) {
       // Repeat output held back from the last page comes first.
-      if (flushPagePending(e)) return !feed.more() && !pagePending(e.interpreter);
-      if (pagePending(e.interpreter)) return !feed.more();  // nothing more will come of it
+      if (flushPagePending(e)) return !feed.more(collectingAvatarBytes(st)) && !pagePending(st);
+      if (pagePending(st)) return !feed.more(collectingAvatarBytes(st));  // nothing more will come
       continue;
     }
-    int b = feed.next();
+    int b = feed.next(collectingAvatarBytes(st));
     if (b < 0) {
       return true;
     }
     if (feedPageByte(e, static_cast<std::uint8_t>(b)))
-      return !feed.more() && !pagePending(e.interpreter);
+      return !feed.more(collectingAvatarBytes(st)) && !pagePending(st);
   }
 }
 
@@ -252,7 +274,8 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
   return text;
 }
 
-void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName) {
+void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+                      const ArtFileFacts& facts) {
   platform::SequentialFile file;
   std::string error;
   if (!file.open(e.machine.disk, name, error)) {
@@ -261,6 +284,7 @@ void scrollbackReview(Engine& e, const std::string& name, std::string_view shown
   }
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
   v.feed.reader = artLinesFromFile(file);
+  keepToArt(v.feed.reader, facts);
   for (;;) {
     if (v.r.needMore) readPage(v);
     const std::string status = reviewStatusText(shownName, v.r);

@@ -13,6 +13,7 @@
 namespace vorlan {
 
 struct Engine;
+struct ArtFileFacts;
 
 // The state of one review.
 struct ReviewState {
@@ -31,8 +32,10 @@ bool scrollbackFits(const Engine& e);
 std::string reviewStatusText(std::string_view shownName, const ReviewState& review);
 
 // Reviews the file `name` (a host name; shownName is how the screen shows
-// it). Sets stopSequence: 0 for Enter, space or a click, 1 for Esc. The
-// store lines used are blank again afterwards and the page cursor is (1, 1).
-void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName);
+// it), its art as `facts` bound it. Sets stopSequence: 0 for Enter, space
+// or a click, 1 for Esc. The store lines used are blank again afterwards and
+// the page cursor is (1, 1).
+void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+                      const ArtFileFacts& facts);
 
 }  // namespace vorlan

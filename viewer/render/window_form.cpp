@@ -11,25 +11,36 @@
 namespace vorlan {
 namespace {
 
-// Bytes that putWindowChar does something other than draw.
-constexpr std::array<bool, 256> kActsOutsideSequence = [] {
-  std::array<bool, 256> t{};
+using ByteTable = std::array<bool, 256>;
+
+// Bytes that putWindowChar does something other than draw, with Avatar
+// codes on and off.
+constexpr ByteTable actingBytes(bool avatarCodes) {
+  ByteTable t{};
   for (std::uint8_t b : {ctl::Bell, ctl::Backspace, ctl::Tab, ctl::LineFeed, ctl::FormFeed,
-                         ctl::CarriageReturn, ctl::AvatarLead, ctl::RepeatLead, ctl::Escape})
+                         ctl::CarriageReturn, ctl::Escape})
     t[b] = true;
+  t[ctl::AvatarLead] = t[ctl::RepeatLead] = avatarCodes;
   return t;
-}();
+}
+constexpr ByteTable kActsWithAvatar = actingBytes(true);
+constexpr ByteTable kActsWithoutAvatar = actingBytes(false);
+
+const ByteTable& actsOutsideSequence(const InterpreterState& st) {
+  return st.avatarCodes ? kActsWithAvatar : kActsWithoutAvatar;
+}
 
 // Draws a run of plain characters of `text` from `i` up to the window's
 // right edge in one go, exactly as drawing them one by one would; returns
 // how many were drawn (0 when the run must go byte by byte).
 std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
   TextScreen& s = e.screen;
+  const ByteTable& acts = actsOutsideSequence(e.interpreter);
   std::size_t room =
       s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
   std::size_t j = i;
   std::size_t limit = std::min(text.size(), i + room);
-  while (j < limit && !kActsOutsideSequence[static_cast<std::uint8_t>(text[j])]) ++j;
+  while (j < limit && !acts[static_cast<std::uint8_t>(text[j])]) ++j;
   std::size_t count = j - i;
   if (count == 0) return 0;
   std::uint32_t size = 0;
@@ -76,7 +87,7 @@ struct PacingAnswer {
 // Plain text outside any sequence, with no wait or insert mode to apply,
 // can be drawn a run at a time.
 bool plainRunMayStart(const InterpreterState& st, std::uint8_t b, PacingAnswer& pacing) {
-  return !kActsOutsideSequence[b] && !st.insertMode && !pacing.waits(st);
+  return !actsOutsideSequence(st)[b] && !st.insertMode && !pacing.waits(st);
 }
 
 }  // namespace
@@ -99,6 +110,10 @@ void wrapPastRightEdge(Engine& e) {
 void putWindowChar(Engine& e, std::uint8_t b) {
   TextScreen& s = e.screen;
   InterpreterState& st = e.interpreter;
+  if (!st.avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
+    drawWindowChar(e, b);
+    return;
+  }
   switch (b) {
     case ctl::AvatarLead:
       st.avatarCount = kAvatarCommandAwaited;

@@ -172,7 +172,10 @@ void enterBrowser(Viewer& v) {
   auto error = scanDirectory(m, v.engine.settings, v.files);
   reselectAfterScan(v);
   writeMarquee(v);
-  if (error) flashMessage(m, platform::utf8ToCp437(*error));
+  if (error)
+    flashMessage(m, platform::utf8ToCp437(*error));
+  else if (v.files.leftOut > 0)
+    flashMessage(m, tooManyEntriesText(v.files.entryCount, v.files.leftOut));
 }
 
 void drawList(Viewer& v) {

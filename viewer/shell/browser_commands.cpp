@@ -13,6 +13,7 @@
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/edit_field.h"
+#include "viewer/shell/file_info.h"
 #include "viewer/shell/prompts.h"
 #include "viewer/shell/texts.h"
 
@@ -232,6 +233,14 @@ BrowserStep help(Viewer& v) {
   return BrowserStep::Draw;
 }
 
+// F9: what the highlighted file's SAUCE record says; nothing on a directory
+// or an empty row.
+BrowserStep fileInfo(Viewer& v) {
+  FileEntry* row = highlightedEntry(v);
+  if (row && !row->directory) showFileInfo(v, row->name);
+  return BrowserStep::Draw;
+}
+
 struct KeyCommand {
   const KeyCode* key;
   int legend;  // 1..8: the F-key whose legend flashes before the command; 0: none
@@ -245,7 +254,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {&k::Space, 0, toggleTag},   {&k::Enter, 0, enterOrView}, {&k::F1, 1, help},
     {&k::F2, 2, askMask},        {&k::F3, 3, nextMode},       {&k::F4, 4, switchScrollback},
     {&k::F5, 5, nextResolution}, {&k::F6, 6, stepDelay},      {&k::F7, 7, tagMatching},
-    {&k::F8, 8, untagAll},
+    {&k::F8, 8, untagAll},       {&k::F9, 0, fileInfo},
 };
 
 const KeyCommand* commandFor(const KeyCode& key) {

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
 #include "viewer/graphics/file_kind.h"
+#include "viewer/render/sauce.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 
@@ -13,6 +14,12 @@ namespace {
 
 // The description file is small; anything past this is never looked at.
 constexpr std::size_t kDescriptionReadLimit = 64 * 1024;
+
+// A SAUCE title in the description column: two blanks as the kind labels
+// have, then as much as the column's 29 cells leave; in the kinds' colour
+// for a file whose kind has no label.
+constexpr char kSauceTitleCode = '9';
+constexpr std::size_t kSauceTitleWidth = kDescriptionWidth - 2;
 
 // One part (name or extension) of a search pattern against the same part
 // of a name, both already in upper case.
@@ -126,7 +133,10 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
   });
   taken.insert(taken.begin(), dots.begin(), dots.end());
   for (const auto* entry : taken) {
-    if (count >= kMaxEntries) break;
+    if (count >= kMaxEntries) {
+      ++list.leftOut;
+      continue;
+    }
     FileEntry& row = list.row(++count);
     row.name = entry->directory ? entry->name + "\\" : entry->name;
     row.directory = entry->directory;
@@ -135,28 +145,49 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
   return count;
 }
 
-void describeEntries(FileList& list, const DescriptionTable& table) {
+void describeEntries(FileList& list, const DescriptionTable& table,
+                     const SauceTitleLookup& sauceTitle) {
   for (int d = 1; d <= list.entryCount; ++d) {
     FileEntry& row = list.row(d);
     row.tagged = false;
     row.description.clear();
-    std::string key =
-        (upperCase(platform::utf8ToCp437(row.name)) + std::string(12, ' ')).substr(0, 12);
+    const std::string shown = platform::utf8ToCp437(row.name);
+    std::string key = (upperCase(shown) + std::string(12, ' ')).substr(0, 12);
     for (int e = 1; e <= kDescriptionLines; ++e) {
       const std::string& line = table[static_cast<std::size_t>(e)];
       if (line.size() >= 12 && line.compare(0, 12, key) == 0)
         row.description = line.size() > 19 ? line.substr(19) : std::string();
     }
-    if (row.description.empty()) row.description = kindLabel(platform::utf8ToCp437(row.name));
+    if (!row.description.empty()) continue;
+    const std::string label = kindLabel(shown);
+    // A pack's own bytes are no art; an entry inside a pack would be
+    // unpacked whole only to find its record.
+    if (!row.directory && !row.archive && sauceTitle) {
+      std::string title = sauceTitle(row.name);
+      if (!title.empty()) {
+        // Set in like the kind labels, in their colour.
+        row.description = (label.empty() ? kSauceTitleCode : label[0]) + std::string("  ") + title;
+        continue;
+      }
+    }
+    row.description = label;
   }
+}
+
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName) {
+  auto tail = platform::readFileTail(disk, hostName, kSauceRecordSize);
+  if (!tail) return {};
+  auto block = parseSauce(tail->bytes);
+  return block ? sauceDescription(block->record, kSauceTitleWidth) : std::string();
 }
 
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
                                          FileList& list) {
   writeText(m, kReadingDirMessage, kMarqueeAt, kMarqueeAttr, 0);
   DescriptionTable table = readDescriptionFile(m.disk, settings.startDirectory);
-  for (FileEntry& row : list.rows) row = FileEntry{};
+  list.rows.assign(1, FileEntry{});
   list.entryCount = 0;
+  list.leftOut = 0;
 
   std::string error;
   auto listing = platform::listDirectory(m.disk, ".", error);
@@ -165,7 +196,8 @@ std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSetti
   std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;
   count = findEntries(list, *listing, count, pattern, 2, settings.fileMask);
   list.entryCount = count;
-  describeEntries(list, table);
+  describeEntries(list, table,
+                  [&m](const std::string& name) { return sauceTitleOf(m.disk, name); });
   return std::nullopt;
 }
 

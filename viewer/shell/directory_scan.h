@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +37,29 @@ DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::strin
 // the files that match `pattern` (and, with the default mask, have a known
 // extension). Hidden entries are left out. The pass's entries are added in
 // order of their upper-cased names, "." and ".." first, after row `count`;
-// never beyond the list's last row. Returns the new count.
+// never beyond the list's last row (those that do not fit are counted in
+// leftOut). Returns the new count.
 int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
                 std::string_view pattern, int pass, std::string_view fileMask);
 
-// Tags cleared, descriptions from the table or from each entry's kind.
-void describeEntries(FileList& list, const DescriptionTable& table);
+// The title a file's SAUCE record gives it for the description column
+// (with author and group as room allows), or empty; by its host name.
+using SauceTitleLookup = std::function<std::string(const std::string& hostName)>;
+
+// Tags cleared, descriptions from the table, else from a file's SAUCE
+// title (in its kind's colour), else from each entry's kind.
+void describeEntries(FileList& list, const DescriptionTable& table,
+                     const SauceTitleLookup& sauceTitle = nullptr);
+
+// The SAUCE title of a file in the current directory, read from its last
+// 128 bytes.
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName);
 
 // Reads the current directory into the list with the settings' mask. Shows
 // "Reading Dir & Sorting Files..." over the marquee while it works. When the
 // directory cannot be read the list is left empty and the system's message
-// is returned.
+// is returned; a directory with more entries than the list holds gives a
+// full list and leftOut set.
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
                                          FileList& list);
 

@@ -2,14 +2,15 @@
 // through, each with its coloured description and its tag.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlan {
 
-inline constexpr int kMaxEntries = 1024;
+// As many rows as the browser's 16-bit row numbers reach.
+inline constexpr int kMaxEntries = 32767;
 
 struct FileEntry {
   // The name exactly as the host spells it, so the file can be opened; a
@@ -28,17 +29,25 @@ struct FileEntry {
 };
 
 // Rows 1 .. entryCount in list order; row 0 is never used and every row
-// above entryCount reads as an empty name.
+// above entryCount reads as an empty name. The table grows as rows are
+// written, up to kMaxEntries.
 struct FileList {
-  std::array<FileEntry, kMaxEntries + 1> rows{};
+  std::vector<FileEntry> rows = std::vector<FileEntry>(1);
   int entryCount = 0;
+  // Entries the last scan found beyond the list's last row.
+  int leftOut = 0;
 
-  FileEntry& row(int i) { return rows.at(static_cast<std::size_t>(i)); }
+  FileEntry& row(int i) {
+    auto n = static_cast<std::size_t>(i);
+    if (i >= 1 && i <= kMaxEntries && n >= rows.size()) rows.resize(n + 1);
+    return rows.at(n);
+  }
   const FileEntry& row(int i) const { return rows.at(static_cast<std::size_t>(i)); }
   // Any row number, even outside the table, reads safely.
   const FileEntry& rowOrEmpty(int i) const {
     static const FileEntry kEmpty{};
-    return i >= 1 && i <= kMaxEntries ? row(i) : kEmpty;
+    return i >= 1 && static_cast<std::size_t>(i) < rows.size() ? rows[static_cast<std::size_t>(i)]
+                                                               : kEmpty;
   }
 };
 

@@ -18,17 +18,6 @@ std::string fitted(std::string text) {
   return text;
 }
 
-void showLines(platform::Machine& m, const HelpView& view) {
-  writeText(m, helpCounter(view), kHelpCounterAt, kHelpCounterAttr, 0);
-  for (int i = 0; i < kHelpVisibleLines; ++i) {
-    int line = view.helpTop + i + 1;
-    const std::string& text = line >= 1 && line <= kHelpTableLines
-                                  ? view.helpLines[static_cast<std::size_t>(line)]
-                                  : view.helpLines[0];
-    writeText(m, text, {kHelpTextAt.row + i, kHelpTextAt.col}, kHelpTextAttr, 0);
-  }
-}
-
 }  // namespace
 
 std::array<std::string, 7> infoLines(const Viewer& v) {
@@ -64,20 +53,23 @@ HelpView buildHelpView(const std::array<std::string, 7>& info) {
 }
 
 HelpAction helpKey(HelpView& view, const KeyCode& key) {
+  return scrollKey(view.helpTop, view.helpLast, kHelpEndTop, key);
+}
+
+HelpAction scrollKey(int& top, int last, int endTop, const KeyCode& key) {
   namespace k = platform::key;
-  int& top = view.helpTop;
   if (key == k::Up)
     top = std::max(0, top - 1);
   else if (key == k::Down)
-    top = std::min(view.helpLast, top + 1);
+    top = std::min(last, top + 1);
   else if (key == k::PgUp)
     top = std::max(0, top - kHelpVisibleLines);
   else if (key == k::PgDn)
-    top = std::min(view.helpLast, top + kHelpVisibleLines);
+    top = std::min(last, top + kHelpVisibleLines);
   else if (key == k::Home)
     top = 0;
   else if (key == k::End)
-    top = kHelpEndTop;
+    top = endTop;
   else if (key == k::Escape)
     return HelpAction::Close;
   else
@@ -89,7 +81,7 @@ std::string helpCounter(const HelpView& view) {
   return numberText(view.helpTop + 1) + " /" + numberText(view.helpLast + 1) + "    ";
 }
 
-void showHelp(Viewer& v) {
+std::vector<std::uint8_t> openLowerWindow(Viewer& v, std::string_view title) {
   platform::Machine& m = v.machine;
   Engine& e = v.engine;
   std::vector<std::uint8_t> saved;
@@ -102,32 +94,58 @@ void showHelp(Viewer& v) {
   }
   loadScreenFont(m, e.settings, 3);
   setWindow(m, e.screen, -1, 1, 1, 80, 25);
-  feedText(e, helpFrameText());
+  feedText(e, helpFrameText(title));
   writeText(m, "\xDB", {25, 80}, 15, 0);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  return saved;
+}
 
-  HelpView view = buildHelpView(infoLines(v));
-  showLines(m, view);
-  for (;;) {
-    KeyCode key;
-    while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
-    HelpAction action = helpKey(view, key);
-    if (action == HelpAction::Close) break;
-    if (action == HelpAction::Redraw) showLines(m, view);
+void showWindowLines(platform::Machine& m, std::span<const std::string> lines, int top) {
+  static const std::string kBlank = fitted({});
+  for (int i = 0; i < kHelpVisibleLines; ++i) {
+    auto line = static_cast<std::size_t>(top + i + 1);
+    const std::string& text = line < lines.size() ? lines[line] : kBlank;
+    writeText(m, text, {kHelpTextAt.row + i, kHelpTextAt.col}, kHelpTextAttr, 0);
   }
+}
 
-  // Close: the help slides up and away, the browser's half rises back.
+KeyCode waitForWindowKey(platform::Machine& m) {
+  KeyCode key;
+  while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
+  return key;
+}
+
+void closeLowerWindow(Viewer& v, const std::vector<std::uint8_t>& saved) {
+  platform::Machine& m = v.machine;
+  // The window slides up and away, the browser's half rises back.
   for (int i = 0; i < 13; ++i) {
     scrollBlockUp(m, kHelpFirstRow, 1, 25, 80, 1);
     retraceDelay(m, 17);
   }
-  loadScreenFont(m, e.settings, 1);
+  loadScreenFont(m, v.engine.settings, 1);
   for (int k = 0; k < 12; ++k) {
     scrollBlockUp(m, kHelpFirstRow, 1, 25, 80, 1);
     auto first = saved.begin() + k * 160;
     restoreBlock(m, std::vector<std::uint8_t>(first, first + 160), 25, 1, 25, 80, 0);
     retraceDelay(m, 10);
   }
+}
+
+void showHelp(Viewer& v) {
+  platform::Machine& m = v.machine;
+  const std::vector<std::uint8_t> saved = openLowerWindow(v, "Help");
+  HelpView view = buildHelpView(infoLines(v));
+  auto show = [&] {
+    writeText(m, helpCounter(view), kHelpCounterAt, kHelpCounterAttr, 0);
+    showWindowLines(m, view.helpLines, view.helpTop);
+  };
+  show();
+  for (;;) {
+    HelpAction action = helpKey(view, waitForWindowKey(m));
+    if (action == HelpAction::Close) break;
+    if (action == HelpAction::Redraw) show();
+  }
+  closeLowerWindow(v, saved);
 }
 
 }  // namespace vorlan

@@ -41,7 +41,7 @@ std::string fadedRule(char ch, int width) {
 
 }  // namespace
 
-std::string helpFrameText() {
+std::string helpFrameText(std::string_view title) {
   const char block = '\xDB';
   std::string t = "\x1b[40m" + at(14, 1);
   // Row 14: the top border.
@@ -58,7 +58,7 @@ std::string helpFrameText() {
   t += kCyan;
   t += " 2.1 ";
   t += kWhite;
-  t += "Help";
+  t += title;
   const std::string producers = "Vorlan Productions 1994";
   t += at(15, 80 - static_cast<int>(producers.size()));
   t += kDarkGrey;

@@ -30,6 +30,11 @@ inline constexpr std::string_view kFrameMark = "\x87";
 inline constexpr std::string_view kFrameCorner = "\xB1";  // at kFrameCornerAt
 inline constexpr std::string_view kFieldFill = "\xB0";
 
+// File information window (F9).
+inline constexpr std::string_view kFileInfoTitle = "File Info";
+inline constexpr std::string_view kNoSauce =
+    " No SAUCE record: the file names no title, author or group.";
+
 // Help window.
 inline constexpr std::string_view kHelpEndMarker = "-ENDHELP-";
 inline constexpr int kHelpLineWidth = 78;
@@ -48,7 +53,7 @@ inline constexpr std::array<std::string_view, 49> kHelpText = {
     " F6 - Increase/Reduce Delay in File Viewing",
     " F7 - Tags all files of a certain mask for viewing",
     " F8 - De-Tags all files",
-    "",
+    " F9 - Shows the SAUCE information (title, author, group...) of a file",
     " Escape - Quit VorlanView..",
     " \x8A/\x8B - Change Delay Rate for Viewing Ansis",
     " Enter - Begin to View Ansis/Graphics (tagged, or current if not tagged, or",
@@ -105,8 +110,15 @@ inline std::string numberText(long long n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-// The help window's frame, drawn over rows 14-25 of the whole screen.
-std::string helpFrameText();
+// The notice for a folder with more entries than the list holds.
+inline std::string tooManyEntriesText(int listed, int leftOut) {
+  return "Only the first " + std::to_string(listed) + " entries are listed; " +
+         std::to_string(leftOut) + " more are left out";
+}
+
+// The frame of the help window (and of the file information window, with
+// its own title), drawn over rows 14-25 of the whole screen.
+std::string helpFrameText(std::string_view title = "Help");
 // The screen shown when the viewer ends.
 std::string creditsText();
 

@@ -39,15 +39,11 @@ TermScreen composeText(const Frame& f, const GlyphTable& glyphs) {
     std::uint8_t attr = f.cells[static_cast<std::size_t>(i) * 2 + 1];
     if (i == pointer) attr ^= 0x77;
     TermCell& c = s.cells[static_cast<std::size_t>(i)];
+    const CellColours colours = cellColours(attr, mono, f.blink);
     c.glyph = glyphs[ch];
-    c.fg = attr & 15;
-    c.bg = (attr >> 4) & 7;
-    c.blink = (attr & 0x80) != 0;
-    if (mono) {
-      c.fg = (attr & 7) ? ((attr & 8) ? 15 : 7) : 0;
-      c.bg = (attr & 0x70) == 0x70 ? 7 : 0;
-      if ((attr & 0x77) == 0x70) c.fg = 0;
-    }
+    c.fg = static_cast<std::uint8_t>(colours.fg);
+    c.bg = static_cast<std::uint8_t>(colours.bg);
+    c.blink = colours.blinking;
   }
   s.cursorVisible = f.cursorVisible && f.cursorRow >= 0 && f.cursorRow < f.rows &&
                     f.cursorCol >= 0 && f.cursorCol < f.cols;

@@ -31,7 +31,8 @@ struct TermScreen {
 };
 
 // The cells of a text frame as a terminal shows them: every code as its
-// glyph, colours from the attribute (blink bit as blink), the mouse pointer
+// glyph, colours from the attribute (bit 7 as blink, or as a bright
+// background while the frame's blinking is off), the mouse pointer
 // as a cell with its colours inverted, as the mouse driver's text pointer.
 TermScreen composeText(const Frame& frame, const GlyphTable& glyphs);
 

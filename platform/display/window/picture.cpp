@@ -14,7 +14,7 @@ bool sameLayout(const Frame& a, const Frame& b) {
   if (a.graphics != b.graphics || a.mode != b.mode) return false;
   if (a.graphics) return a.width == b.width && a.height == b.height && a.dac == b.dac;
   return a.cols == b.cols && a.rows == b.rows && a.charHeight == b.charHeight &&
-         a.cells.size() == b.cells.size() && a.font == b.font;
+         a.cells.size() == b.cells.size() && a.font == b.font && a.blink == b.blink;
 }
 
 bool cursorDrawn(const Frame& f, bool on) {
@@ -66,7 +66,7 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
       if (oldPointer >= 0) dirty[oldPointer / frame_.cols] = true;
       if (newPointer >= 0) dirty[newPointer / frame.cols] = true;
     }
-    if (charsOn != charsOn_) {
+    if (charsOn != charsOn_ && frame.blink) {
       for (int r = 0; r < frame.rows; ++r)
         for (int c = 0; c < frame.cols && !dirty[r]; ++c)
           if (frame.cells[r * rowBytes + c * 2 + 1] & 0x80) dirty[r] = true;
@@ -89,7 +89,7 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
   cursorOn_ = cursorOn;
   cursorShown_ = cursorDrawn(frame_, true);
   blinks_ = false;
-  if (!frame_.graphics)
+  if (!frame_.graphics && frame_.blink)
     for (std::size_t i = 1; i < frame_.cells.size() && !blinks_; i += 2)
       blinks_ = (frame_.cells[i] & 0x80) != 0;
 

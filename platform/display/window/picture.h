@@ -24,7 +24,8 @@ class Picture {
  public:
   // Brings the pixels up to date with `frame` drawn at the blink phase
   // (blinking characters shown, cursor drawn). Returns the pixel rows that
-  // changed; all of them when the size, mode, font or palette changed.
+  // changed; all of them when the size, mode, font, palette or the
+  // meaning of attribute bit 7 changed.
   RowSpan update(const Frame& frame, bool charsOn, bool cursorOn);
   // The same frame at another blink phase.
   RowSpan update(bool charsOn, bool cursorOn);

@@ -1,0 +1,56 @@
+// What the viewer knows of an art file before it reads it: its SAUCE record,
+// where the art itself ends, whether its ^V and ^Y bytes are Avatar codes,
+// and whether it was drawn for bright backgrounds (iCE colours).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/disk.h"
+#include "viewer/render/sauce.h"
+
+namespace vorlan {
+
+struct Engine;
+struct ArtLineReader;
+
+struct ArtFileFacts {
+  std::optional<SauceRecord> sauce;
+  // The art is the file's first artBytes bytes; the SAUCE block after them
+  // is never drawn.
+  std::size_t artBytes = SIZE_MAX;
+  bool avatar = false;  // ^V and ^Y are Avatar codes
+  bool ice = false;     // attribute bit 7 selects a bright background
+};
+
+// Avatar art by its name: the extension AVT in any case.
+bool isAvatarName(std::string_view name);
+
+// The facts from a file's name and its last bytes (tail) of a file of
+// fileSize bytes: Avatar by the name or by the record.
+ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize);
+// The same for a file on the disk; a file without an end to read (a device)
+// has no record.
+ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path);
+
+// The reader keeps to the art and stops at the file's Avatar codes.
+void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts);
+
+// While a file is shown: its Avatar codes on or off and blinking as its
+// record asks; afterwards the state the programs' own screens are drawn in
+// (Avatar codes on, blinking on).
+class ShownArtFile {
+ public:
+  ShownArtFile(Engine& e, const ArtFileFacts& facts);
+  ~ShownArtFile();
+  ShownArtFile(const ShownArtFile&) = delete;
+  ShownArtFile& operator=(const ShownArtFile&) = delete;
+
+ private:
+  Engine& e_;
+};
+
+}  // namespace vorlan

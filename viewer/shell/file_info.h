@@ -1,0 +1,23 @@
+// The F9 window: what a file's SAUCE record says of it (title, author,
+// group, date, size, type, dimensions, iCE colours, letter spacing, font and
+// comments), in the help window's place and manner.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "viewer/render/sauce.h"
+#include "viewer/shell/viewer_program.h"
+
+namespace vorlan {
+
+// The window's lines, numbered from 1 (index 0 unused), each 78 characters:
+// the record's fields and comments, or a line saying there is no record.
+std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce);
+
+// Opens the window for the file `hostName` of the current directory and
+// returns when the user presses Escape.
+void showFileInfo(Viewer& v, const std::string& hostName);
+
+}  // namespace vorlan
