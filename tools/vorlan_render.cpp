@@ -85,12 +85,12 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
   return true;
 }
 
-// The picture covers the rows the art reached, not the whole window.
-bool writePicture(const std::string& path, const vorlan::RenderedArt& art) {
-  platform::Frame frame = vorlan::artFrame(art);
-  frame.rows = art.drawnRows;
-  frame.cells.resize(static_cast<std::size_t>(frame.rows) * frame.cols * 2);
-  std::string problem = platform::writeTextPng(path, frame);
+// The picture covers the rows the art reached, not the whole window: the
+// rows below are dropped from `art` first, so that they are never copied.
+bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
+  art.rows = art.drawnRows;
+  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
   if (problem.empty()) return true;
   std::cerr << "vorlan-render: " << problem << "\n";
   return false;

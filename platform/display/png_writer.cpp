@@ -1,5 +1,6 @@
 #include "platform/display/png_writer.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,27 @@ std::string writeRows(const std::string& path, const PngLayout& layout,
   return "";
 }
 
+// Two pixels a byte, the first in the high half; an odd width leaves the
+// last byte's low half 0.
+void packNibbles(const std::uint8_t* colours, std::size_t width, std::uint8_t* out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: byte k of `pairs` is pixel k in the high half
+    // and pixel k + 1 in the low half; the even bytes are the ones wanted.
+    for (; x + 8 <= width; x += 8, out += 4) {
+      std::uint64_t eight;
+      std::memcpy(&eight, colours + x, 8);
+      std::uint64_t pairs = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFull;
+      pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+      auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+      std::memcpy(out, &four, 4);
+    }
+  }
+  for (; x + 1 < width; x += 2)
+    *out++ = static_cast<std::uint8_t>(colours[x] << 4 | colours[x + 1]);
+  if (x < width) *out = static_cast<std::uint8_t>(colours[x] << 4);
+}
+
 }  // namespace
 
 std::string writePng(const std::string& path, const RgbImage& image) {
@@ -102,13 +124,9 @@ std::string writeTextPng(const std::string& path, const Frame& frame) {
     int line = y % cellH;
     if (line == 0) {
       textRowColours(frame, y / cellH, true, colours.data());
-      for (int l = 0; l < cellH; ++l) {
-        const std::uint8_t* c = &colours[static_cast<std::size_t>(l) * width];
-        std::uint8_t* out = &packed[static_cast<std::size_t>(l) * packedWidth];
-        for (std::size_t x = 0; x + 1 < width; x += 2)
-          *out++ = static_cast<std::uint8_t>(c[x] << 4 | c[x + 1]);
-        if (width % 2) *out = static_cast<std::uint8_t>(c[width - 1] << 4);
-      }
+      for (int l = 0; l < cellH; ++l)
+        packNibbles(&colours[static_cast<std::size_t>(l) * width], width,
+                    &packed[static_cast<std::size_t>(l) * packedWidth]);
     }
     return &packed[static_cast<std::size_t>(line) * packedWidth];
   });

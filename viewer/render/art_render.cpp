@@ -35,16 +35,20 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
-  // Stand-in for the engine's own count: the cursor's row, or the last row
-  // holding anything but a blank as the form feed left it, if that lies lower.
-  for (int r = art.rows; r > art.drawnRows; --r) {
-    auto row = art.cells.begin() + static_cast<std::ptrdiff_t>(r - 1) * 160;
-    bool blank = true;
-    for (int i = 0; i < 160 && blank; i += 2)
-      blank = row[i] == ' ' && row[i + 1] == kBlankAttribute;
-    if (!blank) art.drawnRows = r;
-  }
-  art.drawnRows = std::max(art.drawnRows, art.cursorRow);
+  // STAND-IN until the engine counts the rows it reached: the cursor's row,
+  // or the last row holding anything but a blank as the form feed left it.
+  art.drawnRows = std::max(art.cursorRow, [&art] {
+    int last = art.rows;
+    auto blank = [&art](int row) {
+      for (int i = 0; i < 160; i += 2) {
+        std::size_t cell = static_cast<std::size_t>(row - 1) * 160 + i;
+        if (art.cells[cell] != ' ' || art.cells[cell + 1] != kBlankAttribute) return false;
+      }
+      return true;
+    };
+    while (last > 1 && blank(last)) --last;
+    return last;
+  }());
   return art;
 }
 
