@@ -1,6 +1,7 @@
 #include "viewer/render/art_render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
@@ -38,15 +39,15 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   // STAND-IN until the engine counts the rows it reached: the cursor's row,
   // or the last row holding anything but a blank as the form feed left it.
   art.drawnRows = std::max(art.cursorRow, [&art] {
+    std::array<std::uint8_t, 160> blank;
+    for (std::size_t i = 0; i < blank.size(); i += 2) {
+      blank[i] = ' ';
+      blank[i + 1] = kBlankAttribute;
+    }
     int last = art.rows;
-    auto blank = [&art](int row) {
-      for (int i = 0; i < 160; i += 2) {
-        std::size_t cell = static_cast<std::size_t>(row - 1) * 160 + i;
-        if (art.cells[cell] != ' ' || art.cells[cell + 1] != kBlankAttribute) return false;
-      }
-      return true;
-    };
-    while (last > 1 && blank(last)) --last;
+    while (last > 1 && std::memcmp(&art.cells[static_cast<std::size_t>(last - 1) * 160],
+                                   blank.data(), blank.size()) == 0)
+      --last;
     return last;
   }());
   return art;
