@@ -116,8 +116,8 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
     std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
     auto [earlier, fresh] = written.emplace(picture, path);
     if (!fresh) {
-      std::cerr << "vorlan-render: " << path << ": " << picture << " already holds "
-                << earlier->second << "\n";
+      std::cerr << "vorlan-render: " << path << ": left out: " << picture
+                << " already holds the picture of " << earlier->second << "\n";
       status = 1;
     } else if (!writePicture(picture, art)) {
       status = 1;
