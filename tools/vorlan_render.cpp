@@ -3,8 +3,11 @@
 // rows of cells, or as a PNG drawn with the viewing font.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/display/png_writer.h"
@@ -18,12 +21,17 @@ namespace {
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar] FILE\n"
+    "       vorlan-render [--rows N] [--ice] [--avatar] --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
     "  does, into an 80-column window of N rows (default 25, at most 4000).\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
-    "  --out FILE.png write the window as a picture in the viewing font\n"
-    "  Without either, the window is printed as text with colour escapes.\n"
+    "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
+    "                 font\n"
+    "  --out-dir DIR  write each FILE's picture to DIR, named as the file with\n"
+    "                 .png added (LOGO.ANS gives DIR/LOGO.ANS.png); a second file\n"
+    "                 of the same name is an error, never written over the first\n"
+    "  Without any of these, the window is printed as text with colour escapes.\n"
     "  --ice          bright backgrounds in place of blinking (iCE colours), as\n"
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
@@ -47,12 +55,84 @@ void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
   }
 }
 
+struct DrawOptions {
+  int rows = 25;
+  bool ice = false;
+  bool avatar = false;
+};
+
+// Opens an art file, or says on stderr why it cannot be read. The art may
+// lie in a pack: PACK.ZIP/LOGO.ANS.
+bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
+  std::string error;
+  if (file.open(disk, path, error)) return true;
+  std::cerr << "vorlan-render: " << path << ": " << error << "\n";
+  return false;
+}
+
+// Draws one file, or says on stderr why it cannot be read.
+bool drawFile(const std::string& path, const DrawOptions& options, vorlan::RenderedArt& art) {
+  platform::DiskState disk;
+  platform::SequentialFile file;
+  if (!openArt(disk, file, path)) return false;
+  vorlan::ArtFileFacts facts = vorlan::readArtFacts(disk, path);
+  facts.avatar = facts.avatar || options.avatar;
+  // An art pack may bring its own fonts, beside the art.
+  std::string fontDirectory = platform::parentPath(disk, path);
+  vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
+  vorlan::keepToArt(reader, facts);
+  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  return true;
+}
+
+// The picture covers the rows the art reached, not the whole window: the
+// rows below are dropped from `art` first, so that they are never copied.
+bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
+  art.rows = art.drawnRows;
+  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
+  if (problem.empty()) return true;
+  std::cerr << "vorlan-render: " << problem << "\n";
+  return false;
+}
+
+// Each file to DIR/NAME.png; a file that fails is reported and the others
+// are still drawn.
+int drawAll(const std::string& dir, const std::vector<std::string>& paths,
+            const DrawOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) {
+    std::cerr << "vorlan-render: " << dir << ": no such folder\n";
+    return 1;
+  }
+  std::map<std::string, std::string> written;  // picture -> the file drawn into it
+  int status = 0;
+  for (const std::string& path : paths) {
+    vorlan::RenderedArt art;
+    if (!drawFile(path, options, art)) {
+      status = 1;
+      continue;
+    }
+    std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
+    auto [earlier, fresh] = written.emplace(picture, path);
+    if (!fresh) {
+      std::cerr << "vorlan-render: " << path << ": left out: " << picture
+                << " already holds the picture of " << earlier->second << "\n";
+      status = 1;
+    } else if (!writePicture(picture, art)) {
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rows = 25;
-  bool cells = false, info = false, ice = false, avatar = false;
-  std::string outPath, inPath;
+  DrawOptions options;
+  bool cells = false, info = false;
+  std::string outPath, outDir;
+  std::vector<std::string> inPaths;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -65,59 +145,50 @@ int main(int argc, char** argv) {
       long n = std::strtol(argv[i], &end, 10);
       if (!*argv[i] || *end || n < 1 || n > vorlan::kMaxRenderRows)
         return usageError("--rows takes a number from 1 to 4000");
-      rows = static_cast<int>(n);
+      options.rows = static_cast<int>(n);
     } else if (arg == "--cells") {
       cells = true;
     } else if (arg == "--info") {
       info = true;
     } else if (arg == "--ice") {
-      ice = true;
+      options.ice = true;
     } else if (arg == "--avatar") {
-      avatar = true;
+      options.avatar = true;
     } else if (arg == "--out") {
       if (++i >= argc) return usageError("--out needs a file name");
       outPath = argv[i];
+    } else if (arg == "--out-dir") {
+      if (++i >= argc || !*argv[i]) return usageError("--out-dir needs a folder");
+      outDir = argv[i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);
-    } else if (inPath.empty()) {
-      inPath = arg;
     } else {
-      return usageError("one art file at a time");
+      inPaths.push_back(arg);
     }
   }
-  if (inPath.empty()) return usageError("no art file given");
-  if (cells && !outPath.empty()) return usageError("--cells and --out exclude each other");
-  if (info && (cells || !outPath.empty())) return usageError("--info draws nothing");
+  if (inPaths.empty()) return usageError("no art file given");
+  if (int(cells) + int(!outPath.empty()) + int(!outDir.empty()) > 1)
+    return usageError("--cells, --out and --out-dir exclude each other");
+  if (info && (cells || !outPath.empty() || !outDir.empty()))
+    return usageError("--info draws nothing");
+  if (!outDir.empty()) return drawAll(outDir, inPaths, options);
+  if (inPaths.size() > 1) return usageError("one art file at a time, or --out-dir");
+  const std::string& inPath = inPaths.front();
 
-  // The art may lie in a pack: PACK.ZIP/LOGO.ANS.
-  platform::DiskState disk;
-  platform::SequentialFile file;
-  std::string error;
-  if (!file.open(disk, inPath, error)) {
-    std::cerr << "vorlan-render: " << inPath << ": " << error << "\n";
-    return 1;
-  }
-  vorlan::ArtFileFacts facts = vorlan::readArtFacts(disk, inPath);
   if (info) {
-    printInfo(inPath, facts);
+    platform::DiskState disk;
+    platform::SequentialFile file;
+    if (!openArt(disk, file, inPath)) return 1;
+    printInfo(inPath, vorlan::readArtFacts(disk, inPath));
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  facts.avatar = facts.avatar || avatar;
-  // An art pack may bring its own fonts, beside the art.
-  std::string fontDirectory = platform::parentPath(disk, inPath);
-  vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
-  vorlan::keepToArt(reader, facts);
-  vorlan::RenderedArt art = vorlan::renderArt(reader, rows, fontDirectory, facts.ice || ice);
-
+  vorlan::RenderedArt art;
+  if (!drawFile(inPath, options, art)) return 1;
   if (cells) {
     std::cout << platform::snapshotCells(vorlan::artFrame(art));
   } else if (!outPath.empty()) {
-    std::string problem = platform::writePng(outPath, platform::rasterize(vorlan::artFrame(art)));
-    if (!problem.empty()) {
-      std::cerr << "vorlan-render: " << problem << "\n";
-      return 1;
-    }
+    if (!writePicture(outPath, art)) return 1;
   } else {
     std::cout << vorlan::artTerminalText(art);
   }

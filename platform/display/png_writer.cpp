@@ -1,40 +1,135 @@
 #include "platform/display/png_writer.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
 
 namespace platform {
 
-std::string writePng(const std::string& path, const RgbImage& image) {
+namespace {
+
+// A picture cut short is no picture: it goes, unless the name is a device
+// or a link (--out /dev/stdout), which must stay.
+void removeIfPlainFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+}
+
+struct PngLayout {
+  int width = 0;
+  int height = 0;
+  int bitDepth = 8;
+  int colourType = PNG_COLOR_TYPE_RGB;
+  bool fast = false;  // zlib's quickest level and no search for a filter per row
+};
+
+// Writes the picture `layout` describes; `row(y)` gives the bytes of row y
+// (the rows are asked for in order, each once). libpng reports a failure by
+// jumping back to the setjmp below; it is only ever called from this frame,
+// so the jump never passes over the C++ code that gives the rows.
+std::string writeRows(const std::string& path, const PngLayout& layout,
+                      const std::function<const std::uint8_t*(int)>& row) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return path + ": " + std::strerror(errno);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
+  auto fail = [&](const std::string& reason) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    return path + ": out of memory";
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return path + ": could not write the picture";
-  }
+    removeIfPlainFile(path);
+    return path + ": " + reason;
+  };
+  if (!png || !info) return fail("out of memory");
+  if (setjmp(png_jmpbuf(png))) return fail("could not write the picture");
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+               static_cast<png_uint_32>(layout.height), layout.bitDepth, layout.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_color colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const auto& rgb = textPalette()[static_cast<std::size_t>(i)];
+      colours[i] = png_color{rgb[0], rgb[1], rgb[2]};
+    }
+    png_set_PLTE(png, info, colours, 16);
+  }
+  if (layout.fast) {
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png,
-                  const_cast<png_bytep>(&image.rgb[static_cast<std::size_t>(y) * image.width * 3]));
+  for (int y = 0; y < layout.height; ++y) png_write_row(png, const_cast<png_bytep>(row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) return path + ": " + std::strerror(errno);
+  if (std::fclose(file) != 0) {
+    std::string reason = std::strerror(errno);
+    removeIfPlainFile(path);
+    return path + ": " + reason;
+  }
   return "";
+}
+
+// Two pixels a byte, the first in the high half; an odd width leaves the
+// last byte's low half 0.
+void packNibbles(const std::uint8_t* colours, std::size_t width, std::uint8_t* out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: byte k of `pairs` is pixel k in the high half
+    // and pixel k + 1 in the low half; the even bytes are the ones wanted.
+    for (; x + 8 <= width; x += 8, out += 4) {
+      std::uint64_t eight;
+      std::memcpy(&eight, colours + x, 8);
+      std::uint64_t pairs = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFull;
+      pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+      auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+      std::memcpy(out, &four, 4);
+    }
+  }
+  for (; x + 1 < width; x += 2)
+    *out++ = static_cast<std::uint8_t>(colours[x] << 4 | colours[x + 1]);
+  if (x < width) *out = static_cast<std::uint8_t>(colours[x] << 4);
+}
+
+}  // namespace
+
+std::string writePng(const std::string& path, const RgbImage& image) {
+  PngLayout layout;
+  layout.width = image.width;
+  layout.height = image.height;
+  return writeRows(path, layout, [&](int y) {
+    return &image.rgb[static_cast<std::size_t>(y) * image.width * 3];
+  });
+}
+
+std::string writeTextPng(const std::string& path, const Frame& frame) {
+  const int cellH = textCellHeight(frame);
+  PngLayout layout;
+  layout.width = frame.cols * textCellWidth(frame);
+  layout.height = frame.rows * cellH;
+  layout.bitDepth = 4;
+  layout.colourType = PNG_COLOR_TYPE_PALETTE;
+  layout.fast = true;
+  const std::size_t width = static_cast<std::size_t>(layout.width);
+  const std::size_t packedWidth = (width + 1) / 2;
+  // One row of cells at a time: a byte a pixel, then two pixels a byte.
+  std::vector<std::uint8_t> colours(width * static_cast<std::size_t>(cellH));
+  std::vector<std::uint8_t> packed(packedWidth * static_cast<std::size_t>(cellH));
+  return writeRows(path, layout, [&](int y) {
+    int line = y % cellH;
+    if (line == 0) {
+      textRowColours(frame, y / cellH, true, colours.data());
+      for (int l = 0; l < cellH; ++l)
+        packNibbles(&colours[static_cast<std::size_t>(l) * width], width,
+                    &packed[static_cast<std::size_t>(l) * packedWidth]);
+    }
+    return &packed[static_cast<std::size_t>(line) * packedWidth];
+  });
 }
 
 }  // namespace platform

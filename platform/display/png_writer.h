@@ -1,4 +1,4 @@
-// Writes an RGB picture as a PNG file.
+// Writes pictures as PNG files.
 #pragma once
 
 #include <string>
@@ -7,7 +7,14 @@
 
 namespace platform {
 
-// Returns an empty string, or the reason the file could not be written.
+// Returns an empty string, or the reason the file could not be written; a
+// file that could not be written whole is removed.
 std::string writePng(const std::string& path, const RgbImage& image);
+
+// A text frame as a 16-colour picture (4 bits a pixel, the text palette),
+// pixel for pixel what `rasterize(frame)` draws. It is drawn and packed one
+// row of cells at a time, never held whole, and compressed for speed rather
+// than size: pictures of long pieces of art are large and many.
+std::string writeTextPng(const std::string& path, const Frame& frame);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/display/raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -55,40 +56,36 @@ void invertRgb(RgbImage& img, int x, int y) {
   for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(255 - p[i]);
 }
 
+// For each pattern of eight glyph dots, a byte a dot: FFh where the dot is
+// set, so that eight pixels take their colours with one mask.
+const std::array<std::uint64_t, 256>& dotMasks() {
+  static const std::array<std::uint64_t, 256> masks = [] {
+    std::array<std::uint64_t, 256> m{};
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int dot = 0; dot < 8; ++dot) bytes[dot] = ((bits >> (7 - dot)) & 1) ? 0xFF : 0;
+      std::memcpy(&m[bits], bytes, 8);
+    }
+    return m;
+  }();
+  return masks;
+}
+
 RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   RgbImage img;
-  int cellW = f.cols <= 40 ? 18 : 9;
-  int cellH = f.charHeight == 8 ? 8 : 16;
+  int cellW = textCellWidth(f);
+  int cellH = textCellHeight(f);
   img.width = f.cols * cellW;
   img.height = f.rows * cellH;
-  img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
+  img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
   const auto& pal = textPalette();
-  bool mono = f.mode == 7;
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(img.width) * cellH);
+  std::uint8_t* p = img.rgb.data();
   for (int r = 0; r < f.rows; ++r) {
-    for (int c = 0; c < f.cols; ++c) {
-      std::size_t i = (static_cast<std::size_t>(r) * f.cols + c) * 2;
-      std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
-      const CellColours colours = cellColours(attr, mono, f.blink);
-      const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(ch) * cellH];
-      const std::uint8_t* fgRgb = pal[colours.fg].data();
-      const std::uint8_t* bgRgb = pal[colours.bg].data();
-      bool ninth = repeatsNinthDot(ch);
-      for (int gy = 0; gy < cellH; ++gy) {
-        std::uint8_t bits = (colours.blinking && !o.blinkOn) ? 0 : glyph[gy];
-        // The image is exactly rows x cells in size, so the cell's pixels are
-        // written straight into their row.
-        std::uint8_t* p =
-            &img.rgb[((static_cast<std::size_t>(r) * cellH + gy) * img.width + c * cellW) * 3];
-        for (int gx = 0; gx < cellW; ++gx) {
-          int dot = cellW == 18 ? gx >> 1 : gx;
-          bool on = dot < 8 ? ((bits >> (7 - dot)) & 1) != 0 : (ninth && (bits & 1));
-          const std::uint8_t* rgb = on ? fgRgb : bgRgb;
-          p[0] = rgb[0];
-          p[1] = rgb[1];
-          p[2] = rgb[2];
-          p += 3;
-        }
-      }
+    textRowColours(f, r, o.blinkOn, colours.data());
+    for (std::uint8_t colour : colours) {
+      std::memcpy(p, pal[colour].data(), 3);
+      p += 3;
     }
   }
   if (o.cursorOn && f.cursorVisible && f.cursorRow < f.rows && f.cursorCol < f.cols) {
@@ -131,6 +128,46 @@ RgbImage rasterizeGraphics(const Frame& f, const RasterOptions& o) {
 }
 
 }  // namespace
+
+int textCellWidth(const Frame& frame) { return frame.cols <= 40 ? 18 : 9; }
+
+int textCellHeight(const Frame& frame) { return frame.charHeight == 8 ? 8 : 16; }
+
+void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+  const int cellW = textCellWidth(f), cellH = textCellHeight(f);
+  const std::size_t width = static_cast<std::size_t>(f.cols) * cellW;
+  const auto& masks = dotMasks();
+  const bool mono = f.mode == 7;
+  for (int c = 0; c < f.cols; ++c) {
+    std::size_t i = (static_cast<std::size_t>(row) * f.cols + c) * 2;
+    std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
+    const CellColours colours = cellColours(attr, mono, f.blink);
+    const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(ch) * cellH];
+    const auto fg = static_cast<std::uint8_t>(colours.fg),
+               bg = static_cast<std::uint8_t>(colours.bg);
+    // Every byte of the word holds the colour: a mask then picks per dot.
+    const std::uint64_t bgWord = bg * 0x0101010101010101ull;
+    const std::uint64_t flip = (fg ^ bg) * 0x0101010101010101ull;
+    const bool ninth = repeatsNinthDot(ch);
+    std::uint8_t* cell = out + static_cast<std::size_t>(c) * cellW;
+    for (int gy = 0; gy < cellH; ++gy) {
+      std::uint8_t bits = (colours.blinking && !blinkOn) ? 0 : glyph[gy];
+      std::uint8_t* p = cell + gy * width;
+      if (cellW == 9) {
+        std::uint64_t eight = bgWord ^ (flip & masks[bits]);
+        std::memcpy(p, &eight, 8);
+        p[8] = (ninth && (bits & 1)) ? fg : bg;
+      } else {
+        // 40 columns: every dot twice, and no 9th dot of its own to repeat.
+        for (int gx = 0; gx < 18; ++gx) {
+          int dot = gx >> 1;
+          bool on = dot < 8 ? ((bits >> (7 - dot)) & 1) != 0 : (ninth && (bits & 1));
+          p[gx] = on ? fg : bg;
+        }
+      }
+    }
+  }
+}
 
 RgbImage rasterize(const Frame& frame, const RasterOptions& options) {
   return frame.graphics ? rasterizeGraphics(frame, options) : rasterizeText(frame, options);

@@ -43,6 +43,16 @@ struct RasterOptions {
 
 RgbImage rasterize(const Frame& frame, const RasterOptions& options = {});
 
+// A text cell in pixels: 9 dots wide (18 in the 40-column modes), 16 lines
+// high (8 with the 8x8 font).
+int textCellWidth(const Frame& frame);
+int textCellHeight(const Frame& frame);
+
+// The colours (0-15) of one row of text cells as `rasterize` draws them,
+// without the cursor and the pointer: textCellHeight lines of
+// cols x textCellWidth pixels, one byte a pixel, written to `out`.
+void textRowColours(const Frame& frame, int row, bool blinkOn, std::uint8_t* out);
+
 // Whether the 9th dot of a character cell repeats the 8th (line drawing codes).
 inline bool repeatsNinthDot(std::uint8_t ch) { return ch >= 0xC0 && ch <= 0xDF; }
 

@@ -57,7 +57,8 @@ std::string writeSnapshot(const std::string& dir, const std::string& name, const
     err = writeText(base + ".cells", snapshotCells(frame));
     if (!err.empty()) return err;
   }
-  return writePng(base + ".png", rasterize(frame));
+  return frame.graphics ? writePng(base + ".png", rasterize(frame))
+                        : writeTextPng(base + ".png", frame);
 }
 
 }  // namespace platform

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
@@ -70,11 +74,85 @@ TEST(RenderTool, TerminalTextAndPicture) {
   std::string picture = readFile(png.string());
   ASSERT_GT(picture.size(), 24u);
   EXPECT_EQ(picture.substr(1, 3), "PNG");
-  // 720 x (30 x 16) in the IHDR chunk.
+  // 720 x (4 x 16) in the IHDR chunk: the three rows drawn and the cursor's
+  // row below them, not the 30 of the window.
   EXPECT_EQ(static_cast<unsigned char>(picture[18]) * 256 + static_cast<unsigned char>(picture[19]),
             720);
   EXPECT_EQ(static_cast<unsigned char>(picture[22]) * 256 + static_cast<unsigned char>(picture[23]),
-            480);
+            64);
+}
+
+// The picture is the window's rows the art reached, pixel for pixel as the
+// whole window rasterises, with blinking or bright backgrounds. The font
+// beside the art sets the last dot of every scan line, so that the 9th
+// column shows wherever it is drawn.
+TEST(RenderTool, PictureIsTheRowsTheArtReached) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  std::string font(4096, '\0');
+  for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<char>(i * 7 | 1);
+  dir.write("vrl-fnt2.bin", font);
+  struct Case {
+    std::string art;
+    int rows;  // of the picture
+  } cases[] = {
+      // Blinking red, a line and blocks, a bright colour; the cursor ends on row 3.
+      {"\x1b[5;41mBLINK\x1b[0m \xc4\xc4\xdb\xb2 \x1b[1;33;44mX\r\n\xc4\xc4\xc4", 3},
+      // Drawn on row 7, then the cursor goes back up to row 4.
+      {"\x1b[6Bx\x1b[4A", 7},
+      {"", 1},
+  };
+  for (const Case& c : cases) {
+    auto art = dir.write("ART.ANS", c.art);
+    for (bool ice : {false, true}) {
+      SCOPED_TRACE(c.art + (ice ? " with --ice" : ""));
+      auto png = dir / "art.png";
+      int status = -1;
+      runTool(std::string("--rows 30 ") + (ice ? "--ice " : "") + "--out " + png.string() + " " +
+                  art.string(),
+              status);
+      EXPECT_EQ(status, 0);
+      vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+      vorlan::RenderedArt window = vorlan::renderArt(reader, 30, dir.str(), ice);
+      platform::RgbImage whole = platform::rasterize(vorlan::artFrame(window));
+      vorlan_test::PngPixels picture = vorlan_test::readPng(png.string());
+      ASSERT_EQ(picture.width, 720);
+      ASSERT_EQ(picture.height, c.rows * 16);
+      EXPECT_TRUE(std::equal(picture.rgb.begin(), picture.rgb.end(), whole.rgb.begin()));
+    }
+  }
+}
+
+// Many files in one run: each to its own picture; a file that cannot be
+// read, a picture that cannot be written and a second file of the same name
+// are reported by name, and the others are still drawn.
+TEST(RenderTool, OutDirDrawsEveryFileAndReportsTheFailures) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  auto a = dir.write("A.ANS", "one\r\ntwo\r\n");
+  auto b = dir.write("art/B.AVT", "\x19x\x05");
+  auto clash = dir.write("other/A.ANS", "one row");
+  auto unwritable = dir.write("C.ANS", "three");
+  auto out = dir / "pictures";
+  std::filesystem::create_directories(out / "C.ANS.png");  // a folder in the picture's place
+  std::string missing = (dir / "MISSING.ANS").string();
+  int status = -1;
+  std::string said =
+      runTool("--rows 50 --out-dir " + out.string() + " " + a.string() + " " + missing + " " +
+                  b.string() + " " + clash.string() + " " + unwritable.string(),
+              status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  for (const std::string& name : {missing, clash.string(), (out / "C.ANS.png").string()})
+    EXPECT_NE(said.find("vorlan-render: " + name), std::string::npos) << name << " in\n" << said;
+  vorlan_test::PngPixels first = vorlan_test::readPng((out / "A.ANS.png").string());
+  EXPECT_EQ(first.height, 3 * 16);  // two lines and the cursor's row: not the clashing one
+  vorlan_test::PngPixels avatar = vorlan_test::readPng((out / "B.AVT.png").string());
+  ASSERT_EQ(avatar.height, 16);
+  EXPECT_NE(avatar.at(4 * 9 + 3, 8), avatar.at(6 * 9 + 3, 8));  // five x's, then blank
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 3);
+
+  runTool("--out-dir " + (dir / "nowhere").string() + " " + a.string(), status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(RenderTool, InfoPrintsTheSauceRecord) {
@@ -137,7 +215,9 @@ TEST(RenderTool, BadCommandLinesAreRefused) {
   if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
   for (const char* args :
        {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x", "--bogus x",
-        "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans"}) {
+        "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans", "x y",
+        "--out-dir", "--out-dir d --cells x", "--out-dir d --out a.png x",
+        "--info --out-dir d x"}) {
     int status = 0;
     std::string out = runTool(args, status);
     EXPECT_NE(status, 0) << args;

@@ -1,6 +1,7 @@
 #include "viewer/render/art_render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
@@ -35,6 +36,20 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
+  // STAND-IN until the engine counts the rows it reached: the cursor's row,
+  // or the last row holding anything but a blank as the form feed left it.
+  art.drawnRows = std::max(art.cursorRow, [&art] {
+    std::array<std::uint8_t, 160> blank;
+    for (std::size_t i = 0; i < blank.size(); i += 2) {
+      blank[i] = ' ';
+      blank[i + 1] = kBlankAttribute;
+    }
+    int last = art.rows;
+    while (last > 1 && std::memcmp(&art.cells[static_cast<std::size_t>(last - 1) * 160],
+                                   blank.data(), blank.size()) == 0)
+      --last;
+    return last;
+  }());
   return art;
 }
 
