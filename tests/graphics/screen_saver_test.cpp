@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "graphics/recording_front_end.h"
+#include "platform/clock.h"
+#include "platform/display/headless.h"
 #include "platform/video_bios.h"
 #include "support/test_machine.h"
 #include "viewer/console/console.h"
@@ -87,6 +89,7 @@ struct SaverRun {
   vorlan_test::RecordingFrontEnd frontEnd;
   int modeSeen = -1;
   std::vector<std::uint8_t> pixelsSeen;
+  std::int64_t nanosSeen = 0;  // machine time at that poll, from the saver's start
   std::string rowSeen;
 };
 
@@ -102,6 +105,7 @@ std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) 
     if (poll != atPoll) return;
     r->modeSeen = m.video.mode;
     r->pixelsSeen = m.video.frameBuffer;
+    r->nanosSeen = platform::machineNanos(m);
     r->rowSeen = vorlan_test::screenRow(m, 20);
     if (byMouse)
       m.mouse.buttons = 1;
@@ -112,9 +116,26 @@ std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) 
   ResolutionList list;
   list.count = static_cast<std::int16_t>(count);
   SvgaKit kit;
+  const std::int64_t start = platform::machineNanos(*run->m);
   screenSaver(*run->m, kit, list, byMouse ? 2 : 0);
+  run->nanosSeen -= start;
   run->m->frontEnd = nullptr;
   return run;
+}
+
+// The frame buffer after `steps` frames from the saver's start on a fresh
+// machine in `mode`, drawn one frame at a time.
+std::vector<std::uint8_t> steppedPicture(int count, std::int64_t steps) {
+  auto m = vorlan_test::makeMachine();
+  SvgaKit kit;
+  int maxX = count == 5 ? 1023 : count == 4 ? 799 : 639;
+  int maxY = count == 5 ? 767 : count == 4 ? 599 : 479;
+  if (count == 5) svgaSetMode1024x768(*m, kit);
+  if (count == 4) svgaSetMode800x600(*m, kit);
+  if (count == 2) svgaSetMode640x480(*m, kit);
+  SaverState s = startSaver(*m, maxX, maxY);
+  for (std::int64_t k = 0; k < steps; ++k) saverFrame(*m, kit, s);
+  return m->video.frameBuffer;
 }
 
 TEST(ScreenSaver, RunsInTheLargestModeUntilAKey) {
@@ -124,19 +145,55 @@ TEST(ScreenSaver, RunsInTheLargestModeUntilAKey) {
   } cases[] = {{5, 0x105}, {4, 0x103}, {2, 0x101}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    auto run = runSaver(c.count, 100);
+    auto run = runSaver(c.count, 6);
     EXPECT_EQ(run->modeSeen, c.mode);
-    EXPECT_EQ(run->frontEnd.pumps, 100);  // one poll a frame, none after the key
-    auto colours = run->pixelsSeen;
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    // Black, and the walk from 32 to 40 that 100 frames reach.
-    EXPECT_EQ(colours.front(), 0);
-    EXPECT_EQ(colours[1], 32);
-    EXPECT_EQ(colours.back(), 40);
+    EXPECT_EQ(run->frontEnd.pumps, 6);  // one poll a refresh, none after the key
+    // Each poll waits a refresh; the line has stepped once a millisecond
+    // meanwhile, and the picture is the one those steps draw one by one.
+    EXPECT_GE(run->nanosSeen, 5 * kSaverFrameNanos);
+    EXPECT_LT(run->nanosSeen, 5 * (kSaverFrameNanos + kSaverStepNanos));
+    EXPECT_EQ(saverStepsDue(run->nanosSeen), run->nanosSeen / kSaverStepNanos + 1);
+    EXPECT_TRUE(run->pixelsSeen == steppedPicture(c.count, saverStepsDue(run->nanosSeen)));
     EXPECT_EQ(run->m->video.mode, 3);
     EXPECT_TRUE(platform::keyboardEmpty(*run->m));
   }
+}
+
+// A headless front end that counts its idle waits.
+class CountingHeadless : public platform::HeadlessFrontEnd {
+ public:
+  using HeadlessFrontEnd::HeadlessFrontEnd;
+  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
+    ++waits;
+    HeadlessFrontEnd::waitForInput(m, deadline);
+  }
+  int waits = 0;
+};
+
+TEST(ScreenSaver, AScriptedWaitPassesInAFewStepsWithTheLineAtItsPlace) {
+  // Two seconds of the saver under a script: the clock goes from refresh to
+  // refresh, not millisecond by millisecond, and the line still makes a
+  // step each millisecond.
+  platform::ScriptEvent wait;
+  wait.kind = platform::ScriptEvent::Kind::Wait;
+  wait.seconds = 2;
+  platform::ScriptEvent key;
+  key.key = {'q', 16};
+  CountingHeadless headless({wait, key}, "");
+  auto m = vorlan_test::makeMachine();
+  m->frontEnd = &headless;
+  ResolutionList list;
+  list.count = 2;
+  SvgaKit kit;
+  const std::int64_t start = platform::machineNanos(*m);
+  screenSaver(*m, kit, list, 0);
+  m->frontEnd = nullptr;
+  const std::int64_t elapsed = platform::machineNanos(*m) - start;
+  EXPECT_GE(elapsed, 2'000'000'000);
+  EXPECT_LE(elapsed, 2'000'000'000 + kSaverStepNanos);
+  EXPECT_LE(headless.waits, 2'000'000'000 / kSaverFrameNanos + 2);
+  EXPECT_EQ(m->video.mode, 3);
+  EXPECT_TRUE(platform::keyboardEmpty(*m));
 }
 
 TEST(ScreenSaver, WithoutAPictureModeTheScreenStaysUntilAKey) {

@@ -1,9 +1,11 @@
 #include "viewer/graphics/screen_saver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
 
+#include "platform/clock.h"
 #include "viewer/console/mouse.h"
 
 namespace vorlan {
@@ -32,6 +34,11 @@ void moveEnd(int& x, int& y, int& dx, int& dy, int maxX, int maxY) {
 }
 
 }  // namespace
+
+std::int64_t saverStepsDue(std::int64_t elapsedNanos) {
+  if (elapsedNanos <= 0) return 1;
+  return (elapsedNanos + kSaverStepNanos - 1) / kSaverStepNanos + 1;
+}
 
 SaverState startSaver(Machine& m, int maxX, int maxY) {
   SaverState s;
@@ -91,9 +98,18 @@ void screenSaver(Machine& m, SvgaKit& kit, const ResolutionList& list, int mouse
   }
   // The history lives only while the saver runs.
   auto state = std::make_unique<SaverState>(startSaver(m, maxX, maxY));
-  for (;;) {
-    saverFrame(m, kit, *state);
-    if (!readKeyOrClick(m, mousePresent).empty()) break;
+  // The line moves a step per millisecond of machine time, the pace it has
+  // always had polling the keyboard between steps. The steps due are drawn
+  // together once per refresh of the display: no one could see them sooner.
+  const std::int64_t start = platform::machineNanos(m);
+  std::int64_t drawn = 0;
+  KeyCode key;
+  while (key.empty()) {
+    const std::int64_t due = saverStepsDue(platform::machineNanos(m) - start);
+    // After a stall (a suspended machine) the line goes on from where it is.
+    drawn = std::max(drawn, due - kSaverMostStepsAtOnce);
+    for (; drawn < due; ++drawn) saverFrame(m, kit, *state);
+    key = readKeyOrClick(m, mousePresent, platform::machineNanos(m) + kSaverFrameNanos);
   }
   svgaSetTextMode(m, kit);
 }
