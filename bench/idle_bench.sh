@@ -6,8 +6,9 @@
 #     window (Xvfb);
 #   - the same for the screen saver (bench/clock_jump.c, preloaded, moves the
 #     steady clock on by 400 s after 2 s, so the saver comes at once);
-#   - the shared libraries mapped by --version, --help, a headless run and a
-#     terminal run, and whether SDL2 or libchafa is among them.
+#   - the shared libraries mapped by --version, --help, a headless run, a
+#     terminal run showing text and a window, and whether SDL2 or libchafa
+#     is among them.
 # Prints figures; asserts nothing. Skips a part whose tool (tmux, Xvfb, cc)
 # is missing.
 #
@@ -99,9 +100,9 @@ loaded() {
   summary "$work/loaded"
 }
 libs() {
-  local what=$1
+  local what=$1 goal=${3:-neither}
   set -- $2
-  printf '%-28s %3s libraries, SDL2 %-3s libchafa %-3s (goal: neither)\n' "$what" "$1" "$2" "$3"
+  printf '%-28s %3s libraries, SDL2 %-3s libchafa %-3s (goal: %s)\n' "$what" "$1" "$2" "$3" "$goal"
 }
 
 # --- terminal -------------------------------------------------------------------
@@ -155,7 +156,7 @@ window_figures() {
   echo "--- window (Xvfb)"
   start_window
   sleep 4
-  libs "window run" "$(mapped "$program_pid")"
+  libs "window run" "$(mapped "$program_pid")" "SDL2 only"
   report "idle browser, window" "$(measure "$program_pid")" "<= 20" "none"
   stop_window
   if [ -n "$shim" ]; then

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -34,6 +36,9 @@ class FrontEnd {
   virtual void tone(double /*frequency*/, double /*seconds*/) {}
   // The program ended by itself; the last screen stays as it was left.
   virtual void finish(Machine&) {}
+  // What the user should know after the run (a picture drawn more plainly
+  // than it could have been), printed once the screen is back.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 }  // namespace platform

@@ -59,7 +59,7 @@ class TerminalFrontEnd : public FrontEnd {
       : session_(std::move(session)),
         depth_(detectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"))),
         cells_(depth_),
-        picture_(depth_, detectPixelProtocol(::environ)) {
+        picture_(depth_) {
     session_->size(cols_, rows_, cellWidth_, cellHeight_);
   }
 
@@ -116,6 +116,11 @@ class TerminalFrontEnd : public FrontEnd {
     if (now - lastBell_ < kBellGapNanos) return;
     lastBell_ = now;
     session_->write("\a");
+  }
+
+  std::vector<std::string> notes() const override {
+    if (picture_.problem().empty()) return {};
+    return {"pictures were drawn with half blocks: " + picture_.problem()};
   }
 
   // The program ended by itself: its last text screen stays on the terminal,
