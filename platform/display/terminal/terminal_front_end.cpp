@@ -45,7 +45,7 @@ constexpr std::int64_t kTextPaceNanos = 10'000'000;
 // Pictures cost more to turn into symbols: at most this often, and a
 // picture that took t to draw waits t x the share before the next.
 constexpr std::int64_t kPicturePaceNanos = 40'000'000;
-constexpr std::int64_t kPictureCostShare = 30;
+constexpr std::int64_t kPictureCostShare = 50;
 // Longest sleep of an idle wait: signals cut it short anyway.
 constexpr int kIdleWaitMs = 100;
 // Keys read ahead of the program (the BIOS buffer holds 15).

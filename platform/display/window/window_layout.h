@@ -77,7 +77,7 @@ class ButtonLatch {
 class FramePacer {
  public:
   // The share: a frame that took t keeps the next one back for t x share.
-  static constexpr std::int64_t kCostShare = 30;
+  static constexpr std::int64_t kCostShare = 40;
 
   explicit FramePacer(std::int64_t intervalNanos) : interval_(intervalNanos), gap_(intervalNanos) {}
   bool ready(std::int64_t now) const { return !any_ || now - last_ >= gap_; }
