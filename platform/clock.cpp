@@ -122,6 +122,10 @@ std::int64_t nextTickDeadline(const Machine& m) {
   return deadlineAtSeconds(dayStart + next - m.clock.startSecondsOfDay);
 }
 
+std::int64_t nextPictureDeadline(const Machine& m, std::int64_t interval) {
+  return m.clock.virtualTime ? kNoDeadline : machineNanos(m) + interval;
+}
+
 void idleVirtualClock(Machine& m, std::int64_t until) {
   if (!m.clock.virtualTime) return;
   std::int64_t steps = 1;

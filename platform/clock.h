@@ -44,6 +44,11 @@ void advanceVirtualClock(Machine& m, std::int64_t nanos);
 std::int64_t deadlineAtSeconds(double seconds);
 // The moment biosTicks next changes.
 std::int64_t nextTickDeadline(const Machine& m);
+// The deadline of an animation's next picture, `interval` from now. Under
+// the virtual clock nothing is shown between two polls, so an animation
+// that catches up with the clock when it wakes waits for the next input
+// (kNoDeadline).
+std::int64_t nextPictureDeadline(const Machine& m, std::int64_t interval);
 // An idle wait on the virtual clock, in place of the empty polls that would
 // have moved it one kIdlePollNanos at a time: the clock moves on to the
 // first of those steps that reaches `until` (kNoDeadline: one step), and by

@@ -84,12 +84,41 @@ TEST(SaverFrame, EndsBounceOffTheEdges) {
   }
 }
 
+TEST(SaverSteps, ALongRunLeavesWhatEveryFrameWouldHave) {
+  // Runs of steps, one after the other, against as many single frames:
+  // short runs draw each frame, long ones draw only their last ones.
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> runs;
+  } cases[] = {
+      {"short runs", {1, 17, 150, 300}},
+      {"a long run from the start", {301}},
+      {"a long run after lines are drawn", {40, 1000, 5}},
+      {"long runs one after the other", {4321, 777, 12000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaverMachine stepped, run;
+    SaverState a = lineAt(100, 50, 400, 300), b = a;
+    std::int64_t total = 0;
+    for (std::int64_t steps : c.runs) {
+      saverSteps(*run.m, run.kit, b, steps);
+      total += steps;
+    }
+    for (std::int64_t k = 0; k < total; ++k) saverFrame(*stepped.m, stepped.kit, a);
+    EXPECT_TRUE(run.m->video.frameBuffer == stepped.m->video.frameBuffer);
+    EXPECT_EQ(b.x1, a.x1);
+    EXPECT_EQ(b.y2, a.y2);
+    EXPECT_EQ(b.colour, a.colour);
+    EXPECT_TRUE(b.historyX1 == a.historyX1 && b.historyY2 == a.historyY2);
+  }
+}
+
 struct SaverRun {
   std::unique_ptr<platform::Machine> m;
   vorlan_test::RecordingFrontEnd frontEnd;
   int modeSeen = -1;
   std::vector<std::uint8_t> pixelsSeen;
-  std::int64_t nanosSeen = 0;  // machine time at that poll, from the saver's start
   std::string rowSeen;
 };
 
@@ -105,7 +134,6 @@ std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) 
     if (poll != atPoll) return;
     r->modeSeen = m.video.mode;
     r->pixelsSeen = m.video.frameBuffer;
-    r->nanosSeen = platform::machineNanos(m);
     r->rowSeen = vorlan_test::screenRow(m, 20);
     if (byMouse)
       m.mouse.buttons = 1;
@@ -116,26 +144,9 @@ std::unique_ptr<SaverRun> runSaver(int count, int atPoll, bool byMouse = false) 
   ResolutionList list;
   list.count = static_cast<std::int16_t>(count);
   SvgaKit kit;
-  const std::int64_t start = platform::machineNanos(*run->m);
   screenSaver(*run->m, kit, list, byMouse ? 2 : 0);
-  run->nanosSeen -= start;
   run->m->frontEnd = nullptr;
   return run;
-}
-
-// The frame buffer after `steps` frames from the saver's start on a fresh
-// machine in `mode`, drawn one frame at a time.
-std::vector<std::uint8_t> steppedPicture(int count, std::int64_t steps) {
-  auto m = vorlan_test::makeMachine();
-  SvgaKit kit;
-  int maxX = count == 5 ? 1023 : count == 4 ? 799 : 639;
-  int maxY = count == 5 ? 767 : count == 4 ? 599 : 479;
-  if (count == 5) svgaSetMode1024x768(*m, kit);
-  if (count == 4) svgaSetMode800x600(*m, kit);
-  if (count == 2) svgaSetMode640x480(*m, kit);
-  SaverState s = startSaver(*m, maxX, maxY);
-  for (std::int64_t k = 0; k < steps; ++k) saverFrame(*m, kit, s);
-  return m->video.frameBuffer;
 }
 
 TEST(ScreenSaver, RunsInTheLargestModeUntilAKey) {
@@ -145,55 +156,19 @@ TEST(ScreenSaver, RunsInTheLargestModeUntilAKey) {
   } cases[] = {{5, 0x105}, {4, 0x103}, {2, 0x101}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    auto run = runSaver(c.count, 6);
+    auto run = runSaver(c.count, 100);
     EXPECT_EQ(run->modeSeen, c.mode);
-    EXPECT_EQ(run->frontEnd.pumps, 6);  // one poll a refresh, none after the key
-    // Each poll waits a refresh; the line has stepped once a millisecond
-    // meanwhile, and the picture is the one those steps draw one by one.
-    EXPECT_GE(run->nanosSeen, 5 * kSaverFrameNanos);
-    EXPECT_LT(run->nanosSeen, 5 * (kSaverFrameNanos + kSaverStepNanos));
-    EXPECT_EQ(saverStepsDue(run->nanosSeen), run->nanosSeen / kSaverStepNanos + 1);
-    EXPECT_TRUE(run->pixelsSeen == steppedPicture(c.count, saverStepsDue(run->nanosSeen)));
+    EXPECT_EQ(run->frontEnd.pumps, 100);  // one poll a frame, none after the key
+    auto colours = run->pixelsSeen;
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    // Black, and the walk from 32 to 40 that 100 frames reach.
+    EXPECT_EQ(colours.front(), 0);
+    EXPECT_EQ(colours[1], 32);
+    EXPECT_EQ(colours.back(), 40);
     EXPECT_EQ(run->m->video.mode, 3);
     EXPECT_TRUE(platform::keyboardEmpty(*run->m));
   }
-}
-
-// A headless front end that counts its idle waits.
-class CountingHeadless : public platform::HeadlessFrontEnd {
- public:
-  using HeadlessFrontEnd::HeadlessFrontEnd;
-  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
-    ++waits;
-    HeadlessFrontEnd::waitForInput(m, deadline);
-  }
-  int waits = 0;
-};
-
-TEST(ScreenSaver, AScriptedWaitPassesInAFewStepsWithTheLineAtItsPlace) {
-  // Two seconds of the saver under a script: the clock goes from refresh to
-  // refresh, not millisecond by millisecond, and the line still makes a
-  // step each millisecond.
-  platform::ScriptEvent wait;
-  wait.kind = platform::ScriptEvent::Kind::Wait;
-  wait.seconds = 2;
-  platform::ScriptEvent key;
-  key.key = {'q', 16};
-  CountingHeadless headless({wait, key}, "");
-  auto m = vorlan_test::makeMachine();
-  m->frontEnd = &headless;
-  ResolutionList list;
-  list.count = 2;
-  SvgaKit kit;
-  const std::int64_t start = platform::machineNanos(*m);
-  screenSaver(*m, kit, list, 0);
-  m->frontEnd = nullptr;
-  const std::int64_t elapsed = platform::machineNanos(*m) - start;
-  EXPECT_GE(elapsed, 2'000'000'000);
-  EXPECT_LE(elapsed, 2'000'000'000 + kSaverStepNanos);
-  EXPECT_LE(headless.waits, 2'000'000'000 / kSaverFrameNanos + 2);
-  EXPECT_EQ(m->video.mode, 3);
-  EXPECT_TRUE(platform::keyboardEmpty(*m));
 }
 
 TEST(ScreenSaver, WithoutAPictureModeTheScreenStaysUntilAKey) {
@@ -214,6 +189,58 @@ TEST(ScreenSaver, MouseButtonEndsItAndCountZeroReturnsAtOnce) {
   EXPECT_EQ(none->frontEnd.pumps, 0);
   EXPECT_EQ(none->modeSeen, -1);
   EXPECT_EQ(vorlan_test::screenRow(*none->m, 20).substr(2, 12), "browser list");
+}
+
+// A headless front end that counts its idle waits and keeps the picture
+// of the last poll.
+class WatchedHeadless : public platform::HeadlessFrontEnd {
+ public:
+  using HeadlessFrontEnd::HeadlessFrontEnd;
+  void pumpInput(platform::Machine& m) override {
+    pixelsSeen = m.video.frameBuffer;
+    nanosSeen = platform::machineNanos(m);
+    HeadlessFrontEnd::pumpInput(m);
+  }
+  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
+    ++waits;
+    HeadlessFrontEnd::waitForInput(m, deadline);
+  }
+  int waits = 0;
+  std::vector<std::uint8_t> pixelsSeen;
+  std::int64_t nanosSeen = 0;
+};
+
+TEST(ScreenSaver, AScriptedWaitPassesInAFewStepsWithTheLineAtItsPlace) {
+  // A script waits 20 seconds while the saver runs: the clock goes straight
+  // to the end of the wait, and the picture there is the one the line's
+  // step a millisecond draws.
+  platform::ScriptEvent wait;
+  wait.kind = platform::ScriptEvent::Kind::Wait;
+  wait.seconds = 20;
+  platform::ScriptEvent key;
+  key.key = {'q', 16};
+  WatchedHeadless headless({wait, key}, "");
+  auto m = vorlan_test::makeMachine();
+  m->frontEnd = &headless;
+  ResolutionList list;
+  list.count = 5;
+  SvgaKit kit;
+  const std::int64_t start = platform::machineNanos(*m);
+  screenSaver(*m, kit, list, 0);
+  m->frontEnd = nullptr;
+  const std::int64_t elapsed = headless.nanosSeen - start;
+  EXPECT_GE(elapsed, 20'000'000'000);
+  EXPECT_LE(elapsed, 20'000'000'000 + kSaverStepNanos);
+  EXPECT_LE(headless.waits, 3);
+  EXPECT_EQ(m->video.mode, 3);
+  EXPECT_TRUE(platform::keyboardEmpty(*m));
+
+  auto fresh = vorlan_test::makeMachine();
+  SvgaKit freshKit;
+  svgaSetMode1024x768(*fresh, freshKit);
+  SaverState s = startSaver(*fresh, 1023, 767);
+  for (std::int64_t k = saverStepsDue(elapsed); k > 0; --k) saverFrame(*fresh, freshKit, s);
+  EXPECT_TRUE(headless.pixelsSeen == fresh->video.frameBuffer);
 }
 
 }  // namespace
