@@ -1,5 +1,6 @@
 #include "generator/console.h"
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
 
@@ -112,7 +113,7 @@ void setCursorShape(Console& c, int start, int end) {
 }
 
 platform::KeyCode readKeyNoWait(Console& c) {
-  auto key = platform::readKeyNoWait(*c.machine);
+  auto key = platform::readKeyUntil(*c.machine, platform::kNoDeadline);
   if (!key) return {};
   return platform::keyCodeOf(*key);
 }

@@ -56,7 +56,9 @@ void hideCursor(Console& c);
 void setCursorShape(Console& c, int start, int end);
 
 // A key as text: empty when none waits, one character for an ordinary key,
-// NUL and the scan code for an extended key.
+// NUL and the scan code for an extended key. Every loop that polls here has
+// nothing else to do, so when no key waits the machine idles until input
+// comes before the empty answer is given.
 platform::KeyCode readKeyNoWait(Console& c);
 // Waits for a key and gives its first character, without echo.
 std::string waitKeyChar(Console& c);

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -97,6 +98,41 @@ void idlePoll(Machine& m) {
 
 void advanceVirtualClock(Machine& m, std::int64_t nanos) {
   if (m.clock.virtualTime && nanos > 0) m.clock.virtualNanos += nanos;
+}
+
+namespace {
+// How early a deadline is set: far more than the rounding of the seconds
+// it is computed from, far less than a poll.
+constexpr std::int64_t kDeadlineLead = 1'000;
+}  // namespace
+
+std::int64_t deadlineAtSeconds(double seconds) {
+  double nanos = std::floor(seconds * 1e9);
+  if (nanos >= 9e18) return kNoDeadline;
+  return static_cast<std::int64_t>(nanos) - kDeadlineLead;
+}
+
+std::int64_t nextTickDeadline(const Machine& m) {
+  // Ticks count from midnight: the next one is at a whole multiple of the
+  // tick length in the day, and the day starts over at midnight.
+  double day = m.clock.startSecondsOfDay + machineSeconds(m);
+  double dayStart = std::floor(day / 86400.0) * 86400.0;
+  double next =
+      std::min((std::floor((day - dayStart) * kTicksPerSecond) + 1) / kTicksPerSecond, 86400.0);
+  return deadlineAtSeconds(dayStart + next - m.clock.startSecondsOfDay);
+}
+
+std::int64_t nextPictureDeadline(const Machine& m, std::int64_t interval) {
+  return m.clock.virtualTime ? kNoDeadline : machineNanos(m) + interval;
+}
+
+void idleVirtualClock(Machine& m, std::int64_t until) {
+  if (!m.clock.virtualTime) return;
+  std::int64_t steps = 1;
+  if (until != kNoDeadline && until > m.clock.virtualNanos)
+    steps = std::max<std::int64_t>(
+        1, (until - m.clock.virtualNanos + kIdlePollNanos - 1) / kIdlePollNanos);
+  m.clock.virtualNanos += steps * kIdlePollNanos;
 }
 
 }  // namespace platform

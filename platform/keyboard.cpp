@@ -83,12 +83,37 @@ BiosKey readKeyWait(Machine& m) {
       return key;
     }
     if (m.frontEnd) {
-      m.frontEnd->waitForInput(m);
+      m.frontEnd->waitForInput(m, kNoDeadline);
     } else {
       // Nobody can ever type on a machine without a front end.
       throw ProgramEnd{0, true};
     }
   }
+}
+
+void waitForInputUntil(Machine& m, std::int64_t deadline) {
+  if (!keyboardEmpty(m)) return;
+  if (m.frontEnd) {
+    m.frontEnd->waitForInput(m, deadline);
+    m.frontEnd->present(m);
+  } else {
+    // Nothing can come in: only the time passes.
+    idleVirtualClock(m, deadline);
+  }
+}
+
+std::optional<BiosKey> readKeyUntil(Machine& m, std::int64_t deadline) {
+  if (!keyAvailableUntil(m, deadline)) return std::nullopt;
+  BiosKey key = m.keyboard.buffer.front();
+  m.keyboard.buffer.pop_front();
+  return key;
+}
+
+bool keyAvailableUntil(Machine& m, std::int64_t deadline) {
+  if (m.keyboard.buffer.empty()) pump(m);
+  if (!m.keyboard.buffer.empty()) return true;
+  waitForInputUntil(m, deadline);
+  return false;
 }
 
 bool keyAvailable(Machine& m) {

@@ -27,6 +27,19 @@ std::optional<BiosKey> pollKeyBusy(Machine& m);
 bool keyAvailableBusy(Machine& m);
 // AH=00h: waits for a key.
 BiosKey readKeyWait(Machine& m);
+
+// The idle point of a loop that has nothing to do until the machine's clock
+// reaches `deadline` (nanoseconds since power on, see clock.h; kNoDeadline:
+// until the user does something): returns when a key or a mouse event has
+// come in or the deadline has come, and at once when a key waits. Under the
+// real clock the front end blocks on the host's input; under the virtual
+// clock time jumps to the deadline or to the next scripted input. Shows the
+// picture when it is due. May end the run.
+void waitForInputUntil(Machine& m, std::int64_t deadline);
+// As readKeyNoWait and keyAvailable for such a loop: an empty poll waits
+// with waitForInputUntil, and whatever came in is read at the next poll.
+std::optional<BiosKey> readKeyUntil(Machine& m, std::int64_t deadline);
+bool keyAvailableUntil(Machine& m, std::int64_t deadline);
 // AH=01h: whether a key waits, leaving it in the buffer.
 bool keyAvailable(Machine& m);
 

@@ -1,5 +1,6 @@
 #include "platform/display/headless.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,15 +62,13 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
   throw ProgramEnd{0, true};
 }
 
-void HeadlessFrontEnd::waitForInput(Machine& m) {
-  if (waitUntilNanos_ >= 0 && machineNanos(m) < waitUntilNanos_) {
-    advanceVirtualClock(m, waitUntilNanos_ - machineNanos(m));
-    return;
-  }
-  // Nothing pending: the program waits for the next event (a mouse line
-  // alone is no key, so keep taking events until one is or the script ends).
-  advanceVirtualClock(m, 1'000'000);
-  pumpInput(m);
+void HeadlessFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {
+  // The clock jumps over the polls in which nothing could happen: to the
+  // deadline or to the end of a scripted wait. Without a wait the next
+  // event is taken at the next poll, one poll's time on.
+  std::int64_t until = machineNanos(m);
+  if (waitUntilNanos_ >= 0 && until < waitUntilNanos_) until = std::min(deadline, waitUntilNanos_);
+  idleVirtualClock(m, until);
 }
 
 void HeadlessFrontEnd::finish(Machine& m) { snap(m, "final"); }

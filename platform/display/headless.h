@@ -18,7 +18,7 @@ class HeadlessFrontEnd : public FrontEnd {
 
   bool realTime() const override { return false; }
   void pumpInput(Machine& m) override;
-  void waitForInput(Machine& m) override;
+  void waitForInput(Machine& m, std::int64_t deadline) override;
   void finish(Machine& m) override;
 
   // Snapshot problems (a folder that cannot be written) collected for main.

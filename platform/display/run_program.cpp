@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal/terminal_front_end.h"
-#include "platform/display/window/window_front_end.h"
+#include "platform/display/window/window_module.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ constexpr const char* kHeadlessHint =
 std::unique_ptr<FrontEnd> openChosenFrontEnd(std::string& error) {
   std::string noWindow;
   if (desktopAvailable()) {
-    auto window = openWindowFrontEnd(noWindow);
+    auto window = loadWindowFrontEnd(noWindow);
     if (window) return window;
   } else {
     noWindow = "no desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)";
@@ -52,7 +52,7 @@ std::unique_ptr<FrontEnd> openFrontEnd(const FrontEndOptions& options, std::stri
     headless = h.get();
     return h;
   }
-  if (display == "window") return openWindowFrontEnd(error);
+  if (display == "window") return loadWindowFrontEnd(error);
   if (display == "terminal") return openTerminalFrontEnd(error);
   error = "unknown display '" + display + "'; " + kHeadlessHint;
   return nullptr;
@@ -99,8 +99,10 @@ int runProgram(const char* programName, const FrontEndOptions& options,
   }
   std::vector<std::string> problems;
   if (headless) problems = headless->problems();
+  const std::vector<std::string> notes = frontEnd->notes();
   machine->frontEnd = nullptr;
   frontEnd.reset();  // the screen or terminal is restored here
+  for (const auto& n : notes) printProblem(programName, n);
   for (const auto& p : problems) printProblem(programName, p);
   if (!failure.empty()) printProblem(programName, failure);
   if (!problems.empty() && status == 0) status = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "support/test_machine.h"
@@ -53,21 +54,21 @@ TEST(ReadKeyOrClick, AHeldButtonCountsAsSpace) {
   auto m = makeMachine();
   platform::pushKey(*m, platform::keyFromChar('q'));
   platform::setHostMouse(*m, 80, 80, 2);
-  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), " ");
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2, platform::kNoDeadline), " ");
   platform::setHostMouse(*m, 80, 80, 0);
   platform::pushKey(*m, platform::keyFromChar('q'));
-  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), "q");
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2, platform::kNoDeadline), "q");
   // Without a mouse the buttons are not looked at.
   platform::setHostMouse(*m, 80, 80, 1);
-  EXPECT_EQ(vorlan::readKeyOrClick(*m, 0), "");
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 0, platform::kNoDeadline), "");
 }
 
 TEST(MouseWheel, ClicksArriveAsArrowKeysWhileTheBufferHasRoom) {
   auto m = makeMachine();
   EXPECT_EQ(platform::mouseWheel(*m, -2), 2);  // towards the user
   EXPECT_EQ(platform::mouseWheel(*m, 1), 1);
-  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), platform::key::Down);
-  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2), platform::key::Down);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2, platform::kNoDeadline), platform::key::Down);
+  EXPECT_EQ(vorlan::readKeyOrClick(*m, 2, platform::kNoDeadline), platform::key::Down);
   EXPECT_EQ(vorlan::readKey(*m), platform::key::Up);
   EXPECT_EQ(vorlan::readKey(*m), "");
   // The fifteen-key buffer takes no more than it has room for.

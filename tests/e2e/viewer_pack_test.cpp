@@ -218,7 +218,13 @@ TEST(ViewerPack, PipesNeverKeepTheViewerWaiting) {
 TEST(ViewerPack, EndSignalsEndTheRunAtTheirFirstDelivery) {
   TempDir tmp("signals");
   fs::path script = tmp / "script.txt";
-  std::ofstream(script) << "wait 3600\n";  // long enough to be signalled
+  // The virtual clock lets no wait last, so the run is held where it writes
+  // a snapshot into a pipe no one reads, until the signal comes.
+  std::ofstream(script) << "wait 1\nsnap held\n";
+  fs::path snaps = tmp / "snaps";
+  fs::create_directories(snaps);
+  for (const char* name : {"held.txt", "held.cells", "held.png"})
+    ASSERT_EQ(::mkfifo((snaps / name).c_str(), 0600), 0);
   std::string binary = std::string(VORLAN_BINARY_DIR) + "/viewer/vorlan-v";
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -226,7 +232,7 @@ TEST(ViewerPack, EndSignalsEndTheRunAtTheirFirstDelivery) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::execl(binary.c_str(), binary.c_str(), "--display=headless", "--script", script.c_str(),
-              tmp.str().c_str(), static_cast<char*>(nullptr));
+              "--snapshots", snaps.c_str(), tmp.str().c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

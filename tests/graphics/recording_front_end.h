@@ -1,5 +1,6 @@
 // A front end for tests that keeps a copy of the screen at every moment the
 // machine shows one (each wait), and answers key polls as a test says.
+// It runs on the virtual clock.
 #pragma once
 
 #include <functional>
@@ -19,10 +20,15 @@ class RecordingFrontEnd : public platform::FrontEnd {
   std::vector<platform::Frame> frames;  // one per wait, while `record` is on
   bool record = true;
   int pumps = 0;
+  int waits = 0;  // idle waits for input
 
   bool realTime() const override { return false; }
   void pumpInput(platform::Machine& m) override { onPump(m, ++pumps); }
-  void waitForInput(platform::Machine& m) override { platform::advanceVirtualClock(m, 1'000'000); }
+  // Input comes only at polls: an idle wait goes straight to its deadline.
+  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
+    ++waits;
+    platform::idleVirtualClock(m, deadline);
+  }
   void present(platform::Machine& m) override {
     if (record) frames.push_back(platform::captureFrame(m));
   }

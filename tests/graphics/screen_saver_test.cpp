@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "graphics/recording_front_end.h"
+#include "platform/clock.h"
+#include "platform/display/headless.h"
 #include "platform/video_bios.h"
 #include "support/test_machine.h"
 #include "viewer/console/console.h"
@@ -82,6 +84,36 @@ TEST(SaverFrame, EndsBounceOffTheEdges) {
   }
 }
 
+TEST(SaverSteps, ALongRunLeavesWhatEveryFrameWouldHave) {
+  // Runs of steps, one after the other, against as many single frames:
+  // short runs draw each frame, long ones draw only their last ones.
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> runs;
+  } cases[] = {
+      {"short runs", {1, 17, 150, 300}},
+      {"a long run from the start", {301}},
+      {"a long run after lines are drawn", {40, 1000, 5}},
+      {"long runs one after the other", {4321, 777, 12000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaverMachine stepped, run;
+    SaverState a = lineAt(100, 50, 400, 300), b = a;
+    std::int64_t total = 0;
+    for (std::int64_t steps : c.runs) {
+      saverSteps(*run.m, run.kit, b, steps);
+      total += steps;
+    }
+    for (std::int64_t k = 0; k < total; ++k) saverFrame(*stepped.m, stepped.kit, a);
+    EXPECT_TRUE(run.m->video.frameBuffer == stepped.m->video.frameBuffer);
+    EXPECT_EQ(b.x1, a.x1);
+    EXPECT_EQ(b.y2, a.y2);
+    EXPECT_EQ(b.colour, a.colour);
+    EXPECT_TRUE(b.historyX1 == a.historyX1 && b.historyY2 == a.historyY2);
+  }
+}
+
 struct SaverRun {
   std::unique_ptr<platform::Machine> m;
   vorlan_test::RecordingFrontEnd frontEnd;
@@ -157,6 +189,58 @@ TEST(ScreenSaver, MouseButtonEndsItAndCountZeroReturnsAtOnce) {
   EXPECT_EQ(none->frontEnd.pumps, 0);
   EXPECT_EQ(none->modeSeen, -1);
   EXPECT_EQ(vorlan_test::screenRow(*none->m, 20).substr(2, 12), "browser list");
+}
+
+// A headless front end that counts its idle waits and keeps the picture
+// of the last poll.
+class WatchedHeadless : public platform::HeadlessFrontEnd {
+ public:
+  using HeadlessFrontEnd::HeadlessFrontEnd;
+  void pumpInput(platform::Machine& m) override {
+    pixelsSeen = m.video.frameBuffer;
+    nanosSeen = platform::machineNanos(m);
+    HeadlessFrontEnd::pumpInput(m);
+  }
+  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
+    ++waits;
+    HeadlessFrontEnd::waitForInput(m, deadline);
+  }
+  int waits = 0;
+  std::vector<std::uint8_t> pixelsSeen;
+  std::int64_t nanosSeen = 0;
+};
+
+TEST(ScreenSaver, AScriptedWaitPassesInAFewStepsWithTheLineAtItsPlace) {
+  // A script waits 20 seconds while the saver runs: the clock goes straight
+  // to the end of the wait, and the picture there is the one the line's
+  // step a millisecond draws.
+  platform::ScriptEvent wait;
+  wait.kind = platform::ScriptEvent::Kind::Wait;
+  wait.seconds = 20;
+  platform::ScriptEvent key;
+  key.key = {'q', 16};
+  WatchedHeadless headless({wait, key}, "");
+  auto m = vorlan_test::makeMachine();
+  m->frontEnd = &headless;
+  ResolutionList list;
+  list.count = 5;
+  SvgaKit kit;
+  const std::int64_t start = platform::machineNanos(*m);
+  screenSaver(*m, kit, list, 0);
+  m->frontEnd = nullptr;
+  const std::int64_t elapsed = headless.nanosSeen - start;
+  EXPECT_GE(elapsed, 20'000'000'000);
+  EXPECT_LE(elapsed, 20'000'000'000 + kSaverStepNanos);
+  EXPECT_LE(headless.waits, 3);
+  EXPECT_EQ(m->video.mode, 3);
+  EXPECT_TRUE(platform::keyboardEmpty(*m));
+
+  auto fresh = vorlan_test::makeMachine();
+  SvgaKit freshKit;
+  svgaSetMode1024x768(*fresh, freshKit);
+  SaverState s = startSaver(*fresh, 1023, 767);
+  for (std::int64_t k = saverStepsDue(elapsed); k > 0; --k) saverFrame(*fresh, freshKit, s);
+  EXPECT_TRUE(headless.pixelsSeen == fresh->video.frameBuffer);
 }
 
 }  // namespace

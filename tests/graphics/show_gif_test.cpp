@@ -44,7 +44,9 @@ class WatchingFrontEnd : public platform::FrontEnd {
     }
     onPump(m, pumps);
   }
-  void waitForInput(platform::Machine& m) override { platform::advanceVirtualClock(m, 1'000'000); }
+  void waitForInput(platform::Machine& m, std::int64_t) override {
+    platform::advanceVirtualClock(m, 1'000'000);
+  }
 };
 
 struct Shown {

@@ -5,6 +5,8 @@
 # draws the same browser and help screens as the one in the build tree
 # (headless snapshots compared picture for picture, so a font it did not
 # find shows), and the installed vorlan-render draws what the built one does.
+# The window and picture modules go to lib/vorlan/, where the installed
+# programs find them, and runs without a window or picture never load them.
 # Exits 77 (skipped) when cmake is missing.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -75,6 +77,38 @@ art=$source/sample/VORLAN.ANS
   fail "vorlan-render failed"
 cmp -s "$work/built.png" "$work/installed.png" || fail "installed vorlan-render draws otherwise"
 "$prefix/bin/vorlanap" --version >/dev/null || fail "installed vorlanap does not start"
+
+# The window and the terminal's pictures are modules, found from the
+# installed program's own folder; nothing else loads their libraries.
+modules=$(find "$prefix" -name 'vorlan-window.so' -o -name 'vorlan-chafa.so' | sort)
+built() { find "$build" -path "*/vorlan/$1" | grep -q .; }  # not built without its library
+for module in vorlan-window.so vorlan-chafa.so; do
+  built "$module" || continue
+  case "$modules" in
+    */vorlan/$module*) ;;
+    *) fail "$module not installed in a vorlan folder of lib" ;;
+  esac
+done
+if built vorlan-window.so; then
+  # Without a desktop the window cannot open, but the module must be found.
+  message=$(cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY \
+    "$prefix/bin/vorlan-v" --display=window 2>&1 >/dev/null)
+  case "$message" in
+    *"not installed"* | *"cannot load"*) fail "installed viewer misses its window module: $message" ;;
+  esac
+fi
+loaded() {  # the libraries the dynamic loader opens for a run
+  (cd "$work/elsewhere" && LD_DEBUG=files "$@" 2>&1 >/dev/null) | grep -o 'file=[^ ]*' | sort -u
+}
+printf 'wait 1\nkey Esc\n' >"$work/quick"
+for run in "vorlan-v --version" "vorlan-v --help" "vorlanap --version" \
+  "vorlan-v --display=headless --script $work/quick $source/sample"; do
+  set -- $run
+  libraries=$(loaded "$prefix/bin/$1" "${@:2}")
+  case "$libraries" in
+    *libSDL2* | *libchafa*) fail "$run loads SDL2 or libchafa" ;;
+  esac
+done
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -41,7 +41,7 @@ class WatchingFrontEnd : public platform::FrontEnd {
       keyAt = -1;
     }
   }
-  void waitForInput(platform::Machine& m) override {
+  void waitForInput(platform::Machine& m, std::int64_t) override {
     if (keyAt < 0) throw platform::ProgramEnd{0, true};
     platform::advanceVirtualClock(m, 1'000'000);
     pumpInput(m);
@@ -69,7 +69,9 @@ class ScreenKeeper : public platform::FrontEnd {
     platform::pushKey(m, *platform::keyFromName(keys.front()));
     keys.erase(keys.begin());
   }
-  void waitForInput(platform::Machine&) override { throw platform::ProgramEnd{0, true}; }
+  void waitForInput(platform::Machine&, std::int64_t) override {
+    throw platform::ProgramEnd{0, true};
+  }
   void present(platform::Machine&) override {}
   std::vector<std::string> keys;
   std::vector<std::vector<std::string>> screens;  // rows 1-25, index 0 is row 1

@@ -87,6 +87,12 @@ TEST(FramePacer, LetsOneFrameOutPerInterval) {
   EXPECT_EQ(pacer.wait(10'000'000), 6'000'005);
   EXPECT_TRUE(pacer.ready(16'000'005));
   EXPECT_EQ(pacer.wait(16'000'005), 0);
+  // A frame that took long to make holds the next back in proportion; a
+  // cheap one lets the interval count again.
+  pacer.sent(0, 2'000'000);
+  EXPECT_EQ(pacer.wait(0), 2'000'000 * FramePacer::kCostShare);
+  pacer.sent(100'000'000, 1'000);
+  EXPECT_EQ(pacer.wait(100'000'000), 16'000'000);
 }
 
 }  // namespace

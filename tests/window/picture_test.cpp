@@ -149,6 +149,19 @@ TEST_F(PictureTest, GraphicsRedrawsChangedPixelRows) {
   setDacEntry(*m, 0, 63, 0, 0);  // the palette changes every pixel
   EXPECT_EQ(p.update(captureFrame(*m), true, false), (RowSpan{0, 200}));
   expectWhole(p, true, false);
+  // The pointer's arrow, drawn over the rows it covers, and gone from the
+  // rows it left; clipped at the edges.
+  MouseRegisters show{1};
+  int33(*m, show);
+  struct Place {
+    int x, y;
+  } places[] = {{100, 50}, {104, 52}, {636, 196}, {0, 0}};
+  for (Place at : places) {
+    SCOPED_TRACE(at.x);
+    setHostMouse(*m, at.x, at.y, 0);
+    p.update(captureFrame(*m), true, false);
+    expectWhole(p, true, false);
+  }
 }
 
 TEST(ScaleRows, PartialUpdatesMatchAWholeScaling) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/display/raster.h"
 #include "platform/display/window/sdl_window.h"
 #include "platform/frame.h"
@@ -365,11 +366,11 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
 TEST_F(WindowTest, WaitingForAKeyReturnsToTheProgram) {
   // With no input the wait gives control back after a short while, so the
   // program's own wait loop goes on.
-  window->waitForInput(*machine);
+  window->waitForInput(*machine, kNoDeadline);
   EXPECT_TRUE(keyboardEmpty(*machine));
   SDL_Event e = keyDown(SDLK_F1);
   SDL_PushEvent(&e);
-  window->waitForInput(*machine);
+  window->waitForInput(*machine, kNoDeadline);
   auto k = readKeyNoWait(*machine);
   ASSERT_TRUE(k.has_value());
   EXPECT_EQ(k->scan, 59);

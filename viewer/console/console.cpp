@@ -167,6 +167,12 @@ KeyCode readKey(Machine& m) {
   return platform::keyCodeOf(*key);
 }
 
+KeyCode readKeyUntil(Machine& m, std::int64_t deadline) {
+  auto key = platform::readKeyUntil(m, deadline);
+  if (!key) return "";
+  return platform::keyCodeOf(*key);
+}
+
 void ignoreBreak(Machine& m) { m.breakIgnored = true; }
 
 }  // namespace vorlan

@@ -58,6 +58,11 @@ void setCursor(platform::Machine& m, bool visible, int startLine = -1, int endLi
 void setTextRows(platform::Machine& m, int rows);
 // The next key without waiting.
 KeyCode readKey(platform::Machine& m);
+// The next key, for a loop with nothing to do until the machine's clock
+// reaches `deadline` (platform::kNoDeadline: until a key or the mouse):
+// when no key waits the machine idles until input comes or the deadline
+// has come, and returns nothing; the loop looks again.
+KeyCode readKeyUntil(platform::Machine& m, std::int64_t deadline);
 // Makes Ctrl-C and Ctrl-Break harmless for the rest of the run.
 void ignoreBreak(platform::Machine& m);
 

@@ -77,8 +77,8 @@ void mouseCursorOn(Machine& m, MouseCallState& state) {
   mouseCall(m, state, ax, bx, cx, dx);
 }
 
-KeyCode readKeyOrClick(Machine& m, int mousePresent) {
-  KeyCode key = readKey(m);
+KeyCode readKeyOrClick(Machine& m, int mousePresent, std::int64_t deadline) {
+  KeyCode key = readKeyUntil(m, deadline);
   if (mousePresent != 0) {
     int left = 0, right = 0;
     mouseButtons(m, left, right);

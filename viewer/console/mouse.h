@@ -27,8 +27,9 @@ void mouseMoveTo(platform::Machine& m, int x, int y);
 void mouseCall(platform::Machine& m, MouseCallState& state, int& ax, int& bx, int& cx, int& dx);
 void mouseCursorOff(platform::Machine& m, MouseCallState& state);
 void mouseCursorOn(platform::Machine& m, MouseCallState& state);
-// One key poll; with a mouse, either button held counts as Space.
-KeyCode readKeyOrClick(platform::Machine& m, int mousePresent);
+// One key poll of a loop with nothing to do until `deadline` (see
+// readKeyUntil); with a mouse, either button held counts as Space.
+KeyCode readKeyOrClick(platform::Machine& m, int mousePresent, std::int64_t deadline);
 
 // What a click on the browser screen means. cellRow and cellCol are counted
 // from 0 (driver coordinates / 8).

@@ -12,6 +12,11 @@
 namespace vorlan {
 
 inline constexpr int kSaverHistory = 150;
+// The line's pace: a step each millisecond.
+inline constexpr std::int64_t kSaverStepNanos = 1'000'000;
+// How often the saver wakes to draw the steps due: one refresh of the
+// display, 525 scan lines.
+inline constexpr std::int64_t kSaverFrameNanos = 525 * 1'000'000'000LL / 31469;
 
 // Everything the saver moves, so one frame can be stepped on its own.
 struct SaverState {
@@ -29,6 +34,14 @@ SaverState startSaver(platform::Machine& m, int maxX, int maxY);
 // One frame: remember the line, erase the oldest, draw the current one in the
 // walking colour, move both ends.
 void saverFrame(platform::Machine& m, SvgaKit& kit, SaverState& state);
+// `steps` frames, leaving the screen and the state as many saverFrame calls
+// would; a long run costs no more than a few hundred frames.
+void saverSteps(platform::Machine& m, SvgaKit& kit, SaverState& state, std::int64_t steps);
+
+// How many steps the line has made `elapsedNanos` after the saver started:
+// the first at once, then one a millisecond, each drawn before the poll of
+// its moment.
+std::int64_t saverStepsDue(std::int64_t elapsedNanos);
 
 // Runs the saver in the largest mode the resolution list allows (count 1:
 // no mode, nothing drawn, still until a key), then sets text mode 3. The key

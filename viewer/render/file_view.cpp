@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/sequential_file.h"
@@ -66,7 +67,7 @@ KeyCode polledKey(Machine& m) {
 // Space pauses after a line: the next key press resumes, and stays in the
 // buffer for the following poll (so repeated spaces step line by line).
 void pauseForKey(Machine& m) {
-  while (!platform::keyAvailable(m)) endIfNoInputCanCome(m);
+  while (!platform::keyAvailableUntil(m, platform::kNoDeadline)) endIfNoInputCanCome(m);
 }
 
 void writeStatusBar(Engine& e, std::string_view shownName, int row) {
@@ -116,7 +117,8 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
           writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)}, step[i],
                     0);
       retraceDelay(m, 100);
-      key = readKeyOrClick(m, e.settings.mousePresent);
+      // The pulse's own delay was the wait: the next step is due now.
+      key = readKeyOrClick(m, e.settings.mousePresent, platform::machineNanos(m));
       if (!key.empty()) break;
       endIfNoInputCanCome(m);
     }

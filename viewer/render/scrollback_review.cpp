@@ -166,7 +166,12 @@ void readPage(Review& v) {
 KeyCode waitForKey(Review& v, const std::string& status) {
   Machine& m = v.e.machine;
   for (;;) {
-    KeyCode key = readKeyOrClick(m, v.e.settings.mousePresent);
+    // Following reads a line each poll; otherwise nothing happens before
+    // the glint's next tick.
+    std::int64_t deadline = platform::machineNanos(m) + platform::kIdlePollNanos;
+    if (!v.r.followMode && platform::biosTicks(m) == v.lastTick)
+      deadline = platform::nextTickDeadline(m);
+    KeyCode key = readKeyOrClick(m, v.e.settings.mousePresent, deadline);
     if (v.r.followMode) return platform::key::Down;
     if (!key.empty()) return key;
     endIfNoInputCanCome(m);

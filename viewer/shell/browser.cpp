@@ -3,6 +3,7 @@
 // commands the keys start are in browser_commands.cpp.
 #include "viewer/shell/browser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -98,6 +99,16 @@ bool idleTooLong(Viewer& v) {
   return v.browser.idleStart < platform::machineSeconds(v.machine) - kIdleSeconds;
 }
 
+// Where the poll loop has nothing to do until: the marquee's next step or
+// the saver, whichever comes first. A highlight running by itself moves a
+// row each poll and does not wait.
+std::int64_t pollDeadline(Viewer& v) {
+  const BrowserState& b = v.browser;
+  if (b.autoMove != kMoveNone) return platform::machineNanos(v.machine) + platform::kIdlePollNanos;
+  return std::min(platform::deadlineAtSeconds(b.lastStepTime + kMarqueeStep),
+                  platform::deadlineAtSeconds(b.idleStart + kIdleSeconds));
+}
+
 void marqueeStep(Viewer& v) {
   BrowserState& b = v.browser;
   writeMarquee(v);
@@ -119,7 +130,7 @@ void waitForButtonsUp(Viewer& v) {
     // Keys typed while the button is held are dropped, as during any
     // automatic movement; reading them also lets the front end report the
     // release.
-    readKey(m);
+    readKeyUntil(m, platform::kNoDeadline);
   }
 }
 
@@ -201,7 +212,7 @@ PollResult pollInput(Viewer& v) {
     }
     if (b.lastPollTime - kMarqueeStep > b.lastStepTime) marqueeStep(v);
     b.lastPollTime = platform::machineSeconds(m);
-    KeyCode key = upperKey(readKey(m));
+    KeyCode key = upperKey(readKeyUntil(m, pollDeadline(v)));
     // An automatic movement takes the place of whatever was typed.
     if (b.autoMove != kMoveNone) key = automaticKey(b);
     if (mousePresent && pollMouse(v, key, pointerHidden)) {

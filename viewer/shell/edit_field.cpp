@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "viewer/render/file_view.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/texts.h"
@@ -82,7 +83,7 @@ std::string editField(platform::Machine& m, TextPos at, int maxLength, const std
     writeText(m, repeated(kFieldFill, maxLength - length + 1), rest, kRestAttr, 0);
     setCursor(m, true, -1, -1, at.row, at.col + f.pos);
     KeyCode key;
-    while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
+    while ((key = readKeyUntil(m, platform::kNoDeadline)).empty()) endIfNoInputCanCome(m);
     bool wasInsert = f.insertMode;
     FieldOutcome outcome = fieldKey(f, key, maxLength);
     if (f.insertMode != wasInsert)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/clock.h"
 #include "viewer/render/file_view.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/render/text_screen.h"
@@ -111,7 +112,7 @@ void showWindowLines(platform::Machine& m, std::span<const std::string> lines, i
 
 KeyCode waitForWindowKey(platform::Machine& m) {
   KeyCode key;
-  while ((key = readKey(m)).empty()) endIfNoInputCanCome(m);
+  while ((key = readKeyUntil(m, platform::kNoDeadline)).empty()) endIfNoInputCanCome(m);
   return key;
 }
 

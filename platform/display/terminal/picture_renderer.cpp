@@ -4,12 +4,9 @@
 
 #include <unistd.h>
 
+#include "platform/display/module_loader.h"
 #include "platform/display/raster.h"
 #include "platform/display/terminal/cell_renderer.h"
-
-#ifdef VORLAN_HAVE_CHAFA
-#include <chafa.h>
-#endif
 
 namespace platform {
 namespace {
@@ -63,71 +60,69 @@ std::vector<std::string> halfBlockRows(const Frame& frame, int cols, int rows, C
   return out;
 }
 
-#ifdef VORLAN_HAVE_CHAFA
+const ChafaCalls* chafaCalls(std::string& problem) {
+#ifdef VORLAN_CHAFA_MODULE
+  static std::string why;
+  static const ChafaCalls* calls = [] {
+    auto entry = reinterpret_cast<ChafaCallsEntry>(
+        openModuleEntry(kChafaModuleFile, kChafaModuleEntry, why));
+    return entry ? entry() : nullptr;
+  }();
+  problem = why;
+  return calls;
+#else
+  problem.clear();  // built without libchafa: half blocks are all there is
+  return nullptr;
+#endif
+}
 
-struct PictureRenderer::Chafa {
-  ChafaTermInfo* termInfo = nullptr;
-  ~Chafa() {
-    if (termInfo) chafa_term_info_unref(termInfo);
-  }
-};
-
-PixelProtocol detectPixelProtocol(char** environment) {
+PixelProtocol detectPixelProtocol(char** environment, const ChafaCalls* chafa) {
   if (hasEnv(environment, "TMUX") || hasEnv(environment, "STY")) return PixelProtocol::None;
+  if (!chafa) return PixelProtocol::None;
   if (hasEnv(environment, "TERM", "kitty") || hasEnv(environment, "KITTY_WINDOW_ID"))
     return PixelProtocol::Kitty;
-  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-  bool sixel = info && chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
-  if (info) chafa_term_info_unref(info);
-  return sixel ? PixelProtocol::Sixel : PixelProtocol::None;
+  return chafa->showsSixels(environment) ? PixelProtocol::Sixel : PixelProtocol::None;
 }
 
-PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol protocol)
-    : depth_(depth), protocol_(protocol), chafa_(std::make_unique<Chafa>()) {
-  chafa_->termInfo = chafa_term_db_detect(chafa_term_db_get_default(), ::environ);
+PictureRenderer::PictureRenderer(ColourDepth depth, std::optional<PixelProtocol> protocol)
+    : depth_(depth), protocol_(protocol) {}
+
+PictureRenderer::~PictureRenderer() {
+  if (chafa_) chafa_->closeTerminal(terminal_);
 }
 
-PictureRenderer::~PictureRenderer() = default;
+void PictureRenderer::start() {
+  started_ = true;
+  chafa_ = chafaCalls(problem_);
+  if (chafa_) terminal_ = chafa_->openTerminal(::environ);
+  if (!protocol_) protocol_ = detectPixelProtocol(::environ, chafa_);
+  // Real pixels are drawn by libchafa alone.
+  if (!chafa_) protocol_ = PixelProtocol::None;
+}
 
 std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, int rows,
                                                  int cellWidth, int cellHeight, bool& pixels) {
+  if (!started_) start();
+  pixels = false;
+  if (!chafa_) return halfBlockRows(frame, cols, rows, depth_);
   pixels = protocol_ != PixelProtocol::None && cellWidth > 0 && cellHeight > 0;
   RgbImage img = rasterize(frame);
   if (img.width <= 0 || img.height <= 0)
     return std::vector<std::string>(static_cast<std::size_t>(rows));
 
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(
-      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, cols, rows);
-  chafa_canvas_config_set_symbol_map(config, symbols);
-  switch (depth_) {
-    case ColourDepth::TrueColour:
-      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-      break;
-    case ColourDepth::Colours256:
-      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_240);
-      break;
-    case ColourDepth::Colours16:
-      chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_16);
-      break;
-  }
+  ChafaPicture picture;
+  picture.rgb = img.rgb.data();
+  picture.width = img.width;
+  picture.height = img.height;
+  picture.cols = cols;
+  picture.rows = rows;
+  picture.depth = depth_;
   if (pixels) {
-    chafa_canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
-    chafa_canvas_config_set_pixel_mode(config, protocol_ == PixelProtocol::Kitty
-                                                   ? CHAFA_PIXEL_MODE_KITTY
-                                                   : CHAFA_PIXEL_MODE_SIXELS);
+    picture.pixels = *protocol_;
+    picture.cellWidth = cellWidth;
+    picture.cellHeight = cellHeight;
   }
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, img.rgb.data(), img.width, img.height,
-                               img.width * 3);
-  GString* printed = chafa_canvas_print(canvas, chafa_->termInfo);
-  std::string text(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
-  chafa_symbol_map_unref(symbols);
+  std::string text = chafa_->print(terminal_, picture);
 
   std::vector<std::string> out;
   if (pixels) {
@@ -144,25 +139,6 @@ std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, i
   out.resize(static_cast<std::size_t>(rows));
   return out;
 }
-
-#else
-
-struct PictureRenderer::Chafa {};
-
-PixelProtocol detectPixelProtocol(char**) { return PixelProtocol::None; }
-
-PictureRenderer::PictureRenderer(ColourDepth depth, PixelProtocol)
-    : depth_(depth), protocol_(PixelProtocol::None) {}
-
-PictureRenderer::~PictureRenderer() = default;
-
-std::vector<std::string> PictureRenderer::rowsOf(const Frame& frame, int cols, int rows, int, int,
-                                                 bool& pixels) {
-  pixels = false;
-  return halfBlockRows(frame, cols, rows, depth_);
-}
-
-#endif
 
 void PictureRenderer::leave(std::string& out) {
   if (protocol_ == PixelProtocol::Kitty) out += "\x1b_Ga=d\x1b\\";  // delete every image

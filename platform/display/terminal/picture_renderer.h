@@ -3,24 +3,31 @@
 // speaks sixel or the kitty graphics protocol.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display/terminal/chafa_module.h"
 #include "platform/display/terminal/colour_depth.h"
 #include "platform/frame.h"
 
 namespace platform {
 
-enum class PixelProtocol { None, Sixel, Kitty };
-
 // Chooses real pixels only where the terminal is known to show them and no
 // multiplexer stands in between (tmux and screen drop or garble them).
-PixelProtocol detectPixelProtocol(char** environment);
+// `chafa` null: no sixels, as libchafa is what knows the terminals that
+// show them.
+PixelProtocol detectPixelProtocol(char** environment, const ChafaCalls* chafa);
+
+// The chafa module, loaded at the first call; null when this build has no
+// libchafa or the module cannot be loaded (`problem` says why then).
+const ChafaCalls* chafaCalls(std::string& problem);
 
 class PictureRenderer {
  public:
-  PictureRenderer(ColourDepth depth, PixelProtocol protocol);
+  // Without a protocol it is found from the environment at the first
+  // picture, when libchafa is loaded.
+  explicit PictureRenderer(ColourDepth depth, std::optional<PixelProtocol> protocol = {});
   ~PictureRenderer();
   PictureRenderer(const PictureRenderer&) = delete;
   PictureRenderer& operator=(const PictureRenderer&) = delete;
@@ -34,15 +41,22 @@ class PictureRenderer {
   // The text screen comes back: take away pictures the terminal keeps
   // apart from its cells (kitty images stay until deleted).
   void leave(std::string& out);
+  // Why pictures are drawn with half blocks though this build has libchafa
+  // (its module could not be loaded); empty otherwise.
+  const std::string& problem() const { return problem_; }
 
  private:
-  struct Chafa;
+  // At the first picture: libchafa and the terminal's description.
+  void start();
   std::vector<std::string> rowsOf(const Frame& frame, int cols, int rows, int cellWidth,
                                   int cellHeight, bool& pixels);
 
   ColourDepth depth_;
-  PixelProtocol protocol_;
-  std::unique_ptr<Chafa> chafa_;
+  std::optional<PixelProtocol> protocol_;
+  bool started_ = false;
+  const ChafaCalls* chafa_ = nullptr;
+  void* terminal_ = nullptr;  // chafa's description of the terminal
+  std::string problem_;
   std::vector<std::string> rowsShown_;
 };
 

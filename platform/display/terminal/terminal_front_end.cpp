@@ -1,13 +1,16 @@
 #include "platform/display/terminal/terminal_front_end.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <string_view>
 
 #include <unistd.h>
 #include <csignal>
 
+#include "platform/clock.h"
 #include "platform/display/terminal/cell_renderer.h"
 #include "platform/display/terminal/colour_depth.h"
 #include "platform/display/terminal/glyph_matcher.h"
@@ -29,11 +32,20 @@ std::int64_t hostNanos() {
       .count();
 }
 
+// Processor time of the whole process, every thread.
+std::int64_t processNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 // Text screens are drawn at most this often; a program that draws one
 // character at a time still shows each step, without flooding the terminal.
 constexpr std::int64_t kTextPaceNanos = 10'000'000;
-// Pictures cost more to turn into symbols.
+// Pictures cost more to turn into symbols: at most this often, and a
+// picture that took t to draw waits t x the share before the next.
 constexpr std::int64_t kPicturePaceNanos = 40'000'000;
+constexpr std::int64_t kPictureCostShare = 50;
 // Longest sleep of an idle wait: signals cut it short anyway.
 constexpr int kIdleWaitMs = 100;
 // Keys read ahead of the program (the BIOS buffer holds 15).
@@ -47,7 +59,7 @@ class TerminalFrontEnd : public FrontEnd {
       : session_(std::move(session)),
         depth_(detectColourDepth(std::getenv("TERM"), std::getenv("COLORTERM"))),
         cells_(depth_),
-        picture_(depth_, detectPixelProtocol(::environ)) {
+        picture_(depth_) {
     session_->size(cols_, rows_, cellWidth_, cellHeight_);
   }
 
@@ -68,16 +80,20 @@ class TerminalFrontEnd : public FrontEnd {
     deliver(m);
   }
 
-  void waitForInput(Machine& m) override {
+  void waitForInput(Machine& m, std::int64_t deadline) override {
     present(m);
     int timeout = kIdleWaitMs;
     std::int64_t now = hostNanos();
+    // Whole milliseconds, rounded up: the program wakes at its deadline or
+    // just after it, never just before.
     auto until = [&](std::int64_t at) {
-      int ms = static_cast<int>((at - now + 999'999) / 1'000'000);
-      if (ms < timeout) timeout = ms < 1 ? 1 : ms;
+      int ms = static_cast<int>(
+          std::clamp<std::int64_t>((at - now + 999'999) / 1'000'000, 0, kIdleWaitMs));
+      timeout = std::min(timeout, ms);
     };
     if (decoder_.pending()) until(decoder_.deadline());
-    if (drawDue_) until(lastDraw_ + pace_);
+    if (drawDue_) until(std::max(lastDraw_ + pace_, now + 1));
+    if (deadline != kNoDeadline) until(now + (deadline - machineNanos(m)));
     if (!session_->waitReadable(timeout)) throw ProgramEnd{129, true};
     pumpInput(m);
   }
@@ -100,6 +116,11 @@ class TerminalFrontEnd : public FrontEnd {
     if (now - lastBell_ < kBellGapNanos) return;
     lastBell_ = now;
     session_->write("\a");
+  }
+
+  std::vector<std::string> notes() const override {
+    if (picture_.problem().empty()) return {};
+    return {"pictures were drawn with half blocks: " + picture_.problem()};
   }
 
   // The program ended by itself: its last text screen stays on the terminal,
@@ -157,6 +178,7 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void draw(Machine& m, std::int64_t now) {
+    const std::int64_t began = processNanos();
     Frame f = captureFrame(m);
     std::string out;
     if (f.graphics) {
@@ -192,6 +214,11 @@ class TerminalFrontEnd : public FrontEnd {
       shownRows_ = f.rows;
     }
     session_->write(out);
+    // A picture that changes all the time (the screen saver) is shown as
+    // often as a small share of the processor allows; the symbols may have
+    // been worked out on several processors at once.
+    if (f.graphics)
+      pace_ = std::max(kPicturePaceNanos, (processNanos() - began) * kPictureCostShare);
     shownChangeCount_ = f.changeCount;
     shownMouse_ = mouseLook(m);
     lastDraw_ = now;

@@ -1,6 +1,7 @@
 #include "platform/display/window/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/display/raster.h"
@@ -161,25 +162,24 @@ void Picture::rasteriseTextRows(int firstRow, int lastRow) {
 }
 
 void Picture::rasteriseGraphicsRows(int first, int last) {
-  RasterOptions options;
-  options.mouseOn = true;
+  // Each pixel is a DAC entry: looked up straight into the window's own
+  // pixel format, as the raster would colour it.
+  std::array<std::uint32_t, 256> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = (std::uint32_t{dacTo8(frame_.dac[i * 3])} << 16) |
+                 (std::uint32_t{dacTo8(frame_.dac[i * 3 + 1])} << 8) |
+                 dacTo8(frame_.dac[i * 3 + 2]);
+  auto w = static_cast<std::size_t>(width_);
+  const std::uint8_t* from = &frame_.pixels[first * w];
+  std::uint32_t* to = &pixels_[first * w];
+  for (std::size_t i = 0, n = (last - first) * w; i < n; ++i) to[i] = colours[from[i]];
+  // The pointer's arrow over these rows, inverting what it covers, as the
+  // raster draws it: ten rows, each half a pixel wider than the last.
   RowSpan arrow = pointerRows(frame_);
-  if (arrow.first < last && first < arrow.last) {
-    // The arrow's place depends on the whole frame's height: draw it all.
-    RgbImage img = rasterize(frame_, options);
-    toPixels(img, first, last, &pixels_[static_cast<std::size_t>(first) * width_]);
-  } else {
-    Frame part;
-    part.graphics = true;
-    part.mode = frame_.mode;
-    part.width = frame_.width;
-    part.height = last - first;
-    part.dac = frame_.dac;
-    auto w = static_cast<std::size_t>(frame_.width);
-    part.pixels.assign(frame_.pixels.begin() + first * w, frame_.pixels.begin() + last * w);
-    RgbImage img = rasterize(part, options);
-    toPixels(img, 0, img.height, &pixels_[static_cast<std::size_t>(first) * width_]);
-  }
+  int x0 = frame_.mouseX * width_ / 640;
+  for (int y = std::max(first, arrow.first); y < std::min(last, arrow.last); ++y)
+    for (int x = x0; x <= x0 + (y - arrow.first) / 2 && x < width_; ++x)
+      if (x >= 0) pixels_[y * w + x] ^= 0xFFFFFF;
   rowsRasterised_ += static_cast<std::uint64_t>(last - first);
 }
 

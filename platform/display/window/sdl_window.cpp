@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/clock.h"
 #include "platform/display/window/key_map.h"
 #include "platform/display/window/square_wave.h"
 #include "platform/display/window/x_error_guard.h"
@@ -231,19 +232,32 @@ void WindowFrontEnd::pumpInput(Machine& m) {
   deliverMouse(m);
 }
 
-void WindowFrontEnd::waitForInput(Machine& m) {
+bool WindowFrontEnd::mouseNews(const Machine& m) const {
+  if (buttons_.pending()) return true;
+  if (!pointerKnown_) return false;
+  PointerSpace space{isTextMode(m.video.mode), textColumns(m)};
+  return !mouseDelivered_ ||
+         hostToDriver(pointerX_, pointerY_, pictureRect(), space) != lastDriverPoint_;
+}
+
+void WindowFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {
+  // What came in goes to the program at its next poll, one change of the
+  // mouse per poll, so a quick click is seen held before it is let go.
   drainEvents(m);
   throwIfClosed();
-  deliverMouse(m);
-  if (!keyboardEmpty(m)) return;
-  std::int64_t again = show(m, false);
-  int timeoutMs =
-      static_cast<int>(std::clamp<std::int64_t>((again + 999'999) / 1'000'000, 1, 1000));
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeoutMs)) handleEvent(m, e);
+  if (!keyboardEmpty(m) || mouseNews(m)) return;
+  std::int64_t wait = show(m, false);
+  if (deadline != kNoDeadline) wait = std::min(wait, deadline - machineNanos(m));
+  // Rounded up to whole milliseconds: the program wakes at its deadline or
+  // just after it, never just before.
+  if (wait > 0) {
+    int timeoutMs =
+        static_cast<int>(std::clamp<std::int64_t>((wait + 999'999) / 1'000'000, 1, 1000));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) handleEvent(m, e);
+  }
   drainEvents(m);
   throwIfClosed();
-  deliverMouse(m);
   show(m, false);
 }
 
@@ -307,7 +321,8 @@ std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
   cursorOn_ = cursorOn;
   bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight;
   if (whole || !rows.empty()) paint(rows, whole);
-  pacer_.sent(t);
+  // Text is cheap to show; a picture's cost sets its own pace.
+  pacer_.sent(t, picture_.frame().graphics ? now() - t : 0);
   redraw_ = false;
   return again();
 }

@@ -40,7 +40,7 @@ class WindowFrontEnd : public FrontEnd {
 
   bool realTime() const override { return true; }
   void pumpInput(Machine& m) override;
-  void waitForInput(Machine& m) override;
+  void waitForInput(Machine& m, std::int64_t deadline) override;
   void present(Machine& m) override;
   void tone(double frequency, double seconds) override;
   void finish(Machine& m) override;
@@ -66,6 +66,8 @@ class WindowFrontEnd : public FrontEnd {
   std::int64_t now() const;
   void drainEvents(Machine& m);
   void deliverMouse(Machine& m);
+  // Whether the pointer or the buttons changed since the program was told.
+  bool mouseNews(const Machine& m) const;
   void throwIfClosed() const;
   // Puts the machine's picture on the window if it changed and may go out.
   // Returns the nanoseconds until it should be looked at again.

@@ -68,7 +68,7 @@ int ButtonLatch::deliver() {
 }
 
 std::int64_t FramePacer::wait(std::int64_t now) const {
-  return ready(now) ? 0 : interval_ - (now - last_);
+  return ready(now) ? 0 : gap_ - (now - last_);
 }
 
 }  // namespace platform

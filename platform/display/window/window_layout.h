@@ -3,6 +3,7 @@
 // driver's position, and when the blinking parts of a text screen change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform {
@@ -69,20 +70,29 @@ class ButtonLatch {
 };
 
 // Frames go out at the monitor's pace at most: present() is called from
-// every wait and poll, far more often than that.
+// every wait and poll, far more often than that. A frame that took long to
+// make holds the next one back in proportion, so a picture that changes
+// all the time (the screen saver) costs a small share of the processor
+// however large the window.
 class FramePacer {
  public:
-  explicit FramePacer(std::int64_t intervalNanos) : interval_(intervalNanos) {}
-  bool ready(std::int64_t now) const { return !any_ || now - last_ >= interval_; }
+  // The share: a frame that took t keeps the next one back for t x share.
+  static constexpr std::int64_t kCostShare = 40;
+
+  explicit FramePacer(std::int64_t intervalNanos) : interval_(intervalNanos), gap_(intervalNanos) {}
+  bool ready(std::int64_t now) const { return !any_ || now - last_ >= gap_; }
   // Time until ready, 0 when it is.
   std::int64_t wait(std::int64_t now) const;
-  void sent(std::int64_t now) {
+  // A frame went out at `now`; making it took `took` nanoseconds.
+  void sent(std::int64_t now, std::int64_t took = 0) {
     last_ = now;
+    gap_ = std::max(interval_, took * kCostShare);
     any_ = true;
   }
 
  private:
   std::int64_t interval_;
+  std::int64_t gap_;
   std::int64_t last_ = 0;
   bool any_ = false;
 };

@@ -1,0 +1,22 @@
+#include "platform/display/module_loader.h"
+#include "platform/display/window/window_module.h"
+
+namespace platform {
+
+std::unique_ptr<FrontEnd> loadWindowFrontEnd(std::string& error) {
+#ifdef VORLAN_WINDOW_MODULE
+  std::string why;
+  auto open = reinterpret_cast<OpenWindowEntry>(
+      openModuleEntry(kWindowModuleFile, kWindowModuleEntry, why));
+  if (!open) {
+    error = "cannot open a window: " + why;
+    return nullptr;
+  }
+  return std::unique_ptr<FrontEnd>(open(sizeof(Machine), &error));
+#else
+  error = "this build has no window support (SDL2 was not found); use --display=terminal";
+  return nullptr;
+#endif
+}
+
+}  // namespace platform
