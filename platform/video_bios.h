@@ -4,7 +4,9 @@
 // registers; the programs' own 1-based coordinates are converted by callers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -51,6 +53,32 @@ inline std::uint8_t* textMemory(Machine& m, std::uint16_t segment, std::uint32_t
   }
   size = 0;
   return nullptr;
+}
+
+// `count` cells of (ch, attr) from p on, written several at a time.
+inline void fillCells(std::uint8_t* p, std::size_t count, std::uint8_t ch, std::uint8_t attr) {
+  const std::uint8_t four[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(p + 2 * i, four, sizeof four);
+  for (; i < count; ++i) {
+    p[2 * i] = ch;
+    p[2 * i + 1] = attr;
+  }
+}
+
+// The characters of `text` into cells from p on, all in one attribute.
+inline void copyCells(std::uint8_t* p, std::string_view text, std::uint8_t attr) {
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    const std::uint8_t four[8] = {
+        static_cast<std::uint8_t>(text[i]),     attr, static_cast<std::uint8_t>(text[i + 1]), attr,
+        static_cast<std::uint8_t>(text[i + 2]), attr, static_cast<std::uint8_t>(text[i + 3]), attr};
+    std::memcpy(p + 2 * i, four, sizeof four);
+  }
+  for (; i < text.size(); ++i) {
+    p[2 * i] = static_cast<std::uint8_t>(text[i]);
+    p[2 * i + 1] = attr;
+  }
 }
 
 // Cursor (AH=01h/02h/03h). Row and column 0-based.

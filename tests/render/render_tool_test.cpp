@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,34 @@ TEST(RenderTool, TallWindowHoldsTheWholePieceWithoutScrolling) {
   vorlan::RenderedArt short_ = vorlan::renderArt(reader, 300, "");
   EXPECT_EQ(std::string(short_.cells.begin() + 8, short_.cells.begin() + 10),
             std::string("2\x03", 2));
+}
+
+// How far down the art reached: the rows below it are blank, whatever the
+// window's height.
+TEST(RenderTool, DrawnRowsReachTheLowestRowWritten) {
+  const struct {
+    std::string art;
+    int rows;
+  } cases[] = {
+      {"", 1},
+      {"one line\r\n", 1},
+      {"a\r\nb\r\n\r\nc", 4},
+      {"\x1b[40;1Hlow\x1b[1;1Hhigh", 40},
+      {"\x1b[40;1Hlow\f", 1},  // cleared: the rows count as blank again
+      {"\x1b[40;1Hlow\x1b[2Jtop", 1},
+      {"\x1b[99;1H", 1},                  // the cursor alone reaches nothing
+      {std::string(80 * 7 + 1, 'w'), 8},  // wrapped at the right edge
+  };
+  for (const auto& c : cases) {
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+    vorlan::RenderedArt art = vorlan::renderArt(reader, 400, "");
+    EXPECT_EQ(art.drawnRows, c.rows) << testing::PrintToString(c.art);
+    // Below it, blank cells as after power on.
+    const std::size_t below = static_cast<std::size_t>(art.drawnRows) * 160;
+    EXPECT_EQ(
+        std::count(art.cells.begin() + static_cast<std::ptrdiff_t>(below), art.cells.end(), ' '),
+        static_cast<std::ptrdiff_t>((art.cells.size() - below) / 2));
+  }
 }
 
 }  // namespace

@@ -14,9 +14,12 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.ice = ice;
-  // Blank cells as the machine holds them after power on.
-  art.cells.assign(static_cast<std::size_t>(art.rows) * 160, ' ');
-  for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] = kResetAttribute;
+  // Blank cells as the machine holds them after power on, filled in as the
+  // art reaches them.
+  OffscreenCells surface;
+  surface.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  surface.rowBytes = 160;
+  surface.blankAttribute = kResetAttribute;
 
   platform::Machine machine;
   platform::powerOn(machine, platform::MachineConfig{});
@@ -26,7 +29,7 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   loadScreenFont(machine, engine.settings, 2);
   // Video memory holds no more than a few pages, so the window lies on a
   // surface of its own with the same layout: 160 bytes a row.
-  engine.screen.offscreen = &art.cells;
+  engine.screen.offscreen = &surface;
   setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
@@ -35,6 +38,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
+  art.drawnRows = std::max(surface.rowsInUse, 1);
+  reachOffscreenRows(surface, static_cast<std::int64_t>(surface.cells.size()));
+  art.cells = std::move(surface.cells);
   return art;
 }
 

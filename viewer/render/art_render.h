@@ -19,6 +19,7 @@ inline constexpr int kMaxRenderRows = 4000;
 struct RenderedArt {
   int rows = 25;
   std::vector<std::uint8_t> cells;   // 80 x rows of (character, attribute)
+  int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
   bool ice = false;  // attribute bit 7 is a bright background, not blinking

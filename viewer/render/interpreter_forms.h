@@ -67,6 +67,8 @@ inline void drawWindowCell(Engine& e, std::uint8_t b) {
   s.cellOffset += 2;
   if (++s.cursorCol > s.winRight) wrapPastRightEdge(e);
 }
+// `count` cells of one character, as drawWindowCell draws them one by one.
+void drawWindowCells(Engine& e, std::uint8_t b, int count);
 // A byte outside any sequence.
 void putWindowChar(Engine& e, std::uint8_t b);
 

@@ -11,6 +11,17 @@ namespace vorlan {
 
 using platform::Machine;
 
+void reachOffscreenRows(OffscreenCells& o, std::int64_t end) {
+  const auto rowBytes = static_cast<std::int64_t>(std::max(o.rowBytes, 2));
+  const auto size = static_cast<std::int64_t>(o.cells.size());
+  const int rows = static_cast<int>(std::min((end + rowBytes - 1) / rowBytes, size / rowBytes));
+  if (rows <= o.rowsInUse) return;
+  platform::fillCells(o.cells.data() + o.rowsInUse * rowBytes,
+                      static_cast<std::size_t>((rows - o.rowsInUse) * rowBytes / 2), ' ',
+                      o.blankAttribute);
+  o.rowsInUse = rows;
+}
+
 void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1, int col1,
                 int row2, int col2) {
   std::uint32_t size = 0;
@@ -33,6 +44,19 @@ void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, i
   row2 = std::clamp(row2, 0, rows - 1);
   col1 = std::clamp(col1, 0, cols - 1);
   col2 = std::clamp(col2, 0, cols - 1);
+  if (s.offscreen) {
+    OffscreenCells& o = *s.offscreen;
+    const bool blanks = (lines & 0xFF) == 0 || (lines & 0xFF) > row2 - row1;
+    if (blanks && col1 == 0 && col2 == cols - 1 && row2 == rows - 1 && row1 <= row2) {
+      // Everything from row1 down blank: nothing to write now.
+      reachCells(s, static_cast<std::int64_t>(row1) * o.rowBytes);
+      o.rowsInUse = row1;
+      o.blankAttribute = static_cast<std::uint8_t>(attr);
+      platform::touchVideo(m);
+      return;
+    }
+    reachCells(s, static_cast<std::int64_t>(row2 + 1) * o.rowBytes);
+  }
   platform::scrollCells(cells, size, base, cols * 2, up, lines & 0xFF,
                         static_cast<std::uint8_t>(attr), row1, col1, row2, col2);
   platform::touchVideo(m);
@@ -77,10 +101,7 @@ void setWindow(Machine& m, TextScreen& s, int page, int left, int top, int right
   placeCursor(m, s);
 }
 
-void placeCursor(Machine& m, TextScreen& s) {
-  setCursor(m, true, 12, 13);
-  s.cellOffset = (s.cursorCol - 1) * 2 + (s.cursorRow - 1) * s.rowStride + s.pageOffset;
-}
+void showArtCursor(Machine& m) { setCursor(m, true, 12, 13); }
 
 void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row) {
   if (col > s.winRight) col = s.winRight;

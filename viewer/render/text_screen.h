@@ -41,11 +41,32 @@ struct TextScreen {
   AnsiColourMap colourMap = kAnsiColours;
 
   // Where cells go. Null: the machine's text memory at videoSegment. A tool
-  // that renders art taller than video memory holds points this at a buffer
-  // of its own (rowStride bytes a row, page offset 0); clears and scrolls
-  // then act on that buffer instead of the displayed page.
-  std::vector<std::uint8_t>* offscreen = nullptr;
+  // that renders art taller than video memory holds points this at a
+  // surface of its own; clears and scrolls then act on it instead of the
+  // displayed page.
+  struct OffscreenCells* offscreen = nullptr;
 };
+
+// A surface for art taller than video memory holds: rowBytes a row from
+// offset 0 (the window's rowStride). Clearing it costs nothing however tall
+// it is: the rows from rowsInUse down count as blanks in blankAttribute,
+// whatever `cells` holds there, and are filled in when something first
+// reaches them. rowsInUse is then also how far down the art has reached.
+struct OffscreenCells {
+  std::vector<std::uint8_t> cells;
+  int rowBytes = 160;
+  int rowsInUse = 0;
+  std::uint8_t blankAttribute = kResetAttribute;
+};
+
+// Fills in the rows of the surface before byte offset `end`.
+void reachOffscreenRows(OffscreenCells& o, std::int64_t end);
+// Before cells below byte offset `end` are written or read.
+inline void reachCells(const TextScreen& s, std::int64_t end) {
+  if (s.offscreen &&
+      end > static_cast<std::int64_t>(s.offscreen->rowsInUse) * s.offscreen->rowBytes)
+    reachOffscreenRows(*s.offscreen, end);
+}
 
 // One scroll-back line: 80 (character, attribute) cells, then 96 filler blanks.
 using ScrollbackLine = std::array<std::uint8_t, 256>;
@@ -75,8 +96,22 @@ void initScreen(platform::Machine& m, TextScreen& s, InterpreterState& interpret
 // Cursor and saved position go to the window's top left.
 void setWindow(platform::Machine& m, TextScreen& s, int page, int left, int top, int right,
                int bottom);
+// The cursor shape art is drawn with: visible, scan lines 12-13.
+void showArtCursor(platform::Machine& m);
 // Cursor visible with scan lines 12-13; cellOffset from the cursor.
-void placeCursor(platform::Machine& m, TextScreen& s);
+inline void placeCursor(platform::Machine& m, TextScreen& s) {
+  // Art places the cursor at every line end and cursor code: the shape is
+  // set only when something else has changed it, and the picture counts as
+  // touched either way, as it did when the shape was set every time.
+  const platform::VideoState& v = m.video;
+  if (v.cursorHidden || v.cursorStart != 12 || v.cursorEnd != 13 ||
+      v.biosData[platform::kBdaCursorShape] != 13 ||
+      v.biosData[platform::kBdaCursorShape + 1] != 12)
+    showArtCursor(m);
+  else
+    platform::touchVideo(m);
+  s.cellOffset = (s.cursorCol - 1) * 2 + (s.cursorRow - 1) * s.rowStride + s.pageOffset;
+}
 void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row);
 // Against the fixed 80x24 page of the page form.
 void clampCursor(std::int16_t& col, std::int16_t& row);
@@ -104,8 +139,8 @@ void unsplitReveal(platform::Machine& m, const ScreenImage& image);
 // The text memory cells go to (the offscreen buffer when set) and its size.
 inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std::uint32_t& size) {
   if (s.offscreen) {
-    size = static_cast<std::uint32_t>(s.offscreen->size());
-    return s.offscreen->data();
+    size = static_cast<std::uint32_t>(s.offscreen->cells.size());
+    return s.offscreen->cells.data();
   }
   return platform::textMemory(m, s.videoSegment, size);
 }
@@ -116,6 +151,7 @@ inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offs
   std::uint32_t size = 0;
   std::uint8_t* cells = screenCells(m, s, size);
   if (offset < 0 || offset + 1 >= static_cast<std::int64_t>(size)) return;
+  reachCells(s, offset + 2);
   cells[offset] = ch;
   cells[offset + 1] = attr;
   platform::touchVideo(m);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "viewer/console/console.h"
+#include "viewer/render/byte_scan.h"
 #include "viewer/render/interpreter_forms.h"
 
 namespace vorlan {
@@ -30,6 +31,39 @@ const ByteTable& actsOutsideSequence(const InterpreterState& st) {
   return st.avatarCodes ? kActsWithAvatar : kActsWithoutAvatar;
 }
 
+// What a byte outside any sequence does, for feedText: the ones it handles
+// itself, and the rest (drawn, or left to step).
+enum class ByteClass : std::uint8_t {
+  Plain,
+  Escape,
+  Return,
+  LineFeed,
+  AvatarLead,
+  RepeatLead,
+  Other
+};
+using ByteClasses = std::array<ByteClass, 256>;
+
+constexpr ByteClasses byteClasses(bool avatarCodes) {
+  ByteClasses t{};
+  const ByteTable acts = actingBytes(avatarCodes);
+  for (int b = 0; b < 256; ++b) t[b] = acts[b] ? ByteClass::Other : ByteClass::Plain;
+  t[ctl::Escape] = ByteClass::Escape;
+  t[ctl::CarriageReturn] = ByteClass::Return;
+  t[ctl::LineFeed] = ByteClass::LineFeed;
+  if (avatarCodes) {
+    t[ctl::AvatarLead] = ByteClass::AvatarLead;
+    t[ctl::RepeatLead] = ByteClass::RepeatLead;
+  }
+  return t;
+}
+constexpr ByteClasses kClassesWithAvatar = byteClasses(true);
+constexpr ByteClasses kClassesWithoutAvatar = byteClasses(false);
+
+const ByteClasses& idleClasses(const InterpreterState& st) {
+  return st.avatarCodes ? kClassesWithAvatar : kClassesWithoutAvatar;
+}
+
 // Draws a run of plain characters of `text` from `i` up to the window's
 // right edge in one go, exactly as drawing them one by one would; returns
 // how many were drawn (0 when the run must go byte by byte).
@@ -38,21 +72,19 @@ std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
   const ByteTable& acts = actsOutsideSequence(e.interpreter);
   std::size_t room =
       s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
-  std::size_t j = i;
   std::size_t limit = std::min(text.size(), i + room);
-  while (j < limit && !acts[static_cast<std::uint8_t>(text[j])]) ++j;
+  std::size_t j = i;
+  while ((j = skipToControlByte(text, j, limit)) < limit &&
+         !acts[static_cast<std::uint8_t>(text[j])])
+    ++j;
   std::size_t count = j - i;
   if (count == 0) return 0;
   std::uint32_t size = 0;
   std::uint8_t* mem = screenCells(e.machine, s, size);
   if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * count > size)
     return 0;
-  std::uint8_t* cell = mem + s.cellOffset;
-  const auto attr = attributeByte(e);
-  for (std::size_t k = 0; k < count; ++k) {
-    cell[2 * k] = static_cast<std::uint8_t>(text[i + k]);
-    cell[2 * k + 1] = attr;
-  }
+  reachCells(s, s.cellOffset + static_cast<std::int64_t>(2 * count));
+  platform::copyCells(mem + s.cellOffset, text.substr(i, count), attributeByte(e));
   platform::touchVideo(e.machine);
   s.cellOffset += static_cast<std::int32_t>(2 * count);
   s.cursorCol = static_cast<std::int16_t>(s.cursorCol + count);
@@ -84,10 +116,40 @@ struct PacingAnswer {
   }
 };
 
-// Plain text outside any sequence, with no wait or insert mode to apply,
-// can be drawn a run at a time.
-bool plainRunMayStart(const InterpreterState& st, std::uint8_t b, PacingAnswer& pacing) {
-  return !actsOutsideSequence(st)[b] && !st.insertMode && !pacing.waits(st);
+// The Avatar codes art is mostly made of, when the bytes after the lead
+// (^Y char count, ^V ^A attr) are all in `bytes`: drawn at once, leaving the
+// state as feeding them one by one does. Returns the bytes taken (0 for any
+// other code, which then goes byte by byte).
+std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
+  InterpreterState& st = e.interpreter;
+  if (bytes.size() < 2 || st.escState != EscState::InSequence ||
+      st.musicState != MusicState::None || st.avatarArgLength != 0)
+    return 0;
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  const auto second = static_cast<std::uint8_t>(bytes[1]);
+  if (st.avatarCount == 2 && st.avatarCommand == AvatarCommand::RepeatChar) {
+    st.avatarArgs[0] = first;
+    st.avatarArgs[1] = second;
+    st.avatarArgLength = 2;
+    st.avatarCount = 0;
+    st.escState = EscState::Idle;
+    drawWindowCells(e, first, second);
+    placeCursor(e.machine, e.screen);
+    return 2;
+  }
+  if (st.avatarCount == kAvatarCommandAwaited &&
+      first == static_cast<std::uint8_t>(AvatarCommand::SetAttribute)) {
+    st.insertMode = false;
+    st.avatarCommand = AvatarCommand::SetAttribute;
+    st.avatarArgs[0] = second;
+    st.avatarArgLength = 1;
+    st.avatarCount = 0;
+    e.screen.attribute = second;
+    placeCursor(e.machine, e.screen);
+    st.escState = EscState::Idle;
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -105,6 +167,29 @@ void wrapPastRightEdge(Engine& e) {
   s.cursorCol = s.winLeft;
   windowNewLine(e);
   placeCursor(e.machine, s);
+}
+
+void drawWindowCells(Engine& e, std::uint8_t b, int count) {
+  TextScreen& s = e.screen;
+  const std::uint8_t attr = attributeByte(e);
+  while (count > 0) {
+    // Up to the right edge in one go, when all of it lies in the memory.
+    int n = std::min(count, s.winRight >= s.cursorCol ? s.winRight - s.cursorCol + 1 : 1);
+    std::uint32_t size = 0;
+    std::uint8_t* mem = screenCells(e.machine, s, size);
+    if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * n > size) {
+      drawWindowCell(e, b);
+      --count;
+      continue;
+    }
+    reachCells(s, s.cellOffset + 2 * static_cast<std::int64_t>(n));
+    platform::fillCells(mem + s.cellOffset, static_cast<std::size_t>(n), b, attr);
+    platform::touchVideo(e.machine);
+    s.cellOffset += 2 * n;
+    s.cursorCol = static_cast<std::int16_t>(s.cursorCol + n);
+    if (s.cursorCol > s.winRight) wrapPastRightEdge(e);
+    count -= n;
+  }
 }
 
 void putWindowChar(Engine& e, std::uint8_t b) {
@@ -162,28 +247,110 @@ void feedByte(Engine& e, std::uint8_t b) { step<Form::Window>(e, b); }
 
 void feedText(Engine& e, std::string_view text) {
   InterpreterState& st = e.interpreter;
+  TextScreen& s = e.screen;
+  const ByteClasses& classes = idleClasses(st);
   PacingAnswer pacing;
   std::size_t i = 0;
+  // The bytes art is mostly made of are handled here as step would handle
+  // them; every other byte goes through step.
   while (i < text.size()) {
     const auto b = static_cast<std::uint8_t>(text[i]);
-    if (st.escState == EscState::Idle) {
-      if (plainRunMayStart(st, b, pacing)) {
-        if (std::size_t drawn = drawPlainRun(e, text, i)) {
-          i += drawn;
+    switch (st.escState) {
+      case EscState::Idle:
+        switch (classes[b]) {
+          case ByteClass::Plain:
+            if (!st.insertMode && !pacing.waits(st)) {
+              if (std::size_t drawn = drawPlainRun(e, text, i)) {
+                i += drawn;
+                continue;
+              }
+            }
+            break;
+          case ByteClass::Escape:
+            st.escState = EscState::EscSeen;
+            st.avatarCount = 0;
+            ++i;
+            if (i < text.size() && text[i] == '[') {
+              // Most sequences come whole: their parameters at once, and
+              // most are colour changes.
+              st.escState = EscState::InSequence;
+              st.window.reset();
+              ++i;
+              i += takeParameterBytes(st.window, text.substr(i));
+              if (i < text.size() && text[i] == 'm') {
+                s.attribute = applySgr(st.window, s.attribute, s.monochrome, s.colourMap);
+                st.escState = EscState::Idle;
+                ++i;
+              }
+            }
+            continue;
+          case ByteClass::Return:
+            s.cursorCol = s.winLeft;
+            placeCursor(e.machine, s);
+            ++i;
+            continue;
+          case ByteClass::LineFeed:
+            windowNewLine(e);
+            placeCursor(e.machine, s);
+            ++i;
+            continue;
+          case ByteClass::AvatarLead:
+            st.avatarCount = kAvatarCommandAwaited;
+            st.avatarArgLength = 0;
+            st.escState = EscState::InSequence;
+            ++i;
+            i += feedWholeAvatarCode(e, text.substr(i));
+            continue;
+          case ByteClass::RepeatLead:
+            st.avatarCount = 2;
+            st.avatarArgLength = 0;
+            st.avatarCommand = AvatarCommand::RepeatChar;
+            st.escState = EscState::InSequence;
+            ++i;
+            i += feedWholeAvatarCode(e, text.substr(i));
+            continue;
+          case ByteClass::Other: break;
+        }
+        break;
+      case EscState::EscSeen:
+        if (b == '[') {
+          st.escState = EscState::InSequence;
+          st.window.reset();
+          ++i;
           continue;
         }
-      }
-    } else if (st.escState == EscState::InSequence && st.musicState == MusicState::None &&
-               st.avatarCount == 0) {
-      // Parameter digits and separators, the bulk of a sequence.
-      if (parameterByte(st.window, b) == ParamByte::Taken) {
-        ++i;
-        continue;
-      }
+        break;
+      case EscState::InSequence:
+        if (st.musicState != MusicState::None) break;
+        if (st.avatarCount != 0) {
+          avatarByte<Form::Window>(e, b);
+          ++i;
+          continue;
+        }
+        // Parameter digits and separators, the bulk of a sequence, and the
+        // colour changes that end most sequences.
+        if (std::size_t taken = takeParameterBytes(st.window, text.substr(i))) {
+          i += taken;
+          continue;
+        }
+        if (b == 'm') {
+          s.attribute = applySgr(st.window, s.attribute, s.monochrome, s.colourMap);
+          st.escState = EscState::Idle;
+          ++i;
+          continue;
+        }
+        break;
     }
     step<Form::Window>(e, b);
     ++i;
   }
+}
+
+std::size_t feedAvatarBytes(Engine& e, std::string_view bytes) {
+  std::size_t i = feedWholeAvatarCode(e, bytes);
+  while (i < bytes.size() && collectingAvatarBytes(e.interpreter))
+    avatarByte<Form::Window>(e, static_cast<std::uint8_t>(bytes[i++]));
+  return i;
 }
 
 }  // namespace vorlan
