@@ -1,8 +1,9 @@
 // The window form of the interpreter: it draws at the text screen's cursor
 // inside its window, scrolls the window at the bottom edge, waits the pacing
 // before each drawn character and applies Avatar insert mode. feedText is
-// its entry for whole texts: it takes plain runs and sequence parameters in
-// one go where that draws exactly what feeding byte by byte would.
+// its entry for whole texts: it takes plain runs, whole sequences, line ends
+// and the common Avatar codes in one go where that draws exactly what
+// feeding byte by byte would.
 #include <algorithm>
 
 #include "viewer/console/console.h"
@@ -116,6 +117,18 @@ struct PacingAnswer {
   }
 };
 
+// ^V or ^Y outside a sequence: the code's bytes are collected from here on.
+void startAvatarCode(InterpreterState& st, std::uint8_t lead) {
+  st.avatarArgLength = 0;
+  st.escState = EscState::InSequence;
+  if (lead == ctl::RepeatLead) {
+    st.avatarCount = 2;
+    st.avatarCommand = AvatarCommand::RepeatChar;
+  } else {
+    st.avatarCount = kAvatarCommandAwaited;
+  }
+}
+
 // The Avatar codes art is mostly made of, when the bytes after the lead
 // (^Y char count, ^V ^A attr) are all in `bytes`: drawn at once, leaving the
 // state as feeding them one by one does. Returns the bytes taken (0 for any
@@ -201,16 +214,7 @@ void putWindowChar(Engine& e, std::uint8_t b) {
   }
   switch (b) {
     case ctl::AvatarLead:
-      st.avatarCount = kAvatarCommandAwaited;
-      st.avatarArgLength = 0;
-      st.escState = EscState::InSequence;
-      return;
-    case ctl::RepeatLead:
-      st.avatarCount = 2;
-      st.avatarArgLength = 0;
-      st.avatarCommand = AvatarCommand::RepeatChar;
-      st.escState = EscState::InSequence;
-      return;
+    case ctl::RepeatLead: startAvatarCode(st, b); return;
     case ctl::FormFeed:
       s.attribute = kBlankAttribute;
       clearWindow(e.machine, s);
@@ -295,17 +299,8 @@ void feedText(Engine& e, std::string_view text) {
             ++i;
             continue;
           case ByteClass::AvatarLead:
-            st.avatarCount = kAvatarCommandAwaited;
-            st.avatarArgLength = 0;
-            st.escState = EscState::InSequence;
-            ++i;
-            i += feedWholeAvatarCode(e, text.substr(i));
-            continue;
           case ByteClass::RepeatLead:
-            st.avatarCount = 2;
-            st.avatarArgLength = 0;
-            st.avatarCommand = AvatarCommand::RepeatChar;
-            st.escState = EscState::InSequence;
+            startAvatarCode(st, b);
             ++i;
             i += feedWholeAvatarCode(e, text.substr(i));
             continue;
