@@ -153,24 +153,30 @@ TEST(TextScreen, OffscreenSurfaceTakesCellsScrollsAndClears) {
 
 // The surface fills its rows in only when something reaches them; once all
 // are filled in it holds what the machine's own screen holds after the same
-// art, clears, scrolls and Avatar areas included.
+// art, clears, scrolls and Avatar areas included. So does a surface with
+// room below it to scroll into (a little, so that it runs out often).
 TEST(TextScreen, OffscreenSurfaceEndsAsTheScreenDoes) {
   std::mt19937 random(25);
   for (int trial = 0; trial < 40; ++trial) {
     const std::string art = render_test::artStream(random, 60);
-    Rig onScreen, offscreen;
-    vorlan::OffscreenCells surface;
-    surface.cells.assign(160 * 25, 0xEE);  // whatever lies there is never seen
-    offscreen.engine.screen.offscreen = &surface;
-    for (Rig* rig : {&onScreen, &offscreen}) {
-      vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 1, 1, 80, 25);
-      rig->feed(art);
+    for (int roomRows : {0, 7}) {
+      Rig onScreen, offscreen;
+      vorlan::OffscreenCells surface;
+      // Whatever lies there is never seen.
+      surface.cells.assign(160 * static_cast<std::size_t>(25 + roomRows), 0xEE);
+      if (roomRows > 0) surface.rows = 25;
+      offscreen.engine.screen.offscreen = &surface;
+      for (Rig* rig : {&onScreen, &offscreen}) {
+        vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 1, 1, 80, 25);
+        rig->feed(art);
+      }
+      ASSERT_LE(surface.rowsInUse, 25);
+      vorlan::settleOffscreenCells(surface);
+      ASSERT_EQ(surface.cells.size(), 160u * 25);
+      const auto& memory = onScreen.machine->video.colourText;
+      ASSERT_TRUE(std::equal(surface.cells.begin(), surface.cells.end(), memory.begin()))
+          << roomRows << " rows of room: " << testing::PrintToString(art);
     }
-    ASSERT_LE(surface.rowsInUse, 25);
-    vorlan::reachOffscreenRows(surface, 160 * 25);
-    const auto& memory = onScreen.machine->video.colourText;
-    ASSERT_TRUE(std::equal(surface.cells.begin(), surface.cells.end(), memory.begin()))
-        << testing::PrintToString(art);
   }
 }
 

@@ -16,9 +16,13 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.ice = ice;
   // Blank cells as the machine holds them after power on, filled in as the
   // art reaches them.
+  // Room below it for a few hundred lines, so that the window scrolls
+  // without moving its rows on every line.
+  constexpr int kScrollRoomRows = 256;
   OffscreenCells surface;
-  surface.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * 160);
   surface.rowBytes = 160;
+  surface.rows = art.rows;
   surface.blankAttribute = kResetAttribute;
 
   platform::Machine machine;
@@ -39,7 +43,7 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
   art.drawnRows = std::max(surface.rowsInUse, 1);
-  reachOffscreenRows(surface, static_cast<std::int64_t>(surface.cells.size()));
+  settleOffscreenCells(surface);
   art.cells = std::move(surface.cells);
   return art;
 }

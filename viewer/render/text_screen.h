@@ -47,20 +47,36 @@ struct TextScreen {
   struct OffscreenCells* offscreen = nullptr;
 };
 
-// A surface for art taller than video memory holds: rowBytes a row from
-// offset 0 (the window's rowStride). Clearing it costs nothing however tall
-// it is: the rows from rowsInUse down count as blanks in blankAttribute,
-// whatever `cells` holds there, and are filled in when something first
-// reaches them. rowsInUse is then also how far down the art has reached.
+// A surface for art taller than video memory holds: rowBytes a row (the
+// window's rowStride). Clearing it costs nothing however tall it is: the
+// rows from rowsInUse down count as blanks in blankAttribute, whatever
+// `cells` holds there, and are filled in when something first reaches
+// them. rowsInUse is then also how far down the art has reached.
+//
+// With `rows` set, the surface is that many rows from byte `origin` of
+// `cells`, and the rows of `cells` past them are room to scroll into: the
+// whole surface scrolled up moves its origin down instead of moving every
+// row, and goes back to the start of `cells` only when the room runs out.
+// With `rows` 0 the surface is all of `cells`.
 struct OffscreenCells {
   std::vector<std::uint8_t> cells;
   int rowBytes = 160;
   int rowsInUse = 0;
   std::uint8_t blankAttribute = kResetAttribute;
+  int rows = 0;
+  std::size_t origin = 0;
 };
 
+// The bytes of the surface, from cells.data() + origin.
+inline std::size_t offscreenBytes(const OffscreenCells& o) {
+  return o.rows > 0 ? static_cast<std::size_t>(o.rows) * static_cast<std::size_t>(o.rowBytes)
+                    : o.cells.size();
+}
 // Fills in the rows of the surface before byte offset `end`.
 void reachOffscreenRows(OffscreenCells& o, std::int64_t end);
+// Every row filled in and the surface moved to the start of `cells`, which
+// then holds the surface and nothing more.
+void settleOffscreenCells(OffscreenCells& o);
 // Before cells below byte offset `end` are written or read.
 inline void reachCells(const TextScreen& s, std::int64_t end) {
   if (s.offscreen &&
@@ -139,8 +155,8 @@ void unsplitReveal(platform::Machine& m, const ScreenImage& image);
 // The text memory cells go to (the offscreen buffer when set) and its size.
 inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std::uint32_t& size) {
   if (s.offscreen) {
-    size = static_cast<std::uint32_t>(s.offscreen->cells.size());
-    return s.offscreen->cells.data();
+    size = static_cast<std::uint32_t>(offscreenBytes(*s.offscreen));
+    return s.offscreen->cells.data() + s.offscreen->origin;
   }
   return platform::textMemory(m, s.videoSegment, size);
 }
