@@ -240,14 +240,21 @@ bool patternStage(Engine& e) {
       std::string pattern(reinterpret_cast<const char*>(st.avatarPattern.data()),
                           static_cast<std::size_t>(st.avatarPatternLength));
       st.avatarPatternLength = 0;
-      bool full = repeatPattern<F>(e, pattern, arg[0]);
-      settleCursor<F>(e);
-      return full;
+      return runPatternRepeat<F>(e, pattern, arg[0]);
     }
   }
 }
 
 }  // namespace
+
+template <Form F>
+bool runPatternRepeat(Engine& e, std::string_view pattern, int count) {
+  bool full = repeatPattern<F>(e, pattern, count);
+  settleCursor<F>(e);
+  return full;
+}
+
+template bool runPatternRepeat<Form::Window>(Engine& e, std::string_view pattern, int count);
 
 template <Form F>
 bool runAvatar(Engine& e) {

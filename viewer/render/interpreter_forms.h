@@ -157,6 +157,9 @@ bool avatarCommandByte(Engine& e, std::uint8_t c);
 // An Avatar command whose arguments are all in.
 template <Form F>
 bool runAvatar(Engine& e);
+// The ^V ^Y pattern repeat once its count is in (escState already idle).
+template <Form F>
+bool runPatternRepeat(Engine& e, std::string_view pattern, int count);
 
 // A byte of an Avatar code being collected (avatarCount not 0).
 template <Form F>

@@ -130,9 +130,10 @@ void startAvatarCode(InterpreterState& st, std::uint8_t lead) {
 }
 
 // The Avatar codes art is mostly made of, when the bytes after the lead
-// (^Y char count, ^V ^A attr) are all in `bytes`: drawn at once, leaving the
-// state as feeding them one by one does. Returns the bytes taken (0 for any
-// other code, which then goes byte by byte).
+// (^Y char count, ^V ^A attr, ^V ^Y length pattern count) are all in
+// `bytes`: drawn at once, leaving the state as feeding them one by one does.
+// Returns the bytes taken (0 for any other code, which then goes byte by
+// byte).
 std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
   InterpreterState& st = e.interpreter;
   if (bytes.size() < 2 || st.escState != EscState::InSequence ||
@@ -161,6 +162,25 @@ std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
     placeCursor(e.machine, e.screen);
     st.escState = EscState::Idle;
     return 2;
+  }
+  const std::size_t length = second;
+  if (st.avatarCount == kAvatarCommandAwaited &&
+      first == static_cast<std::uint8_t>(AvatarCommand::PatternRepeat) && length > 0 &&
+      bytes.size() > 2 + length) {
+    // The arguments as collected: the pattern's bytes, then the count over
+    // the first of them.
+    const std::string_view pattern = bytes.substr(2, length);
+    const auto count = static_cast<std::uint8_t>(bytes[2 + length]);
+    std::copy(pattern.begin(), pattern.end(), st.avatarArgs.begin());
+    std::copy(pattern.begin(), pattern.end(), st.avatarPattern.begin());
+    st.avatarArgs[0] = count;
+    st.avatarArgLength = 1;
+    st.avatarPatternLength = 0;
+    st.avatarCommand = AvatarCommand::PatternCount;
+    st.avatarCount = 0;
+    st.escState = EscState::Idle;
+    runPatternRepeat<Form::Window>(e, pattern, count);
+    return 3 + length;
   }
   return 0;
 }
