@@ -85,7 +85,8 @@ std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
   if (!mem || s.cellOffset < 0 || static_cast<std::uint64_t>(s.cellOffset) + 2 * count > size)
     return 0;
   reachCells(s, s.cellOffset + static_cast<std::int64_t>(2 * count));
-  platform::copyCells(mem + s.cellOffset, text.substr(i, count), attributeByte(e));
+  platform::copyRun(mem + s.cellOffset, mem + size, text.substr(i, count), text.size() - i,
+                    attributeByte(e));
   platform::touchVideo(e.machine);
   s.cellOffset += static_cast<std::int32_t>(2 * count);
   s.cursorCol = static_cast<std::int16_t>(s.cursorCol + count);
@@ -216,7 +217,7 @@ void drawWindowCells(Engine& e, std::uint8_t b, int count) {
       continue;
     }
     reachCells(s, s.cellOffset + 2 * static_cast<std::int64_t>(n));
-    platform::fillCells(mem + s.cellOffset, static_cast<std::size_t>(n), b, attr);
+    platform::fillRun(mem + s.cellOffset, mem + size, static_cast<std::size_t>(n), b, attr);
     platform::touchVideo(e.machine);
     s.cellOffset += 2 * n;
     s.cursorCol = static_cast<std::int16_t>(s.cursorCol + n);
