@@ -118,10 +118,19 @@ inline void blendShortRun(std::uint8_t* p, std::uint64_t chars, std::size_t coun
 inline void copyRun(std::uint8_t* p, const std::uint8_t* end, std::string_view text,
                     std::size_t textRoom, std::uint8_t attr) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() - 1 < 8 && textRoom >= 8 && end - p >= 16) {
+    // Eight at a time up to the last few, which are blended.
+    std::size_t count = text.size();
+    if (count - 1 < 24 && textRoom >= 8 * ((count + 7) / 8) &&
+        end - p >= static_cast<std::ptrdiff_t>(16 * ((count + 7) / 8))) {
+      const char* from = text.data();
+      for (; count > 8; count -= 8, from += 8, p += 16) {
+        std::uint64_t chars;
+        std::memcpy(&chars, from, sizeof chars);
+        blendShortRun(p, chars, 8, attr);
+      }
       std::uint64_t chars;
-      std::memcpy(&chars, text.data(), sizeof chars);
-      blendShortRun(p, chars, text.size(), attr);
+      std::memcpy(&chars, from, sizeof chars);
+      blendShortRun(p, chars, count, attr);
       return;
     }
   }

@@ -1,6 +1,6 @@
 // Runs of cells written into text memory: the short runs art is made of
-// change their own cells and nothing around them, at every length and
-// wherever the memory ends.
+// (and the longer ones) change their own cells and nothing around them, at
+// every length and wherever the memory ends.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +22,11 @@ std::vector<std::uint8_t> oneByOne(std::vector<std::uint8_t> cells, std::size_t 
   return cells;
 }
 
-TEST(CellRuns, ShortRunsChangeTheirOwnCellsOnly) {
-  const std::string text = "\xdb\xb0\xb1\xb2 ab\xdc\xdf\xdd\xde";
-  for (std::size_t memory : {24u, 40u}) {
-    for (std::size_t count = 1; count <= 10; ++count) {
+TEST(CellRuns, RunsChangeTheirOwnCellsOnly) {
+  const std::string text =
+      std::string("\xdb\xb0\xb1\xb2 ab\xdc\xdf\xdd\xde") + "the art of shading!";
+  for (std::size_t memory : {24u, 60u}) {
+    for (std::size_t count = 1; count <= 26; ++count) {
       for (std::size_t at = 0; at + 2 * count <= memory; at += 2) {
         std::vector<std::uint8_t> cells(memory);
         for (std::size_t i = 0; i < memory; ++i) cells[i] = static_cast<std::uint8_t>(0x40 + i);
