@@ -65,7 +65,7 @@ struct SequenceParams {
 
   // ESC [: every slot back to 1, nothing read yet.
   void reset() {
-    params.fill(1);
+    params = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     paramCount = 0;
     paramValue = 0;
     paramPresent = false;
