@@ -130,6 +130,46 @@ void startAvatarCode(InterpreterState& st, std::uint8_t lead) {
   }
 }
 
+// ^Y char count, all of it in: drawn, and the state left as collecting its
+// bytes one by one leaves it.
+void repeatCharCode(Engine& e, std::uint8_t ch, std::uint8_t count) {
+  InterpreterState& st = e.interpreter;
+  st.avatarArgs[0] = ch;
+  st.avatarArgs[1] = count;
+  st.avatarArgLength = 2;
+  st.avatarCount = 0;
+  st.avatarCommand = AvatarCommand::RepeatChar;
+  st.escState = EscState::Idle;
+  drawWindowCells(e, ch, count);
+  placeCursor(e.machine, e.screen);
+}
+
+// A pattern repeat whose pattern holds only characters that are drawn,
+// drawn `count` times as feeding its expansion would draw it, where nothing
+// waits before a character or pushes the row; false (with nothing done)
+// for any other.
+bool drawPlainPattern(Engine& e, std::string_view pattern, int count) {
+  InterpreterState& st = e.interpreter;
+  const ByteClasses& classes = idleClasses(st);
+  if (count <= 0 || st.repeatDepth > 0 || st.insertMode || pacingUnits(st) > 0 ||
+      !std::all_of(pattern.begin(), pattern.end(), [&](char c) {
+        return classes[static_cast<std::uint8_t>(c)] == ByteClass::Plain;
+      }))
+    return false;
+  // Its expansion is itself.
+  st.windowExpansion.assign(pattern);
+  for (int k = 0; k < count; ++k) {
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+      const std::size_t drawn = drawPlainRun(e, pattern, i);
+      if (drawn == 0) drawWindowCell(e, static_cast<std::uint8_t>(pattern[i]));
+      i += std::max<std::size_t>(drawn, 1);
+    }
+  }
+  placeCursor(e.machine, e.screen);
+  return true;
+}
+
 // The Avatar codes art is mostly made of, when the bytes after the lead
 // (^Y char count, ^V ^A attr, ^V ^Y length pattern count) are all in
 // `bytes`: drawn at once, leaving the state as feeding them one by one does.
@@ -143,13 +183,7 @@ std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
   const auto second = static_cast<std::uint8_t>(bytes[1]);
   if (st.avatarCount == 2 && st.avatarCommand == AvatarCommand::RepeatChar) {
-    st.avatarArgs[0] = first;
-    st.avatarArgs[1] = second;
-    st.avatarArgLength = 2;
-    st.avatarCount = 0;
-    st.escState = EscState::Idle;
-    drawWindowCells(e, first, second);
-    placeCursor(e.machine, e.screen);
+    repeatCharCode(e, first, second);
     return 2;
   }
   if (st.avatarCount == kAvatarCommandAwaited &&
@@ -180,7 +214,7 @@ std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
     st.avatarCommand = AvatarCommand::PatternCount;
     st.avatarCount = 0;
     st.escState = EscState::Idle;
-    runPatternRepeat<Form::Window>(e, pattern, count);
+    if (!drawPlainPattern(e, pattern, count)) runPatternRepeat<Form::Window>(e, pattern, count);
     return 3 + length;
   }
   return 0;
@@ -319,8 +353,15 @@ void feedText(Engine& e, std::string_view text) {
             placeCursor(e.machine, s);
             ++i;
             continue;
-          case ByteClass::AvatarLead:
           case ByteClass::RepeatLead:
+            if (i + 2 < text.size()) {
+              repeatCharCode(e, static_cast<std::uint8_t>(text[i + 1]),
+                             static_cast<std::uint8_t>(text[i + 2]));
+              i += 3;
+              continue;
+            }
+            [[fallthrough]];
+          case ByteClass::AvatarLead:
             startAvatarCode(st, b);
             ++i;
             i += feedWholeAvatarCode(e, text.substr(i));
