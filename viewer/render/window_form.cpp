@@ -67,8 +67,10 @@ const ByteClasses& idleClasses(const InterpreterState& st) {
 
 // Draws a run of plain characters of `text` from `i` up to the window's
 // right edge in one go, exactly as drawing them one by one would; returns
-// how many were drawn (0 when the run must go byte by byte).
-std::size_t drawPlainRun(Engine& e, std::string_view text, std::size_t i) {
+// how many were drawn (0 when the run must go byte by byte). Most of what
+// art draws goes through here: it is kept inline in feedText's loop.
+[[gnu::always_inline]] inline std::size_t drawPlainRun(Engine& e, std::string_view text,
+                                                       std::size_t i) {
   TextScreen& s = e.screen;
   const ByteTable& acts = actsOutsideSequence(e.interpreter);
   std::size_t room =
