@@ -146,6 +146,19 @@ void repeatCharCode(Engine& e, std::uint8_t ch, std::uint8_t count) {
   placeCursor(e.machine, e.screen);
 }
 
+// ^V ^A attr, all of it in: the same.
+void attributeCode(Engine& e, std::uint8_t attr) {
+  InterpreterState& st = e.interpreter;
+  st.insertMode = false;
+  st.avatarCommand = AvatarCommand::SetAttribute;
+  st.avatarArgs[0] = attr;
+  st.avatarArgLength = 1;
+  st.avatarCount = 0;
+  st.escState = EscState::Idle;
+  e.screen.attribute = attr;
+  placeCursor(e.machine, e.screen);
+}
+
 // A pattern repeat whose pattern holds only characters that are drawn,
 // drawn `count` times as feeding its expansion would draw it, where nothing
 // waits before a character or pushes the row; false (with nothing done)
@@ -190,14 +203,7 @@ std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
   }
   if (st.avatarCount == kAvatarCommandAwaited &&
       first == static_cast<std::uint8_t>(AvatarCommand::SetAttribute)) {
-    st.insertMode = false;
-    st.avatarCommand = AvatarCommand::SetAttribute;
-    st.avatarArgs[0] = second;
-    st.avatarArgLength = 1;
-    st.avatarCount = 0;
-    e.screen.attribute = second;
-    placeCursor(e.machine, e.screen);
-    st.escState = EscState::Idle;
+    attributeCode(e, second);
     return 2;
   }
   const std::size_t length = second;
@@ -362,8 +368,16 @@ void feedText(Engine& e, std::string_view text) {
               i += 3;
               continue;
             }
-            [[fallthrough]];
+            startAvatarCode(st, b);
+            ++i;
+            continue;
           case ByteClass::AvatarLead:
+            if (i + 2 < text.size() &&
+                text[i + 1] == static_cast<char>(AvatarCommand::SetAttribute)) {
+              attributeCode(e, static_cast<std::uint8_t>(text[i + 2]));
+              i += 3;
+              continue;
+            }
             startAvatarCode(st, b);
             ++i;
             i += feedWholeAvatarCode(e, text.substr(i));
