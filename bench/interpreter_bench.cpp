@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "generated_art.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
@@ -20,61 +20,8 @@
 
 namespace {
 
-// Lines of 80 cells in the manner of scene art: colour changes every few
-// cells, shade and block characters, runs drawn with ^Y, the odd ^V ^Y
-// pattern, ^V attribute changes and cursor moves.
-std::string generateArt(std::size_t bytes) {
-  std::mt19937 random(1995);
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const char blocks[] = "\xb0\xb1\xb2\xdb\xdc\xdf\xdd\xde \xc4\xcd\xb3\xba";
-  std::string art;
-  art.reserve(bytes + 256);
-  while (art.size() < bytes) {
-    int col = 0;
-    if (pick(8) == 0) art += "\x1b[" + std::to_string(1 + pick(3)) + "C";
-    while (col < 78) {
-      switch (pick(10)) {
-        case 0:
-        case 1:
-          art += "\x1b[" + std::to_string(pick(2)) + ";" + std::to_string(30 + pick(8)) + ";" +
-                 std::to_string(40 + pick(8)) + "m";
-          break;
-        case 2: {
-          int n = 2 + pick(6);
-          art += '\x19';
-          art += blocks[pick(sizeof blocks - 1)];
-          art += static_cast<char>(n);
-          col += n;
-          break;
-        }
-        case 3:
-          // An attribute byte of the common kind (not 0, 0Dh or 1Ah), so
-          // that the art draws as it did before Avatar arguments were taken
-          // as stored and the figures stay comparable.
-          art += "\x16\x01";
-          art += static_cast<char>(0x30 + pick(0x50));
-          break;
-        case 4:
-          if (col < 70) {
-            art += "\x16\x19\x03";
-            for (int i = 0; i < 3; ++i) art += blocks[pick(sizeof blocks - 1)];
-            art += '\x02';
-            col += 6;
-          }
-          break;
-        default:
-          for (int i = 0; i < 3; ++i) art += blocks[pick(sizeof blocks - 1)];
-          col += 3;
-      }
-    }
-    if (pick(16) == 0) art += "\x1b[1A\x1b[1B";
-    art += "\r\n";
-  }
-  return art;
-}
-
 const std::string& megabyteOfArt() {
-  static const std::string art = generateArt(1 << 20);
+  static const std::string art = vorlan_bench::generatedAvatarArt(1 << 20);
   return art;
 }
 
@@ -121,7 +68,7 @@ BENCHMARK(BM_FeedLinesDelay1)->Unit(benchmark::kMillisecond);
 // The render tool's --out road on 100 KB of art in a window tall enough to
 // hold it all.
 void BM_RenderToolPng100KB(benchmark::State& state) {
-  static const std::string art = generateArt(100 * 1024);
+  static const std::string art = vorlan_bench::generatedAvatarArt(100 * 1024);
   int lines = 0;
   for (char c : art) lines += c == '\n';
   auto path = std::filesystem::temp_directory_path() / "vorlan-interpreter-bench.png";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/disk.h"
 
@@ -29,6 +30,15 @@ class SequentialFile {
     return refill() ? static_cast<unsigned char>(data_[pos_++]) : -1;
   }
   bool atEnd() { return pos_ >= len_ && !refill(); }
+  // The bytes read ahead, to be looked at in place (more are read when none
+  // are left); empty at the end of the file. They stay where they are until
+  // the next read.
+  std::string_view buffered() {
+    if (pos_ >= len_ && !refill()) return {};
+    return {data_ + pos_, len_ - pos_};
+  }
+  // Takes n of the buffered bytes (n <= buffered().size()).
+  void skip(std::size_t n) { pos_ += n; }
 
  private:
   bool refill();

@@ -117,6 +117,10 @@ void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int
   };
   auto blankRow = [&](int r) {
     std::int64_t dst = rowStart(r);
+    if (inside(dst)) {
+      fillCells(cells + dst, static_cast<std::size_t>(width / 2), ' ', attr);
+      return;
+    }
     for (std::int64_t i = 0; i < width; i += 2) {
       if (dst + i >= 0 && dst + i < size) cells[dst + i] = ' ';
       if (dst + i + 1 >= 0 && dst + i + 1 < size) cells[dst + i + 1] = attr;

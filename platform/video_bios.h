@@ -4,7 +4,11 @@
 // registers; the programs' own 1-based coordinates are converted by callers.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -51,6 +55,96 @@ inline std::uint8_t* textMemory(Machine& m, std::uint16_t segment, std::uint32_t
   }
   size = 0;
   return nullptr;
+}
+
+// `count` cells of (ch, attr) from p on, written several at a time.
+inline void fillCells(std::uint8_t* p, std::size_t count, std::uint8_t ch, std::uint8_t attr) {
+  const std::uint8_t four[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(p + 2 * i, four, sizeof four);
+  for (; i < count; ++i) {
+    p[2 * i] = ch;
+    p[2 * i + 1] = attr;
+  }
+}
+
+// The characters of `text` into cells from p on, all in one attribute.
+inline void copyCells(std::uint8_t* p, std::string_view text, std::uint8_t attr) {
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    const std::uint8_t four[8] = {
+        static_cast<std::uint8_t>(text[i]),     attr, static_cast<std::uint8_t>(text[i + 1]), attr,
+        static_cast<std::uint8_t>(text[i + 2]), attr, static_cast<std::uint8_t>(text[i + 3]), attr};
+    std::memcpy(p + 2 * i, four, sizeof four);
+  }
+  for (; i < text.size(); ++i) {
+    p[2 * i] = static_cast<std::uint8_t>(text[i]);
+    p[2 * i + 1] = attr;
+  }
+}
+
+// Up to eight cells from p on (`count`, 1 to 8) := the first `count` of
+// eight characters, all in one attribute, with no branch on the count, which
+// in art is short and different every time: 16 bytes at p are read and
+// written back, all but the count's cells as they were. `chars` holds the
+// characters in its bytes from the lowest.
+inline void blendShortRun(std::uint8_t* p, std::uint64_t chars, std::size_t count,
+                          std::uint8_t attr) {
+  // Bytes below 2 * count of 16, as two words of masks.
+  static constexpr auto kMasks = [] {
+    std::array<std::array<std::uint64_t, 2>, 9> t{};
+    for (int n = 0; n <= 8; ++n)
+      for (int b = 0; b < 2 * n; ++b) t[n][b / 8] |= 0xFFull << (8 * (b % 8));
+    return t;
+  }();
+  // Four characters in the low half to the even bytes of a word.
+  auto spread = [](std::uint64_t x) {
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  };
+  const std::uint64_t attrs = 0x0100010001000100ull * attr;
+  const std::uint64_t low = spread(chars & 0xFFFFFFFFull) | attrs,
+                      high = spread(chars >> 32) | attrs;
+  const auto& mask = kMasks[count];
+  std::uint64_t old[2];
+  std::memcpy(old, p, sizeof old);
+  const std::uint64_t cells[2] = {(low & mask[0]) | (old[0] & ~mask[0]),
+                                  (high & mask[1]) | (old[1] & ~mask[1])};
+  std::memcpy(p, cells, sizeof cells);
+}
+
+// copyCells and fillCells for art's short runs: blendShortRun where the
+// bytes it reads and writes back lie in `text` and before `end`.
+inline void copyRun(std::uint8_t* p, const std::uint8_t* end, std::string_view text,
+                    std::size_t textRoom, std::uint8_t attr) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight at a time up to the last few, which are blended.
+    std::size_t count = text.size();
+    if (count - 1 < 24 && textRoom >= 8 * ((count + 7) / 8) &&
+        end - p >= static_cast<std::ptrdiff_t>(16 * ((count + 7) / 8))) {
+      const char* from = text.data();
+      for (; count > 8; count -= 8, from += 8, p += 16) {
+        std::uint64_t chars;
+        std::memcpy(&chars, from, sizeof chars);
+        blendShortRun(p, chars, 8, attr);
+      }
+      std::uint64_t chars;
+      std::memcpy(&chars, from, sizeof chars);
+      blendShortRun(p, chars, count, attr);
+      return;
+    }
+  }
+  copyCells(p, text, attr);
+}
+inline void fillRun(std::uint8_t* p, const std::uint8_t* end, std::size_t count, std::uint8_t ch,
+                    std::uint8_t attr) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count - 1 < 8 && end - p >= 16) {
+      blendShortRun(p, 0x0101010101010101ull * ch, count, attr);
+      return;
+    }
+  }
+  fillCells(p, count, ch, attr);
 }
 
 // Cursor (AH=01h/02h/03h). Row and column 0-based.

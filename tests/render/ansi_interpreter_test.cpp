@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
+#include "render/art_streams.h"
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -306,11 +307,30 @@ TEST(AnsiFeedText, SameAsFeedingByteByByte) {
       chunked.feed(std::string_view(input).substr(i, n));
       i += n;
     }
-    ASSERT_EQ(chunked.machine->video.colourText, bytewise.machine->video.colourText)
-        << testing::PrintToString(input);
-    ASSERT_EQ(chunked.col(), bytewise.col());
-    ASSERT_EQ(chunked.line(), bytewise.line());
-    ASSERT_EQ(chunked.attribute(), bytewise.attribute());
+    render_test::expectSameEngines(chunked, bytewise, input);
+    if (HasFailure()) return;
+  }
+}
+
+// The same over streams of the codes art is made of, with Avatar codes on
+// and off, cut in two at every place.
+TEST(AnsiFeedText, ArtCutAnywhereDrawsAsByteByByte) {
+  std::mt19937 random(1995);
+  for (int trial = 0; trial < 16; ++trial) {
+    const std::string input = render_test::artStream(random, 24);
+    const bool avatarCodes = trial % 4 != 3;
+    Rig bytewise;
+    bytewise.engine.interpreter.avatarCodes = avatarCodes;
+    for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
+    for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+      Rig split;
+      split.engine.interpreter.avatarCodes = avatarCodes;
+      split.feed(std::string_view(input).substr(0, cut));
+      split.feed(std::string_view(input).substr(cut));
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      render_test::expectSameEngines(split, bytewise, input);
+      if (HasFailure()) return;
+    }
   }
 }
 

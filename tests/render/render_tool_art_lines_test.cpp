@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/sequential_file.h"
+#include "render/art_streams.h"
 #include "support/temp_dir.h"
+#include "viewer/render/art_feed.h"
 #include "viewer/render/art_lines.h"
 
 namespace {
@@ -22,8 +26,8 @@ std::ostream& operator<<(std::ostream& os, const Piece& p) {
 
 std::vector<Piece> readAll(vorlan::ArtLineReader reader) {
   std::vector<Piece> out;
-  std::string line;
-  while (vorlan::readArtLine(reader, line)) out.push_back({line, reader.cut});
+  std::string_view line;
+  while (vorlan::readArtLine(reader, line)) out.push_back({std::string(line), reader.cut});
   return out;
 }
 
@@ -86,7 +90,7 @@ TEST(ArtLines, AvatarCodesAndTheEndOfTheArt) {
   vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(file);
   reader.avatarCodes = true;
   reader.end = file.size() - 5;
-  std::string line;
+  std::string_view line;
   ASSERT_TRUE(vorlan::readArtLine(reader, line));
   EXPECT_EQ(line, "ab\x19");
   EXPECT_TRUE(reader.atLead);
@@ -122,6 +126,56 @@ TEST(ArtLines, FileAndBytesReadAlike) {
   auto fromFile = readAll(vorlan::artLinesFromFile(file));
   EXPECT_EQ(fromFile, readAll(vorlan::artLinesFromBytes(content)));
   EXPECT_GT(fromFile.size(), 5000u);
+}
+
+// Art fed piece by piece, as the viewer reads it (without its keys): every
+// line cut at ^V and ^Y, the codes' bytes as stored.
+void feedPieceByPiece(vorlan::Engine& e, vorlan::ArtLineReader& reader) {
+  std::string_view line;
+  for (;;) {
+    vorlan::feedStoredBytes(e, reader);
+    if (!vorlan::readArtLine(reader, line)) break;
+    vorlan::feedText(e, line);
+    if (!reader.cut && !reader.atLead) vorlan::feedText(e, "\r\n");
+  }
+}
+
+// feedArt hands whole lines over where it can; it must draw what the pieces
+// draw, whatever the line rule meets (zeros, LF CR, a Ctrl-Z, line ends in
+// Avatar arguments, the end of the art, the end of the read-ahead).
+TEST(ArtFeed, WholeLinesDrawAsThePiecesDo) {
+  std::mt19937 random(77);
+  std::string big;
+  for (int trial = 0; trial < 120; ++trial) {
+    const std::string art = render_test::artStream(random, 30, true);
+    big += art;
+    const bool avatarCodes = trial % 3 != 2;
+    render_test::Rig pieces, whole;
+    vorlan::ArtLineReader a = vorlan::artLinesFromBytes(art), b = a;
+    a.avatarCodes = b.avatarCodes = pieces.engine.interpreter.avatarCodes =
+        whole.engine.interpreter.avatarCodes = avatarCodes;
+    if (trial % 5 == 0) a.end = b.end = random() % (art.size() + 1);
+    feedPieceByPiece(pieces.engine, a);
+    vorlan::feedArt(whole.engine, b);
+    render_test::expectSameEngines(whole, pieces, art);
+    if (HasFailure()) return;
+  }
+
+  // Through a file, whose lines run across the ends of its read-ahead.
+  while (big.size() < 40000) big += render_test::artStream(random, 30, true);
+  big.erase(std::remove(big.begin(), big.end(), '\x1a'), big.end());
+  vorlan_test::TempDir dir("art-feed");
+  const auto path = dir.write("ART.AVT", big);
+  platform::DiskState disk;
+  platform::SequentialFile fileA, fileB;
+  std::string error;
+  ASSERT_TRUE(fileA.open(disk, path.string(), error) && fileB.open(disk, path.string(), error));
+  render_test::Rig pieces, whole;
+  vorlan::ArtLineReader a = vorlan::artLinesFromFile(fileA), b = vorlan::artLinesFromFile(fileB);
+  a.avatarCodes = b.avatarCodes = true;
+  feedPieceByPiece(pieces.engine, a);
+  vorlan::feedArt(whole.engine, b);
+  render_test::expectSameEngines(whole, pieces, "(the file)");
 }
 
 }  // namespace

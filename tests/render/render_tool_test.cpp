@@ -74,12 +74,12 @@ TEST(RenderTool, TerminalTextAndPicture) {
   std::string picture = readFile(png.string());
   ASSERT_GT(picture.size(), 24u);
   EXPECT_EQ(picture.substr(1, 3), "PNG");
-  // 720 x (4 x 16) in the IHDR chunk: the three rows drawn and the cursor's
-  // row below them, not the 30 of the window.
+  // 720 x (3 x 16) in the IHDR chunk: the three rows drawn, not the 30 of the
+  // window.
   EXPECT_EQ(static_cast<unsigned char>(picture[18]) * 256 + static_cast<unsigned char>(picture[19]),
             720);
   EXPECT_EQ(static_cast<unsigned char>(picture[22]) * 256 + static_cast<unsigned char>(picture[23]),
-            64);
+            48);
 }
 
 // The picture is the window's rows the art reached, pixel for pixel as the
@@ -96,8 +96,8 @@ TEST(RenderTool, PictureIsTheRowsTheArtReached) {
     std::string art;
     int rows;  // of the picture
   } cases[] = {
-      // Blinking red, a line and blocks, a bright colour; the cursor ends on row 3.
-      {"\x1b[5;41mBLINK\x1b[0m \xc4\xc4\xdb\xb2 \x1b[1;33;44mX\r\n\xc4\xc4\xc4", 3},
+      // Blinking red, a line and blocks, a bright colour, on two rows.
+      {"\x1b[5;41mBLINK\x1b[0m \xc4\xc4\xdb\xb2 \x1b[1;33;44mX\r\n\xc4\xc4\xc4", 2},
       // Drawn on row 7, then the cursor goes back up to row 4.
       {"\x1b[6Bx\x1b[4A", 7},
       {"", 1},
@@ -145,7 +145,7 @@ TEST(RenderTool, OutDirDrawsEveryFileAndReportsTheFailures) {
   for (const std::string& name : {missing, clash.string(), (out / "C.ANS.png").string()})
     EXPECT_NE(said.find("vorlan-render: " + name), std::string::npos) << name << " in\n" << said;
   vorlan_test::PngPixels first = vorlan_test::readPng((out / "A.ANS.png").string());
-  EXPECT_EQ(first.height, 3 * 16);  // two lines and the cursor's row: not the clashing one
+  EXPECT_EQ(first.height, 2 * 16);  // its two lines: not the clashing one's single line
   vorlan_test::PngPixels avatar = vorlan_test::readPng((out / "B.AVT.png").string());
   ASSERT_EQ(avatar.height, 16);
   EXPECT_NE(avatar.at(4 * 9 + 3, 8), avatar.at(6 * 9 + 3, 8));  // five x's, then blank
@@ -238,6 +238,34 @@ TEST(RenderTool, TallWindowHoldsTheWholePieceWithoutScrolling) {
   vorlan::RenderedArt short_ = vorlan::renderArt(reader, 300, "");
   EXPECT_EQ(std::string(short_.cells.begin() + 8, short_.cells.begin() + 10),
             std::string("2\x03", 2));
+}
+
+// How far down the art reached: the rows below it are blank, whatever the
+// window's height.
+TEST(RenderTool, DrawnRowsReachTheLowestRowWritten) {
+  const struct {
+    std::string art;
+    int rows;
+  } cases[] = {
+      {"", 1},
+      {"one line\r\n", 1},
+      {"a\r\nb\r\n\r\nc", 4},
+      {"\x1b[40;1Hlow\x1b[1;1Hhigh", 40},
+      {"\x1b[40;1Hlow\f", 1},  // cleared: the rows count as blank again
+      {"\x1b[40;1Hlow\x1b[2Jtop", 1},
+      {"\x1b[99;1H", 1},                  // the cursor alone reaches nothing
+      {std::string(80 * 7 + 1, 'w'), 8},  // wrapped at the right edge
+  };
+  for (const auto& c : cases) {
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+    vorlan::RenderedArt art = vorlan::renderArt(reader, 400, "");
+    EXPECT_EQ(art.drawnRows, c.rows) << testing::PrintToString(c.art);
+    // Below it, blank cells as after power on.
+    const std::size_t below = static_cast<std::size_t>(art.drawnRows) * 160;
+    EXPECT_EQ(
+        std::count(art.cells.begin() + static_cast<std::ptrdiff_t>(below), art.cells.end(), ' '),
+        static_cast<std::ptrdiff_t>((art.cells.size() - below) / 2));
+  }
 }
 
 }  // namespace

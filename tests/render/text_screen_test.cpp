@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "platform/clock.h"
 #include "platform/video_bios.h"
+#include "render/art_streams.h"
 #include "render/text_screen_rig.h"
 #include "support/temp_dir.h"
 
@@ -136,15 +138,46 @@ TEST(TextScreen, ClearWindowOnAnotherPageUsesAttribute3) {
 
 TEST(TextScreen, OffscreenSurfaceTakesCellsScrollsAndClears) {
   Rig rig;
-  std::vector<std::uint8_t> tall(160 * 300, 0);
+  vorlan::OffscreenCells surface;
+  surface.cells.resize(160 * 300);
+  auto& tall = surface.cells;
   auto& s = rig.engine.screen;
-  s.offscreen = &tall;
+  s.offscreen = &surface;
   vorlan::setWindow(*rig.machine, s, -1, 1, 1, 80, 300);
   rig.feed("\f\x1b[299;1Hlow\r\n\r\nX");
   EXPECT_EQ(tall[298 * 160 - 160], 'l');  // scrolled up one line from row 299
   EXPECT_EQ(tall[299 * 160], 'X');
   EXPECT_EQ(tall[299 * 160 + 1], 3);
   EXPECT_EQ(rig.text(1), "");  // the machine's screen was never touched
+}
+
+// The surface fills its rows in only when something reaches them; once all
+// are filled in it holds what the machine's own screen holds after the same
+// art, clears, scrolls and Avatar areas included. So does a surface with
+// room below it to scroll into (a little, so that it runs out often).
+TEST(TextScreen, OffscreenSurfaceEndsAsTheScreenDoes) {
+  std::mt19937 random(25);
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::string art = render_test::artStream(random, 60);
+    for (int roomRows : {0, 7}) {
+      Rig onScreen, offscreen;
+      vorlan::OffscreenCells surface;
+      // Whatever lies there is never seen.
+      surface.cells.assign(160 * static_cast<std::size_t>(25 + roomRows), 0xEE);
+      if (roomRows > 0) surface.rows = 25;
+      offscreen.engine.screen.offscreen = &surface;
+      for (Rig* rig : {&onScreen, &offscreen}) {
+        vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 1, 1, 80, 25);
+        rig->feed(art);
+      }
+      ASSERT_LE(surface.rowsInUse, 25);
+      vorlan::settleOffscreenCells(surface);
+      ASSERT_EQ(surface.cells.size(), 160u * 25);
+      const auto& memory = onScreen.machine->video.colourText;
+      ASSERT_TRUE(std::equal(surface.cells.begin(), surface.cells.end(), memory.begin()))
+          << roomRows << " rows of room: " << testing::PrintToString(art);
+    }
+  }
 }
 
 class FontFiles : public testing::Test {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 struct Machine;
@@ -63,7 +65,7 @@ struct SequenceParams {
 
   // ESC [: every slot back to 1, nothing read yet.
   void reset() {
-    params.fill(1);
+    params = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     paramCount = 0;
     paramValue = 0;
     paramPresent = false;
@@ -105,6 +107,24 @@ inline ParamByte parameterByte(SequenceParams& p, std::uint8_t b) {
     return ParamByte::Taken;
   }
   return ParamByte::NotParam;
+}
+
+// The parameter bytes at the start of `bytes`, taken as parameterByte takes
+// them one by one; returns how many. Stops before any other byte, and
+// before a digit too many.
+inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i < bytes.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b >= '0' && b <= '9') {
+      if (!p.addDigit(b - '0')) break;
+    } else if (b == ';') {
+      p.store();
+    } else {
+      break;
+    }
+  }
+  return i;
 }
 
 // The byte after ESC: "[" starts a sequence with fresh parameters; any other

@@ -15,6 +15,11 @@
 // each ^V and ^Y (with `atLead` set): the command's bytes are binary, so the
 // caller takes them as stored with readStoredByte for as long as the
 // interpreter collects them, and the line goes on after them.
+//
+// A line is handed out where its bytes lie (the file's read-ahead buffer,
+// or the bytes given) whenever it can be; only a line with dropped zero
+// bytes, or one that runs across the end of the buffer, is gathered in the
+// reader's own buffer.
 #pragma once
 
 #include <cstddef>
@@ -38,18 +43,32 @@ struct ArtLineReader {
   bool afterLf = false;                      // the last byte kept in the line was a stray LF
   bool cut = false;                          // the line just read was cut at kMaxArtLine
   bool atLead = false;                       // the piece just read ends with a ^V or ^Y
-  int pushedBack = -1;                       // a byte looked at but not yet taken
+  std::string held;                          // a line that could not be handed out in place
 };
 
 ArtLineReader artLinesFromFile(platform::SequentialFile& file);
 ArtLineReader artLinesFromBytes(std::string_view bytes);
 
-// The next line (without its CR / CR LF) into `line`; false when there are
-// no more lines. Sets reader.cut or reader.atLead when the line continues in
-// the next piece.
-bool readArtLine(ArtLineReader& reader, std::string& line);
+// The next line (without its CR / CR LF) in `line`, valid until the reader
+// is used again; false when there are no more lines. Sets reader.cut or
+// reader.atLead when the line continues in the next piece.
+bool readArtLine(ArtLineReader& reader, std::string_view& line);
 // The next byte exactly as stored (CR, LF, zero and Ctrl-Z included), or -1
 // at the end of the art.
 int readStoredByte(ArtLineReader& reader);
+// The next bytes exactly as stored, as many as lie ready (valid until the
+// reader is used again); empty at the end of the art. takeStoredBytes(n)
+// then takes the first n of them.
+std::string_view storedBytesAhead(ArtLineReader& reader);
+void takeStoredBytes(ArtLineReader& reader, std::size_t n);
+
+// For a reader whose interpreter takes Avatar codes in the middle of a text:
+// the bytes up to the next CR when they all lie ready and hold nothing the
+// line rule changes (no zero, no Ctrl-Z, and the CR not after a stray LF).
+// Such bytes are fed as they are, Avatar codes and all; when no code then
+// collects the CR, it ends the line: takeLineEnd takes it (and a directly
+// following LF). False, with nothing changed, for any other line.
+bool plainLineAhead(ArtLineReader& reader, std::string_view& bytes);
+void takeLineEnd(ArtLineReader& reader);
 
 }  // namespace vorlan

@@ -1,7 +1,6 @@
 #include "viewer/render/art_render.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
@@ -15,9 +14,15 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.ice = ice;
-  // Blank cells as the machine holds them after power on.
-  art.cells.assign(static_cast<std::size_t>(art.rows) * 160, ' ');
-  for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] = kResetAttribute;
+  // Blank cells as the machine holds them after power on, filled in as the
+  // art reaches them, with room below the window for a few hundred lines so
+  // that it scrolls without moving its rows on every line.
+  constexpr int kScrollRoomRows = 256;
+  OffscreenCells surface;
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * 160);
+  surface.rowBytes = 160;
+  surface.rows = art.rows;
+  surface.blankAttribute = kResetAttribute;
 
   platform::Machine machine;
   platform::powerOn(machine, platform::MachineConfig{});
@@ -27,7 +32,7 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   loadScreenFont(machine, engine.settings, 2);
   // Video memory holds no more than a few pages, so the window lies on a
   // surface of its own with the same layout: 160 bytes a row.
-  engine.screen.offscreen = &art.cells;
+  engine.screen.offscreen = &surface;
   setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
@@ -36,20 +41,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
-  // STAND-IN until the engine counts the rows it reached: the cursor's row,
-  // or the last row holding anything but a blank as the form feed left it.
-  art.drawnRows = std::max(art.cursorRow, [&art] {
-    std::array<std::uint8_t, 160> blank;
-    for (std::size_t i = 0; i < blank.size(); i += 2) {
-      blank[i] = ' ';
-      blank[i + 1] = kBlankAttribute;
-    }
-    int last = art.rows;
-    while (last > 1 && std::memcmp(&art.cells[static_cast<std::size_t>(last - 1) * 160],
-                                   blank.data(), blank.size()) == 0)
-      --last;
-    return last;
-  }());
+  art.drawnRows = std::max(surface.rowsInUse, 1);
+  settleOffscreenCells(surface);
+  art.cells = std::move(surface.cells);
   return art;
 }
 

@@ -53,8 +53,8 @@ bool repeatPattern(Engine& e, std::string_view pattern, int count) {
     return drainPagePending(e);
   } else {
     RepeatDepth depth(st);
-    for (int k = 0; k < count; ++k)
-      for (char c : st.windowExpansion) step<Form::Window>(e, static_cast<std::uint8_t>(c));
+    // A repeat inside draws as it stands and leaves the expansion alone.
+    for (int k = 0; k < count; ++k) feedText(e, st.windowExpansion);
     return false;
   }
 }
@@ -63,17 +63,17 @@ bool repeatPattern(Engine& e, std::string_view pattern, int count) {
 // insert mode.
 template <Form F>
 bool repeatChar(Engine& e, std::uint8_t ch, int count) {
-  for (int i = 0; i < count; ++i) {
-    if constexpr (F == Form::Page) {
+  if constexpr (F == Form::Page) {
+    for (int i = 0; i < count; ++i) {
       if (drawPageCell(e, ch)) {
         InterpreterState& st = e.interpreter;
         st.pendingDraw.insert(st.pendingDrawPos, static_cast<std::size_t>(count - i - 1),
                               static_cast<char>(ch));
         return true;
       }
-    } else {
-      drawWindowCell(e, ch);
     }
+  } else {
+    drawWindowCells(e, ch, count);
   }
   settleCursor<F>(e);
   return false;
@@ -192,6 +192,7 @@ void scrollAreaCommand(Engine& e, const std::array<std::uint8_t, 256>& arg, bool
   if constexpr (F == Form::Page) {
     std::uint32_t size = 0;
     std::uint8_t* mem = screenCells(e.machine, e.screen, size);
+    reachCells(e.screen, kPageRows * kPageStride);
     platform::scrollCells(mem, size, 0, kPageStride, up, arg[0], attributeByte(e), r1 - 1, c1 - 1,
                           r2 - 1, c2 - 1);
     platform::touchVideo(e.machine);
@@ -239,14 +240,21 @@ bool patternStage(Engine& e) {
       std::string pattern(reinterpret_cast<const char*>(st.avatarPattern.data()),
                           static_cast<std::size_t>(st.avatarPatternLength));
       st.avatarPatternLength = 0;
-      bool full = repeatPattern<F>(e, pattern, arg[0]);
-      settleCursor<F>(e);
-      return full;
+      return runPatternRepeat<F>(e, pattern, arg[0]);
     }
   }
 }
 
 }  // namespace
+
+template <Form F>
+bool runPatternRepeat(Engine& e, std::string_view pattern, int count) {
+  bool full = repeatPattern<F>(e, pattern, count);
+  settleCursor<F>(e);
+  return full;
+}
+
+template bool runPatternRepeat<Form::Window>(Engine& e, std::string_view pattern, int count);
 
 template <Form F>
 bool runAvatar(Engine& e) {

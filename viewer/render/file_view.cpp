@@ -134,7 +134,7 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
 
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
   Machine& m = e.machine;
-  std::string line;
+  std::string_view line;
   // A line may come in pieces: cut when it is longer than the reader hands
   // out at once, or around an Avatar code, whose bytes go to the
   // interpreter as stored. Only the last piece ends the line, and keys are
@@ -148,8 +148,8 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
     if (line.size() == 1 && !continuing && lineEnds) {
       // A line of one character goes out with its line end at once, and
       // only pause and stop are looked for.
-      line += "\r\n";
-      feedText(e, line);
+      const char withEnd[] = {line[0], '\r', '\n'};
+      feedText(e, std::string_view(withEnd, 3));
       sincePoll = 0;
       const KeyCode k = polledKey(m);
       if (k == platform::key::Space)

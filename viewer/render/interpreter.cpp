@@ -2,6 +2,7 @@
 // and the interpreter's return to idle.
 #include "viewer/render/interpreter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "viewer/render/interpreter_forms.h"
@@ -20,6 +21,7 @@ void moveCells(Engine& e, std::int64_t from, std::int64_t to, int cells) {
   std::uint8_t* mem = screenCells(e.machine, e.screen, size);
   std::int64_t bytes = static_cast<std::int64_t>(cells) * 2;
   if (!mem || from < 0 || to < 0 || from + bytes > size || to + bytes > size) return;
+  reachCells(e.screen, std::max(from, to) + bytes);
   std::memmove(mem + to, mem + from, static_cast<std::size_t>(bytes));
   platform::touchVideo(e.machine);
 }

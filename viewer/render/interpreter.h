@@ -132,6 +132,9 @@ inline bool collectingAvatarBytes(const InterpreterState& st) {
 // Window form.
 void feedByte(Engine& e, std::uint8_t b);
 void feedText(Engine& e, std::string_view text);
+// An Avatar code's bytes as stored, fed for as long as the interpreter
+// collects them (as feedByte would feed them); returns how many it took.
+std::size_t feedAvatarBytes(Engine& e, std::string_view bytes);
 // Page form. Returns true when output passed below row 24 (the cursor is
 // then left on row 24): the page is full.
 bool feedPageByte(Engine& e, std::uint8_t b);

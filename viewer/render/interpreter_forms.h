@@ -67,6 +67,8 @@ inline void drawWindowCell(Engine& e, std::uint8_t b) {
   s.cellOffset += 2;
   if (++s.cursorCol > s.winRight) wrapPastRightEdge(e);
 }
+// `count` cells of one character, as drawWindowCell draws them one by one.
+void drawWindowCells(Engine& e, std::uint8_t b, int count);
 // A byte outside any sequence.
 void putWindowChar(Engine& e, std::uint8_t b);
 
@@ -155,6 +157,9 @@ bool avatarCommandByte(Engine& e, std::uint8_t c);
 // An Avatar command whose arguments are all in.
 template <Form F>
 bool runAvatar(Engine& e);
+// The ^V ^Y pattern repeat once its count is in (escState already idle).
+template <Form F>
+bool runPatternRepeat(Engine& e, std::string_view pattern, int count);
 
 // A byte of an Avatar code being collected (avatarCount not 0).
 template <Form F>

@@ -34,7 +34,7 @@ constexpr int kRowBytes = 160;
 // Avatar code's bytes, the bytes as stored.
 struct PageFeed {
   ArtLineReader reader;
-  std::string line;
+  std::string_view line;  // until the reader is used again
   std::size_t pos = 0;
   int lineEnd = 0;  // bytes of CR LF still to give
   bool haveLine = false;

@@ -1,6 +1,7 @@
 #include "viewer/render/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/font_files.h"
@@ -10,6 +11,45 @@
 namespace vorlan {
 
 using platform::Machine;
+
+void reachOffscreenRows(OffscreenCells& o, std::int64_t end) {
+  const auto rowBytes = static_cast<std::int64_t>(std::max(o.rowBytes, 2));
+  const auto size = static_cast<std::int64_t>(offscreenBytes(o));
+  const int rows = static_cast<int>(std::min((end + rowBytes - 1) / rowBytes, size / rowBytes));
+  if (rows <= o.rowsInUse) return;
+  platform::fillCells(o.cells.data() + o.origin + o.rowsInUse * rowBytes,
+                      static_cast<std::size_t>((rows - o.rowsInUse) * rowBytes / 2), ' ',
+                      o.blankAttribute);
+  o.rowsInUse = rows;
+}
+
+void settleOffscreenCells(OffscreenCells& o) {
+  const std::size_t bytes = offscreenBytes(o);
+  reachOffscreenRows(o, static_cast<std::int64_t>(bytes));
+  if (o.origin > 0) std::memmove(o.cells.data(), o.cells.data() + o.origin, bytes);
+  o.origin = 0;
+  o.cells.resize(bytes);
+}
+
+namespace {
+
+// The whole surface `lines` rows up by moving its origin into the room
+// below it (the rows all filled in); false when there is no room for it.
+bool scrollIntoRoom(OffscreenCells& o, int lines, std::uint8_t attr) {
+  if (o.rows <= 0 || lines <= 0 || lines >= o.rows) return false;
+  const std::size_t bytes = offscreenBytes(o);
+  const std::size_t shift = static_cast<std::size_t>(lines) * static_cast<std::size_t>(o.rowBytes);
+  if (o.origin + bytes + shift > o.cells.size()) {
+    if (bytes + shift > o.cells.size()) return false;
+    std::memmove(o.cells.data(), o.cells.data() + o.origin, bytes);
+    o.origin = 0;
+  }
+  o.origin += shift;
+  platform::fillCells(o.cells.data() + o.origin + bytes - shift, shift / 2, ' ', attr);
+  return true;
+}
+
+}  // namespace
 
 void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1, int col1,
                 int row2, int col2) {
@@ -33,6 +73,25 @@ void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, i
   row2 = std::clamp(row2, 0, rows - 1);
   col1 = std::clamp(col1, 0, cols - 1);
   col2 = std::clamp(col2, 0, cols - 1);
+  if (s.offscreen) {
+    OffscreenCells& o = *s.offscreen;
+    const bool blanks = (lines & 0xFF) == 0 || (lines & 0xFF) > row2 - row1;
+    if (blanks && col1 == 0 && col2 == cols - 1 && row2 == rows - 1 && row1 <= row2) {
+      // Everything from row1 down blank: nothing to write now.
+      reachCells(s, static_cast<std::int64_t>(row1) * o.rowBytes);
+      o.rowsInUse = row1;
+      o.blankAttribute = static_cast<std::uint8_t>(attr);
+      platform::touchVideo(m);
+      return;
+    }
+    reachCells(s, static_cast<std::int64_t>(row2 + 1) * o.rowBytes);
+    if (up && row1 == 0 && row2 == rows - 1 && col1 == 0 && col2 == cols - 1 &&
+        o.rowBytes == cols * 2 &&
+        scrollIntoRoom(o, lines & 0xFF, static_cast<std::uint8_t>(attr))) {
+      platform::touchVideo(m);
+      return;
+    }
+  }
   platform::scrollCells(cells, size, base, cols * 2, up, lines & 0xFF,
                         static_cast<std::uint8_t>(attr), row1, col1, row2, col2);
   platform::touchVideo(m);
@@ -77,10 +136,7 @@ void setWindow(Machine& m, TextScreen& s, int page, int left, int top, int right
   placeCursor(m, s);
 }
 
-void placeCursor(Machine& m, TextScreen& s) {
-  setCursor(m, true, 12, 13);
-  s.cellOffset = (s.cursorCol - 1) * 2 + (s.cursorRow - 1) * s.rowStride + s.pageOffset;
-}
+void showArtCursor(Machine& m) { setCursor(m, true, 12, 13); }
 
 void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row) {
   if (col > s.winRight) col = s.winRight;

@@ -41,11 +41,48 @@ struct TextScreen {
   AnsiColourMap colourMap = kAnsiColours;
 
   // Where cells go. Null: the machine's text memory at videoSegment. A tool
-  // that renders art taller than video memory holds points this at a buffer
-  // of its own (rowStride bytes a row, page offset 0); clears and scrolls
-  // then act on that buffer instead of the displayed page.
-  std::vector<std::uint8_t>* offscreen = nullptr;
+  // that renders art taller than video memory holds points this at a
+  // surface of its own; clears and scrolls then act on it instead of the
+  // displayed page.
+  struct OffscreenCells* offscreen = nullptr;
 };
+
+// A surface for art taller than video memory holds: rowBytes a row (the
+// window's rowStride). Clearing it costs nothing however tall it is: the
+// rows from rowsInUse down count as blanks in blankAttribute, whatever
+// `cells` holds there, and are filled in when something first reaches
+// them. rowsInUse is then also how far down the art has reached.
+//
+// With `rows` set, the surface is that many rows from byte `origin` of
+// `cells`, and the rows of `cells` past them are room to scroll into: the
+// whole surface scrolled up moves its origin down instead of moving every
+// row, and goes back to the start of `cells` only when the room runs out.
+// With `rows` 0 the surface is all of `cells`.
+struct OffscreenCells {
+  std::vector<std::uint8_t> cells;
+  int rowBytes = 160;
+  int rowsInUse = 0;
+  std::uint8_t blankAttribute = kResetAttribute;
+  int rows = 0;
+  std::size_t origin = 0;
+};
+
+// The bytes of the surface, from cells.data() + origin.
+inline std::size_t offscreenBytes(const OffscreenCells& o) {
+  return o.rows > 0 ? static_cast<std::size_t>(o.rows) * static_cast<std::size_t>(o.rowBytes)
+                    : o.cells.size();
+}
+// Fills in the rows of the surface before byte offset `end`.
+void reachOffscreenRows(OffscreenCells& o, std::int64_t end);
+// Every row filled in and the surface moved to the start of `cells`, which
+// then holds the surface and nothing more.
+void settleOffscreenCells(OffscreenCells& o);
+// Before cells below byte offset `end` are written or read.
+inline void reachCells(const TextScreen& s, std::int64_t end) {
+  if (s.offscreen &&
+      end > static_cast<std::int64_t>(s.offscreen->rowsInUse) * s.offscreen->rowBytes)
+    reachOffscreenRows(*s.offscreen, end);
+}
 
 // One scroll-back line: 80 (character, attribute) cells, then 96 filler blanks.
 using ScrollbackLine = std::array<std::uint8_t, 256>;
@@ -75,8 +112,22 @@ void initScreen(platform::Machine& m, TextScreen& s, InterpreterState& interpret
 // Cursor and saved position go to the window's top left.
 void setWindow(platform::Machine& m, TextScreen& s, int page, int left, int top, int right,
                int bottom);
+// The cursor shape art is drawn with: visible, scan lines 12-13.
+void showArtCursor(platform::Machine& m);
 // Cursor visible with scan lines 12-13; cellOffset from the cursor.
-void placeCursor(platform::Machine& m, TextScreen& s);
+inline void placeCursor(platform::Machine& m, TextScreen& s) {
+  // Art places the cursor at every line end and cursor code: the shape is
+  // set only when something else has changed it, and the picture counts as
+  // touched either way, as it did when the shape was set every time.
+  const platform::VideoState& v = m.video;
+  if (v.cursorHidden || v.cursorStart != 12 || v.cursorEnd != 13 ||
+      v.biosData[platform::kBdaCursorShape] != 13 ||
+      v.biosData[platform::kBdaCursorShape + 1] != 12)
+    showArtCursor(m);
+  else
+    platform::touchVideo(m);
+  s.cellOffset = (s.cursorCol - 1) * 2 + (s.cursorRow - 1) * s.rowStride + s.pageOffset;
+}
 void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row);
 // Against the fixed 80x24 page of the page form.
 void clampCursor(std::int16_t& col, std::int16_t& row);
@@ -104,8 +155,8 @@ void unsplitReveal(platform::Machine& m, const ScreenImage& image);
 // The text memory cells go to (the offscreen buffer when set) and its size.
 inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std::uint32_t& size) {
   if (s.offscreen) {
-    size = static_cast<std::uint32_t>(s.offscreen->size());
-    return s.offscreen->data();
+    size = static_cast<std::uint32_t>(offscreenBytes(*s.offscreen));
+    return s.offscreen->cells.data() + s.offscreen->origin;
   }
   return platform::textMemory(m, s.videoSegment, size);
 }
@@ -116,6 +167,7 @@ inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offs
   std::uint32_t size = 0;
   std::uint8_t* cells = screenCells(m, s, size);
   if (offset < 0 || offset + 1 >= static_cast<std::int64_t>(size)) return;
+  reachCells(s, offset + 2);
   cells[offset] = ch;
   cells[offset + 1] = attr;
   platform::touchVideo(m);

@@ -1,0 +1,251 @@
+// The render tool as a person runs it, process by process, with the
+// processor time (user + system) each run costs and its peak memory:
+//
+//  - pictures of ANSI pieces of about 150, 45 and 20 KB (`--rows 4000
+//    --out`), next to ansilove drawing the same pieces when it is installed:
+//    in 9-dot cells (`ansilove -b 9`), the same picture as ours (goal: a
+//    quarter of its time or less, and under 16 MB), and in its default 8-dot
+//    cells, a picture a ninth narrower;
+//  - the engine alone over 20 MB of mixed Avatar art (`--rows 25 --cells`;
+//    goal: 200 MB/s or more);
+//  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece.
+//
+// Runs of ours and of the peer alternate and medians are printed, as other
+// work on the machine slows both alike. Figures only; nothing here passes
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [pictures | engine | many]...
+// (all three parts when none is named).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "generated_art.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunCost {
+  double cpuMs = 0;   // user + system
+  double wallMs = 0;  // as the clock on the wall saw it
+  long peakKb = 0;    // ru_maxrss of the child
+  bool ok = false;    // exit status 0
+};
+
+// Runs a program with its standard output thrown away (or kept in `out`).
+RunCost run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  RunCost cost;
+  pid_t pid = 0;
+  auto start = std::chrono::steady_clock::now();
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return cost;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0) return cost;
+  cost.wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+  cost.peakKb = usage.ru_maxrss;
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return cost;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// ansilove where the PATH finds it; empty without it.
+std::string findAnsilove() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / "ansilove";
+    if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
+      return candidate.string();
+    start = end + 1;
+  }
+  return "";
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Piece {
+  const char* name;
+  std::size_t bytes;
+  unsigned seed;
+};
+
+void pictures(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
+  const Piece pieces[] = {
+      {"BIG.ANS", 150 * 1024, 1}, {"MID.ANS", 45 * 1024, 2}, {"SMALL.ANS", 20 * 1024, 3}};
+  std::printf("Pictures: `vorlan-render --rows 4000 --out`, median CPU time of %d runs\n", runs);
+  if (ansilove.empty())
+    std::printf("  (ansilove is not installed: our times alone)\n");
+  else
+    std::printf("  against `%s -b 9` (9-dot cells), runs alternating\n", ansilove.c_str());
+  for (const Piece& p : pieces) {
+    const fs::path art = dir / p.name;
+    const std::string bytes = vorlan_bench::generatedAnsiPiece(p.bytes, p.seed);
+    writeFile(art, bytes);
+    std::vector<double> ours, peer, peer8;
+    long peak = 0;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+      RunCost c = run({tool, "--rows", "4000", "--out", (dir / "ours.png").string(), art.string()});
+      ok = ok && c.ok;
+      ours.push_back(c.cpuMs);
+      peak = std::max(peak, c.peakKb);
+      if (!ansilove.empty()) {
+        peer.push_back(
+            run({ansilove, "-q", "-b", "9", "-o", (dir / "peer.png").string(), art.string()})
+                .cpuMs);
+        peer8.push_back(
+            run({ansilove, "-q", "-o", (dir / "peer.png").string(), art.string()}).cpuMs);
+      }
+    }
+    std::printf("  %-9s %6zu bytes: ours %7.2f ms, peak %5.1f MB (goal < 16 MB)%s\n", p.name,
+                bytes.size(), median(ours), peak / 1024.0, ok ? "" : "  [FAILED RUNS]");
+    if (!ansilove.empty()) {
+      std::printf("  %-22s ansilove %7.2f ms: ours at %.2fx its time (goal <= 0.25x)\n", "",
+                  median(peer), median(ours) / median(peer));
+      std::printf("  %-22s ansilove in 8-dot cells %7.2f ms: ours at %.2fx\n", "", median(peer8),
+                  median(ours) / median(peer8));
+    }
+  }
+}
+
+void engine(const std::string& tool, const fs::path& dir, int runs) {
+  const fs::path art = dir / "MIXED.AVT";
+  const std::string bytes = vorlan_bench::generatedAvatarArt(20u << 20);
+  writeFile(art, bytes);
+  std::vector<double> cpu;
+  bool ok = true;
+  for (int i = 0; i < runs; ++i) {
+    RunCost c = run({tool, "--rows", "25", "--cells", art.string()});
+    ok = ok && c.ok;
+    cpu.push_back(c.cpuMs);
+  }
+  double ms = median(cpu);
+  std::printf("Engine: `vorlan-render --rows 25 --cells` over %.1f MB of mixed Avatar art\n",
+              bytes.size() / 1e6);
+  std::printf("  median CPU time of %d runs %.1f ms: %.0f MB/s (goal >= 200 MB/s)%s\n", runs, ms,
+              bytes.size() / 1e3 / ms, ok ? "" : "  [FAILED RUNS]");
+}
+
+void manyFiles(const std::string& tool, const fs::path& dir, int runs) {
+  constexpr int kFiles = 200;
+  const fs::path in = dir / "many", out = dir / "many-out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  std::vector<std::string> oneRun = {tool, "--out-dir", out.string()};
+  std::vector<fs::path> files;
+  std::size_t total = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    // Pieces of 5 to 45 KB, each of its own.
+    std::string bytes = vorlan_bench::generatedAnsiPiece(5 * 1024 + (i * 7919) % (40 * 1024),
+                                                         100 + static_cast<unsigned>(i));
+    total += bytes.size();
+    files.push_back(in / ("P" + std::to_string(i) + ".ANS"));
+    writeFile(files.back(), bytes);
+    oneRun.push_back(files.back().string());
+  }
+  std::vector<double> batchCpu, batchWall, singleCpu, singleWall;
+  bool batchOk = true;
+  for (int r = 0; r < runs; ++r) {
+    RunCost batch = run(oneRun);
+    batchOk = batchOk && batch.ok;
+    batchCpu.push_back(batch.cpuMs);
+    batchWall.push_back(batch.wallMs);
+    double cpu = 0, wall = 0;
+    for (const fs::path& f : files) {
+      RunCost c = run({tool, "--rows", "4000", "--out", (out / "single.png").string(), f.string()});
+      cpu += c.cpuMs;
+      wall += c.wallMs;
+    }
+    singleCpu.push_back(cpu);
+    singleWall.push_back(wall);
+  }
+  std::printf("Many files: %d pieces (%.1f MB in all), median of %d runs\n", kFiles, total / 1e6,
+              runs);
+  if (batchOk)
+    std::printf("  one `--out-dir` run    CPU %8.1f ms, wall %8.1f ms\n", median(batchCpu),
+                median(batchWall));
+  else
+    std::printf("  one `--out-dir` run    failed (a tool without --out-dir?)\n");
+  std::printf("  %d separate runs      CPU %8.1f ms, wall %8.1f ms\n", kFiles, median(singleCpu),
+              median(singleWall));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string tool = VORLAN_RENDER_TOOL;
+  int runs = 21;
+  std::vector<std::string> parts;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--tool" && i + 1 < argc) {
+      tool = argv[++i];
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "pictures" || arg == "engine" || arg == "many") {
+      parts.push_back(arg);
+    } else {
+      std::fprintf(
+          stderr,
+          "usage: render_tool_bench [--tool PATH] [--runs N] [pictures | engine | many]...\n");
+      return 2;
+    }
+  }
+  auto wanted = [&](const char* part) {
+    return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
+  tool = fs::absolute(tool).string();
+  const fs::path dir =
+      fs::temp_directory_path() / ("render-tool-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::printf("%s (built %s), load average %s, %ld processors\n", tool.c_str(), VORLAN_BUILD_TYPE,
+              loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+  if (wanted("pictures")) pictures(tool, findAnsilove(), dir, runs);
+  if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
+  if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));
+  std::printf("load average afterwards %s\n", loadAverage().c_str());
+  fs::remove_all(dir);
+  return 0;
+}
