@@ -3,8 +3,9 @@
 peak memory (max RSS) of `vorlan-render --rows 4000 --out` on generated
 pieces of about 150, 45 and 20 KB, next to ansilove's time on the same
 pieces when `ansilove` is on PATH (an optional peer: its lines are left out
-without it) and next to the goals. Then 200 files drawn by one `--out-dir`
-run against 200 separate runs. Figures only; nothing here passes or fails.
+without it) and next to the goals, after the time it takes to start at all
+(`--help`). Then 200 files drawn by one `--out-dir` run against 200 separate
+runs. Figures only; nothing here passes or fails.
 
 usage: bench/render_bench.py [VORLAN_RENDER] [--runs N]
   VORLAN_RENDER defaults to build/tools/vorlan-render beside this folder.
@@ -83,6 +84,18 @@ def run(argv):
     if proc.returncode != 0:
         sys.exit(f"{' '.join(argv)} failed ({proc.returncode}): {err}")
     return usage.ru_utime + usage.ru_stime, time.perf_counter() - start
+
+
+def startup_bench(tool, runs):
+    """What starting costs before any art is read: `--help`, run many times."""
+    cpu, wall = [], []
+    for _ in range(runs * 20):
+        c, w = run([tool, "--help"])
+        cpu.append(c)
+        wall.append(w)
+    print(f"vorlan-render --help, median of {runs * 20} runs: "
+          f"{statistics.median(cpu) * 1000:.2f} ms CPU (user+sys), "
+          f"{statistics.median(wall) * 1000:.2f} ms wall\n")
 
 
 def pieces_bench(tool, work, runs):
@@ -166,6 +179,7 @@ def main():
     if not os.access(tool, os.X_OK):
         sys.exit(f"no vorlan-render at {tool}")
     with tempfile.TemporaryDirectory(prefix="vorlan-render-bench-") as work:
+        startup_bench(tool, runs)
         pieces_bench(tool, work, runs)
         many_files_bench(tool, work, runs)
 
