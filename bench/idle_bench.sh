@@ -7,8 +7,10 @@
 #   - the same for the screen saver (bench/clock_jump.c, preloaded, moves the
 #     steady clock on by 400 s after 2 s, so the saver comes at once);
 #   - the shared libraries mapped by --version, --help, a headless run, a
-#     terminal run showing text and a window, and whether SDL2 or libchafa
-#     is among them.
+#     headless run in an art pack, a terminal run showing text and a window
+#     (and by vorlan-render's --help and a plain file drawn), and whether
+#     SDL2, libchafa or the archive readers (libzip, libarchive) are among
+#     them.
 # Prints figures; asserts nothing. Skips a part whose tool (tmux, Xvfb, cc)
 # is missing.
 #
@@ -82,17 +84,18 @@ if command -v cc >/dev/null; then
     shim=$work/clock_jump.so
 fi
 
-# Shared libraries PID has mapped: "COUNT SDL2 yes|no chafa yes|no".
+# Shared libraries PID has mapped: "COUNT SDL2 yes|no chafa yes|no archive yes|no".
 mapped() {
   awk '$6 ~ /\.so/ {print $6}' /proc/"$1"/maps | sort -u >"$work/maps"
   summary "$work/maps"
 }
 summary() {
-  local n sdl chafa
+  local n sdl chafa archive
   n=$(wc -l <"$1")
   grep -q 'libSDL2' "$1" && sdl=yes || sdl=no
   grep -q 'libchafa' "$1" && chafa=yes || chafa=no
-  echo "$n $sdl $chafa"
+  grep -q -e 'libzip' -e 'libarchive' "$1" && archive=yes || archive=no
+  echo "$n $sdl $chafa $archive"
 }
 # Libraries the dynamic loader brought in for a run that ends by itself.
 loaded() {
@@ -100,9 +103,10 @@ loaded() {
   summary "$work/loaded"
 }
 libs() {
-  local what=$1 goal=${3:-neither}
+  local what=$1 goal=${3:-none}
   set -- $2
-  printf '%-28s %3s libraries, SDL2 %-3s libchafa %-3s (goal: %s)\n' "$what" "$1" "$2" "$3" "$goal"
+  printf '%-28s %3s libraries, SDL2 %-3s libchafa %-3s archive %-3s (goal: %s)\n' "$what" "$1" \
+    "$2" "$3" "$4" "$goal"
 }
 
 # --- terminal -------------------------------------------------------------------
@@ -187,6 +191,14 @@ for viewer in "${viewers[@]}"; do
   libs "--help" "$(loaded "$viewer" --help)"
   printf 'wait 1\nkey Esc\nwait 5\n' >"$work/script"
   libs "headless run" "$(cd "$sample" && loaded "$viewer" --display=headless --script "$work/script")"
+  libs "headless run in a pack" "$(cd "$sample" && loaded "$viewer" --display=headless \
+    --script "$work/script" ARTPACK.ZIP)" "archive only"
+  render=$(dirname "$viewer")/../tools/vorlan-render
+  [ -x "$render" ] || render=$(dirname "$viewer")/vorlan-render
+  if [ -x "$render" ]; then
+    libs "vorlan-render --help" "$(loaded "$render" --help)"
+    libs "vorlan-render, plain file" "$(loaded "$render" --out "$work/plain.png" "$sample/VORLAN.ANS")"
+  fi
   if command -v tmux >/dev/null; then
     terminal_figures
   else

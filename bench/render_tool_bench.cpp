@@ -1,6 +1,7 @@
 // The render tool as a person runs it, process by process, with the
 // processor time (user + system) each run costs and its peak memory:
 //
+//  - what starting costs before any art is read (`--help`, many runs);
 //  - pictures of ANSI pieces of about 150, 45 and 20 KB (`--rows 4000
 //    --out`), next to ansilove drawing the same pieces when it is installed:
 //    in 9-dot cells (`ansilove -b 9`), the same picture as ours (goal: a
@@ -12,8 +13,8 @@
 //
 // Runs of ours and of the peer alternate and medians are printed, as other
 // work on the machine slows both alike. Figures only; nothing here passes
-// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [pictures | engine | many]...
-// (all three parts when none is named).
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | many]...
+// (every part when none is named).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -110,6 +111,17 @@ struct Piece {
   std::size_t bytes;
   unsigned seed;
 };
+
+void startup(const std::string& tool, int runs) {
+  std::vector<double> cpu, wall;
+  for (int i = 0; i < runs * 10; ++i) {
+    RunCost c = run({tool, "--help"});
+    cpu.push_back(c.cpuMs);
+    wall.push_back(c.wallMs);
+  }
+  std::printf("Start: `vorlan-render --help`, median of %d runs: CPU %.2f ms, wall %.2f ms\n",
+              runs * 10, median(cpu), median(wall));
+}
 
 void pictures(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
   const Piece pieces[] = {
@@ -224,12 +236,12 @@ int main(int argc, char** argv) {
       tool = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "pictures" || arg == "engine" || arg == "many") {
+    } else if (arg == "start" || arg == "pictures" || arg == "engine" || arg == "many") {
       parts.push_back(arg);
     } else {
-      std::fprintf(
-          stderr,
-          "usage: render_tool_bench [--tool PATH] [--runs N] [pictures | engine | many]...\n");
+      std::fprintf(stderr,
+                   "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | "
+                   "many]...\n");
       return 2;
     }
   }
@@ -242,6 +254,7 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   std::printf("%s (built %s), load average %s, %ld processors\n", tool.c_str(), VORLAN_BUILD_TYPE,
               loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+  if (wanted("start")) startup(tool, runs);
   if (wanted("pictures")) pictures(tool, findAnsilove(), dir, runs);
   if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
   if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));

@@ -8,6 +8,9 @@
 // out of a folder (absolute, a drive letter, "..", empty parts) are left out
 // and counted. Nothing an archive holds can make these functions crash, hang,
 // or hold more memory than the caps below allow.
+//
+// The programs reach these functions through the archive module, loaded at
+// the first archive opened (archive_module.h, archive_loader.cpp).
 #pragma once
 
 #include <cstddef>

@@ -5,8 +5,9 @@
 # draws the same browser and help screens as the one in the build tree
 # (headless snapshots compared picture for picture, so a font it did not
 # find shows), and the installed vorlan-render draws what the built one does.
-# The window and picture modules go to lib/vorlan/, where the installed
-# programs find them, and runs without a window or picture never load them.
+# The window, picture and archive modules go to lib/vorlan/, where the
+# installed programs find them, and runs without a window, a picture or a
+# pack never load them.
 # Exits 77 (skipped) when cmake is missing.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -78,11 +79,12 @@ art=$source/sample/VORLAN.ANS
 cmp -s "$work/built.png" "$work/installed.png" || fail "installed vorlan-render draws otherwise"
 "$prefix/bin/vorlanap" --version >/dev/null || fail "installed vorlanap does not start"
 
-# The window and the terminal's pictures are modules, found from the
-# installed program's own folder; nothing else loads their libraries.
-modules=$(find "$prefix" -name 'vorlan-window.so' -o -name 'vorlan-chafa.so' | sort)
+# The window, the terminal's pictures and the archive readers are modules,
+# found from the installed program's own folder; nothing else loads their
+# libraries.
+modules=$(find "$prefix" -name 'vorlan-*.so' | sort)
 built() { find "$build" -path "*/vorlan/$1" | grep -q .; }  # not built without its library
-for module in vorlan-window.so vorlan-chafa.so; do
+for module in vorlan-window.so vorlan-chafa.so vorlan-archive.so; do
   built "$module" || continue
   case "$modules" in
     */vorlan/$module*) ;;
@@ -101,13 +103,35 @@ loaded() {  # the libraries the dynamic loader opens for a run
   (cd "$work/elsewhere" && LD_DEBUG=files "$@" 2>&1 >/dev/null) | grep -o 'file=[^ ]*' | sort -u
 }
 printf 'wait 1\nkey Esc\n' >"$work/quick"
+archive_libraries='libzip libarchive libcrypto libxml2 libicu'
 for run in "vorlan-v --version" "vorlan-v --help" "vorlanap --version" \
-  "vorlan-v --display=headless --script $work/quick $source/sample"; do
+  "vorlan-v --display=headless --script $work/quick $source/sample" \
+  "vorlan-render --help" "vorlan-render --out $work/plain.png $art"; do
   set -- $run
   libraries=$(loaded "$prefix/bin/$1" "${@:2}")
   case "$libraries" in
     *libSDL2* | *libchafa*) fail "$run loads SDL2 or libchafa" ;;
   esac
+  # The generator writes its zip with libzip itself.
+  [ "$1" = vorlanap ] && continue
+  for library in $archive_libraries; do
+    case "$libraries" in
+      *"file=$library"*) fail "$run loads $library before any pack is opened" ;;
+    esac
+  done
+done
+# A pack brings the archive readers in: opened from the start, or as the
+# folder of a file drawn.
+for run in "vorlan-v --display=headless --script $work/quick $source/sample/ARTPACK.ZIP" \
+  "vorlan-render --out $work/packed.png $source/sample/ARTPACK.ZIP/VORLAN.ANS"; do
+  set -- $run
+  libraries=$(loaded "$prefix/bin/$1" "${@:2}")
+  for library in libzip libarchive; do
+    case "$libraries" in
+      *"file=$library"*) ;;
+      *) fail "$run does not load $library" ;;
+    esac
+  done
 done
 
 if [ $failures -ne 0 ]; then

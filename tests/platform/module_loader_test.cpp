@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/archive/archive_module.h"
 #include "platform/display/module_loader.h"
 
 namespace platform {
@@ -35,6 +36,18 @@ TEST(ModuleLoader, TheBuildTreeKeepsItsModulesWhereAnInstalledCopyDoes) {
     EXPECT_EQ(openModuleEntry("vorlan-chafa.so", c.entry, error) != nullptr, c.found);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+TEST(ModuleLoader, TheArchiveModuleServesOnlyAProgramOfItsOwnLayout) {
+  std::string error;
+  auto entry = reinterpret_cast<ArchiveCallsEntry>(
+      openModuleEntry(kArchiveModuleFile, kArchiveModuleEntry, error));
+  ASSERT_NE(entry, nullptr) << error;
+  EXPECT_NE(entry(ArchiveLayout{}, &error), nullptr) << error;
+  ArchiveLayout other;
+  other.archive += 8;  // a program whose Archive has grown
+  EXPECT_EQ(entry(other, &error), nullptr);
+  EXPECT_NE(error.find("belongs to another build"), std::string::npos) << error;
 }
 
 }  // namespace

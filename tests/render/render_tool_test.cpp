@@ -30,15 +30,19 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::string runTool(const std::string& args, int& status) {
+std::string runProgram(const std::string& program, const std::string& args, int& status) {
   std::string out;
-  FILE* p = popen((kTool + " " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen((program + " " + args + " 2>&1").c_str(), "r");
   if (!p) return out;
   char buf[4096];
   std::size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   status = pclose(p);
   return out;
+}
+
+std::string runTool(const std::string& args, int& status) {
+  return runProgram(kTool, args, status);
 }
 
 // The sample mixes SGR colours, an Avatar character repeat and attribute,
@@ -209,6 +213,26 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
     std::string second = cells.substr(cells.find('\n') + 6, 2);
     EXPECT_EQ(std::stoi(second, nullptr, 16), static_cast<unsigned char>(c.secondCell[0]));
   }
+}
+
+// A copy of the program with no modules beside it or in ../lib/vorlan: a
+// file in a pack says which module is missing and where it was looked for;
+// plain files are drawn as ever.
+TEST(RenderTool, WithoutTheArchiveModuleOnlyPacksFail) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("no-module");
+  std::filesystem::create_directories(dir / "bin");
+  const std::string copy = (dir / "bin" / "vorlan-render").string();
+  std::filesystem::copy_file(kTool, copy);
+  int status = -1;
+  EXPECT_EQ(runProgram(copy, "--rows 4 --cells " + kSample, status), readFile(kPinned));
+  EXPECT_EQ(status, 0);
+  std::string packed = std::string(VORLAN_SOURCE_DIR) + "/sample/ARTPACK.ZIP/VORLAN.ANS";
+  std::string errors = runProgram(copy, "--cells " + packed, status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(errors.find("vorlan-archive.so is not installed (looked in " + (dir / "bin").string()),
+            std::string::npos)
+      << errors;
 }
 
 TEST(RenderTool, BadCommandLinesAreRefused) {
