@@ -383,8 +383,14 @@ void feedText(Engine& e, std::string_view text) {
             continue;
           case ByteClass::Return:
             s.cursorCol = s.winLeft;
-            placeCursor(e.machine, s);
             ++i;
+            // The LF of a line end moves on at once: the cursor is placed
+            // once for both, as nothing in between looks at it.
+            if (i < text.size() && text[i] == '\n') {
+              windowNewLine(e);
+              ++i;
+            }
+            placeCursor(e.machine, s);
             continue;
           case ByteClass::LineFeed:
             windowNewLine(e);
