@@ -3,6 +3,7 @@
 // costs no memory; an archive's entry is read into memory when it is opened.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace platform {
 
 class SequentialFile {
  public:
+  // How much of a host file one read takes (large reads cost fewer calls
+  // into the system on big art).
+  static constexpr std::size_t kReadAhead = 65536;
+
   SequentialFile() = default;
   SequentialFile(const SequentialFile&) = delete;
   SequentialFile& operator=(const SequentialFile&) = delete;
@@ -46,7 +51,7 @@ class SequentialFile {
   OpenedFile file_;
   bool open_ = false;
   const char* data_ = buffer_;  // buffer_, or the entry's bytes
-  char buffer_[16384];
+  char buffer_[kReadAhead];
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
 };

@@ -59,8 +59,14 @@ inline std::uint8_t* textMemory(Machine& m, std::uint16_t segment, std::uint32_t
 
 // `count` cells of (ch, attr) from p on, written several at a time.
 inline void fillCells(std::uint8_t* p, std::size_t count, std::uint8_t ch, std::uint8_t attr) {
+  // Eight cells a round, as two stores of four (one 16-byte copy would
+  // read the pattern back wider than it was written, which stalls).
   const std::uint8_t four[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
   std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::memcpy(p + 2 * i, four, sizeof four);
+    std::memcpy(p + 2 * i + 8, four, sizeof four);
+  }
   for (; i + 4 <= count; i += 4) std::memcpy(p + 2 * i, four, sizeof four);
   for (; i < count; ++i) {
     p[2 * i] = ch;

@@ -114,7 +114,8 @@ TEST(ArtLines, AvatarCodesAndTheEndOfTheArt) {
 
 TEST(ArtLines, FileAndBytesReadAlike) {
   std::string content;
-  for (int i = 0; i < 5000; ++i)
+  // Lines across the ends of the read-ahead, more than once.
+  for (int i = 0; content.size() < 2 * platform::SequentialFile::kReadAhead; ++i)
     content += "line " + std::to_string(i) + (i % 7 ? "\r\n" : "\n\r\r");
   content += std::string(40000, 'q') + "\x1atrailer";
   vorlan_test::TempDir dir("art-lines");
@@ -162,7 +163,8 @@ TEST(ArtFeed, WholeLinesDrawAsThePiecesDo) {
   }
 
   // Through a file, whose lines run across the ends of its read-ahead.
-  while (big.size() < 40000) big += render_test::artStream(random, 30, true);
+  while (big.size() < 2 * platform::SequentialFile::kReadAhead + 8000)
+    big += render_test::artStream(random, 30, true);
   big.erase(std::remove(big.begin(), big.end(), '\x1a'), big.end());
   vorlan_test::TempDir dir("art-feed");
   const auto path = dir.write("ART.AVT", big);

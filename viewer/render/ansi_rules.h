@@ -113,17 +113,29 @@ inline ParamByte parameterByte(SequenceParams& p, std::uint8_t b) {
 // them one by one; returns how many. Stops before any other byte, and
 // before a digit too many.
 inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes) {
+  // The parameter being read stays in locals (one store per digit through
+  // memory would chain every digit to the one before); the slots are
+  // written as store() writes them.
+  int value = p.paramValue;
+  bool present = p.paramPresent;
   std::size_t i = 0;
   for (; i < bytes.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (b >= '0' && b <= '9') {
-      if (!p.addDigit(b - '0')) break;
+      if (value >= kMaxParamBeforeDigit) break;
+      value = value * 10 + (b - '0');
+      present = true;
     } else if (b == ';') {
-      p.store();
+      if (p.paramCount < kMaxParams && present)
+        p.params[static_cast<std::size_t>(p.paramCount++)] = static_cast<std::int16_t>(value);
+      value = 0;
+      present = false;
     } else {
       break;
     }
   }
+  p.paramValue = static_cast<std::int16_t>(value);
+  p.paramPresent = present;
   return i;
 }
 

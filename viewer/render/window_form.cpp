@@ -159,29 +159,58 @@ void attributeCode(Engine& e, std::uint8_t attr) {
   placeCursor(e.machine, e.screen);
 }
 
+// Characters of `text` that are all drawn, drawn as drawing them one by one
+// would: in runs up to the right edge, each where the memory allows it.
+void drawPlainText(Engine& e, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t drawn = drawPlainRun(e, text, i);
+    if (drawn == 0) drawWindowCell(e, static_cast<std::uint8_t>(text[i]));
+    i += std::max<std::size_t>(drawn, 1);
+  }
+}
+
 // A pattern repeat whose pattern holds only characters that are drawn,
 // drawn `count` times as feeding its expansion would draw it, where nothing
 // waits before a character or pushes the row; false (with nothing done)
 // for any other.
-bool drawPlainPattern(Engine& e, std::string_view pattern, int count) {
+bool drawPlainPattern(Engine& e, std::string_view pattern, int count, PacingAnswer& pacing) {
   InterpreterState& st = e.interpreter;
   const ByteClasses& classes = idleClasses(st);
-  if (count <= 0 || st.repeatDepth > 0 || st.insertMode || pacingUnits(st) > 0 ||
+  if (count <= 0 || st.repeatDepth > 0 || st.insertMode || pacing.waits(st) ||
       !std::all_of(pattern.begin(), pattern.end(), [&](char c) {
         return classes[static_cast<std::uint8_t>(c)] == ByteClass::Plain;
       }))
     return false;
-  // Its expansion is itself.
-  st.windowExpansion.assign(pattern);
-  for (int k = 0; k < count; ++k) {
-    std::size_t i = 0;
-    while (i < pattern.size()) {
-      const std::size_t drawn = drawPlainRun(e, pattern, i);
-      if (drawn == 0) drawWindowCell(e, static_cast<std::uint8_t>(pattern[i]));
-      i += std::max<std::size_t>(drawn, 1);
+  // Its expansion is itself; it is drawn here without being fed, so the
+  // expansion kept for feeding is not needed.
+  // Repetitions that end before the right edge go straight into the cells
+  // (the last may reach the edge and wrap, as a drawn run does).
+  TextScreen& s = e.screen;
+  const std::size_t total = pattern.size() * static_cast<std::size_t>(count);
+  const std::size_t room =
+      s.winRight >= s.cursorCol ? static_cast<std::size_t>(s.winRight - s.cursorCol) + 1 : 1;
+  std::uint32_t size = 0;
+  std::uint8_t* mem = screenCells(e.machine, s, size);
+  if (total <= room && mem && s.cellOffset >= 0 &&
+      static_cast<std::uint64_t>(s.cellOffset) + 2 * total <= size) {
+    reachCells(s, s.cellOffset + static_cast<std::int64_t>(2 * total));
+    const std::uint8_t attr = attributeByte(e);
+    std::uint8_t* cell = mem + s.cellOffset;
+    for (int k = 0; k < count; ++k) {
+      for (char c : pattern) {
+        *cell++ = static_cast<std::uint8_t>(c);
+        *cell++ = attr;
+      }
     }
+    platform::touchVideo(e.machine);
+    s.cellOffset += static_cast<std::int32_t>(2 * total);
+    s.cursorCol = static_cast<std::int16_t>(s.cursorCol + total);
+    if (s.cursorCol > s.winRight) wrapPastRightEdge(e);
+  } else {
+    for (int k = 0; k < count; ++k) drawPlainText(e, pattern);
   }
-  placeCursor(e.machine, e.screen);
+  placeCursor(e.machine, s);
   return true;
 }
 
@@ -190,7 +219,7 @@ bool drawPlainPattern(Engine& e, std::string_view pattern, int count) {
 // `bytes`: drawn at once, leaving the state as feeding them one by one does.
 // Returns the bytes taken (0 for any other code, which then goes byte by
 // byte).
-std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
+std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes, PacingAnswer& pacing) {
   InterpreterState& st = e.interpreter;
   if (bytes.size() < 2 || st.escState != EscState::InSequence ||
       st.musicState != MusicState::None || st.avatarArgLength != 0)
@@ -222,7 +251,8 @@ std::size_t feedWholeAvatarCode(Engine& e, std::string_view bytes) {
     st.avatarCommand = AvatarCommand::PatternCount;
     st.avatarCount = 0;
     st.escState = EscState::Idle;
-    if (!drawPlainPattern(e, pattern, count)) runPatternRepeat<Form::Window>(e, pattern, count);
+    if (!drawPlainPattern(e, pattern, count, pacing))
+      runPatternRepeat<Form::Window>(e, pattern, count);
     return 3 + length;
   }
   return 0;
@@ -353,8 +383,14 @@ void feedText(Engine& e, std::string_view text) {
             continue;
           case ByteClass::Return:
             s.cursorCol = s.winLeft;
-            placeCursor(e.machine, s);
             ++i;
+            // The LF of a line end moves on at once: the cursor is placed
+            // once for both, as nothing in between looks at it.
+            if (i < text.size() && text[i] == '\n') {
+              windowNewLine(e);
+              ++i;
+            }
+            placeCursor(e.machine, s);
             continue;
           case ByteClass::LineFeed:
             windowNewLine(e);
@@ -380,7 +416,7 @@ void feedText(Engine& e, std::string_view text) {
             }
             startAvatarCode(st, b);
             ++i;
-            i += feedWholeAvatarCode(e, text.substr(i));
+            i += feedWholeAvatarCode(e, text.substr(i), pacing);
             continue;
           case ByteClass::Other: break;
         }
@@ -420,7 +456,8 @@ void feedText(Engine& e, std::string_view text) {
 }
 
 std::size_t feedAvatarBytes(Engine& e, std::string_view bytes) {
-  std::size_t i = feedWholeAvatarCode(e, bytes);
+  PacingAnswer pacing;
+  std::size_t i = feedWholeAvatarCode(e, bytes, pacing);
   while (i < bytes.size() && collectingAvatarBytes(e.interpreter))
     avatarByte<Form::Window>(e, static_cast<std::uint8_t>(bytes[i++]));
   return i;
