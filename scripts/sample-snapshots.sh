@@ -73,9 +73,9 @@ mv "$out/viewer/final.txt" "$out/viewer/credits.txt"
 mv "$out/viewer/final.cells" "$out/viewer/credits.cells"
 mv "$out/viewer/final.png" "$out/viewer/credits.png"
 
-for spec in "blink B 0" "colours C 0" "readme R 0" "repeat R 1" "scroller S 0" "story S 1" "sunset S 2" \
+for shot in "blink B 0" "colours C 0" "readme R 0" "repeat R 1" "scroller S 0" "story S 1" "sunset S 2" \
             "vorlan V 0" "wide W 0"; do
-  set -- $spec
+  set -- $shot
   view_script "$1-25" "$2" "$3" ""
   view_script "$1-50" "$2" "$3" "F3"
   view_script "$1-vga" "$2" "$3" "F3 F3"
