@@ -47,25 +47,27 @@ namespace key = platform::key;
 
 std::string dots(int count) { return std::string(static_cast<std::size_t>(count), '\xfa'); }
 
+// An answer's field: `opening` in white, `count` dots in grey, and white
+// left on for what closes it.
+void printDots(Console& c, const char* opening, int count) {
+  setColour(c, 15);
+  print(c, opening);
+  setColour(c, 7);
+  print(c, dots(count));
+  setColour(c, 15);
+}
+
 void drawCategoryQuestions(Console& c, const CategoryQuestions& q) {
   locate(c, 18, 44);
   setColour(c, 7);
   print(c, q.count);
-  setColour(c, 15);
-  print(c, " [");
-  setColour(c, 7);
-  print(c, dots(5));
-  setColour(c, 15);
+  printDots(c, " [", 5);
   printLine(c, "]");
 
   locate(c, 19, 44);
   setColour(c, 7);
   print(c, q.length);
-  setColour(c, 15);
-  print(c, " [");
-  setColour(c, 7);
-  print(c, dots(4));
-  setColour(c, 15);
+  printDots(c, " [", 4);
   print(c, "] ");
   setColour(c, 7);
   printLine(c, q.unit);
@@ -73,11 +75,7 @@ void drawCategoryQuestions(Console& c, const CategoryQuestions& q) {
   locate(c, 20, 44);
   setColour(c, 7);
   print(c, q.yesNo);
-  setColour(c, 15);
-  print(c, " [");
-  setColour(c, 7);
-  print(c, dots(3));
-  setColour(c, 15);
+  printDots(c, " [", 3);
   printLine(c, "]");
 
   locate(c, 21, 44);
@@ -85,11 +83,7 @@ void drawCategoryQuestions(Console& c, const CategoryQuestions& q) {
   printLine(c, q.freeText);
 
   locate(c, 22, 44);
-  setColour(c, 15);
-  print(c, "[");
-  setColour(c, 7);
-  print(c, dots(32));
-  setColour(c, 15);
+  printDots(c, "[", 32);
   printLine(c, "]");
 }
 
