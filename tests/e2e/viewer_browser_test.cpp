@@ -306,7 +306,7 @@ key Esc
   EXPECT_NE(run.snap("saver").header.substr(0, 7), "mode=03");
   Snapshot before = run.snap("before"), after = run.snap("after");
   EXPECT_EQ(after.header.substr(0, 7), "mode=03");
-  EXPECT_EQ(after.highlighted(), "COLOURS.GIF");
+  EXPECT_EQ(after.highlighted(), "BLINK.ANS");
   for (int r = kListTop; r <= kListBottom; ++r) EXPECT_EQ(after.listName(r), before.listName(r));
 }
 

@@ -170,6 +170,8 @@ TEST(ViewerPack, AFileNamedOnTheCommandLineIsShownThenHighlighted) {
   TempDir tmp("file-arg");
   fs::path dir = makeFolderWithPack(tmp);
   std::ofstream(dir / "PIECE.ANS", std::ios::binary) << kLogo;
+  // A kind the default mask hides: named by the user, it is listed anyway.
+  std::ofstream(dir / "PIECE.DOC", std::ios::binary) << kLogo;
   for (const char* name : {"A.ANS", "B.ANS", "C.ANS", "D.ANS", "E.ANS"})
     std::ofstream(dir / name) << "x";
   struct Case {
@@ -178,6 +180,7 @@ TEST(ViewerPack, AFileNamedOnTheCommandLineIsShownThenHighlighted) {
     bool picture;
   } cases[] = {
       {"PIECE.ANS", "PIECE.ANS", false},
+      {"PIECE.DOC", "PIECE.DOC", false},
       {(dir / "PACK.ZIP/art/logo.ans").string(), "LOGO.ANS", false},
       {"PACK.ZIP/PIC.GIF", "PIC.GIF", true},
   };

@@ -123,4 +123,20 @@ TEST(ViewerView, CommandLine) {
   EXPECT_EQ(run.snap("start").listName(kListTop + 2), "NOTES.ASC");
 }
 
+// The first run a user makes, on the sample folder: its pack is listed
+// under the default mask, its README names the pack, and Enter walks in.
+TEST(ViewerView, TheSampleFolderShowsItsPack) {
+  TempDir tmp("sample");
+  fs::path pack = copySample(tmp.path());
+  std::ifstream readme(pack / "README.TXT");
+  std::stringstream text;
+  text << readme.rdbuf();
+  EXPECT_NE(text.str().find("ARTPACK.ZIP"), std::string::npos);
+  ViewerRun run =
+      runViewer(pack, "snap start\nkey A\nwait 0.5\nkey Enter\nwait 3\nsnap in\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.snap("start").listName(kListTop + 3), "ARTPACK.ZIP");
+  EXPECT_EQ(run.snap("in").listName(kListTop + 2), "GALLERY\\");
+}
+
 }  // namespace

@@ -425,6 +425,18 @@ TEST_F(BrowserFixture, APackIsEnteredAsAFolderAndLeftWithItHighlighted) {
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "PACK.ZIP");
 }
 
+// Under a mask of packs the art inside a pack would stay hidden: going in
+// brings the default mask back.
+TEST_F(BrowserFixture, AMaskOfPacksIsLeftAtThePack) {
+  temp_.write("PACK.ZIP", archive_test::makeZip({{"LOGO.ANS", "logo"}}));
+  act(k::F2, {"z", "i", "p", "Enter"});
+  EXPECT_EQ(names().back(), "PACK.ZIP");
+  highlight("PACK.ZIP");
+  act(k::Enter);
+  EXPECT_EQ(v_.engine.settings.fileMask, kDefaultMask);
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "LOGO.ANS"}));
+}
+
 TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {
   WatchingFrontEnd watcher;
   m_->frontEnd = &watcher;
