@@ -118,11 +118,11 @@ wait 0.5
 key F2
 type ans
 key Enter
-wait 0.5
+wait 2
 snap mask
 key F2
 key Enter
-wait 0.5
+wait 2
 snap default
 key Esc
 )");
