@@ -13,6 +13,7 @@
 #include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
+#include "viewer/render/read_failure.h"
 #include "viewer/render/scrollback_review.h"
 
 namespace vorlan {
@@ -208,7 +209,7 @@ void viewFile(Engine& e, const std::string& name) {
   platform::SequentialFile file;
   std::string error;
   if (!file.open(e.machine.disk, name, error)) {
-    endOfViewPrompt(e, 1, false);
+    showReadFailure(e, shown, error);
     return;
   }
   feedText(e, "\x0C");

@@ -13,6 +13,7 @@
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
+#include "viewer/render/read_failure.h"
 
 namespace vorlan {
 namespace {
@@ -284,7 +285,7 @@ void scrollbackReview(Engine& e, const std::string& name, std::string_view shown
   platform::SequentialFile file;
   std::string error;
   if (!file.open(e.machine.disk, name, error)) {
-    endOfViewPrompt(e, 1, false);
+    showReadFailure(e, shownName, error);
     return;
   }
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/render/sauce.h"
@@ -13,8 +14,10 @@
 namespace vorlan {
 
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
-// the record's fields and comments, or a line saying there is no record.
-std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce);
+// the record's fields and comments, or a line saying there is no record; for
+// a file that could not be read, why (host text) in their place.
+std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
+                                       std::string_view unreadable = {});
 
 // Opens the window for the file `hostName` of the current directory and
 // returns when the user presses Escape.
