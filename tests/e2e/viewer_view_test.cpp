@@ -116,6 +116,12 @@ TEST(ViewerView, CommandLine) {
   EXPECT_EQ(status(binary + " --display=headless --bogus"), 2);
   EXPECT_EQ(status(binary + " --display=headless /no/such/directory"), 1);
   EXPECT_EQ(status(binary + " --display=headless a b"), 2);
+  // A modem's line speed for the drawing at level 1.
+  for (const char* bad : {"--bps", "--bps 2399", "--bps 57601", "--bps=fast", "--bps 9600x"})
+    EXPECT_EQ(status(binary + " --display=headless " + bad), 2) << bad;
+
+  ViewerRun paced = runViewer(pack, "snap start\nkey Esc\n", "--bps 2400 --bps=57600");
+  EXPECT_EQ(paced.status, 0) << paced.errors;
 
   // A directory given on the command line is where the browser starts.
   ViewerRun run = runViewer(pack, "snap start\nkey Esc\n", "'" + (pack / "OLDPACK").string() + "'");
