@@ -11,12 +11,31 @@ namespace platform {
 
 OutputFile::~OutputFile() { discard(); }
 
+namespace {
+
+// A name written in place rather than replaced: a device or a pipe, or a
+// link to one, or to what this program's own output goes to
+// (--out /dev/stdout > FILE). A link to anything else is replaced: it may
+// have been planted to lead the write elsewhere.
+bool writtenInPlace(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+  struct stat out {};
+  return link && S_ISREG(st.st_mode) && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
+}  // namespace
+
 std::FILE* OutputFile::open(const std::string& path, std::string& error) {
   discard();
   path_ = path;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (writtenInPlace(path)) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd >= 0) file_ = ::fdopen(fd, "wb");
     if (!file_) {
       error = std::strerror(errno);

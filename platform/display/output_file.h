@@ -2,8 +2,8 @@
 // temporary name in their own folder and renamed over the name at the end.
 // A link planted at the name is replaced, never followed, so nothing is
 // written outside the folder; a write that fails leaves what was there. A
-// device or a pipe at the name (/dev/full, a FIFO) is written in place, as
-// it cannot be replaced.
+// device or a pipe at the name (/dev/full, a FIFO), or a link to one or to
+// the program's own output (/dev/stdout), is written in place.
 #pragma once
 
 #include <cstdio>

@@ -54,6 +54,17 @@ TEST(RenderOutput, APlantedLinkIsReplacedNotFollowed) {
   }
 }
 
+// The program's own output is written in place, as a device is: the link
+// /dev/stdout stays what it is.
+TEST(RenderOutput, StandardOutputIsWrittenThrough) {
+  vorlan_test::TempDir tmp("render-stdout");
+  fs::path art = tmp.write("ART.ANS", "HELLO\r\n");
+  std::string output;
+  EXPECT_EQ(run("--out /dev/stdout " + art.string() + " 2>/dev/null", output), 0);
+  EXPECT_EQ(output.substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout") || !fs::exists("/dev/stdout"));
+}
+
 // A pack's inside is a folder: no picture of the pack's own bytes, and no
 // hidden ".png" in the folder.
 TEST(RenderOutput, AFolderNameIsRefused) {
