@@ -115,8 +115,6 @@ void saveRows(Engine& e, int first) {
   saveBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
   for (int r = 0; r < kPageRows; ++r)
     std::memcpy(e.scrollback.line(first + r).data(), cells.data() + r * kRowBytes, kRowBytes);
-  e.settings.scrollbackFill =
-      static_cast<std::int16_t>(std::max<int>(e.settings.scrollbackFill, first + kPageRows - 1));
 }
 
 // Store lines topLine + 1 .. topLine + 24 onto screen rows 1-24.

@@ -33,7 +33,6 @@ struct ViewerSettings {
   std::string startDirectory;         // host path; fonts and descriptions are read here
   std::int16_t mousePresent = 0;      // button count, 0 = no mouse
   std::int16_t viewingActive = 0;
-  std::int16_t scrollbackFill = 0;
 };
 
 // How the view of one file ended: on to the next tagged file, or the whole

@@ -84,9 +84,7 @@ ViewEnd showFile(Viewer& v, const std::string& name) {
     retraceDelay(m, 500);
     return ViewEnd::Next;
   }
-  const ViewEnd end = viewFile(v.engine, name);
-  s.scrollbackFill = 0;
-  return end;
+  return viewFile(v.engine, name);
 }
 
 // The commands. Each returns where the loop goes on.
