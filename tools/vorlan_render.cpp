@@ -14,6 +14,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 
@@ -99,7 +100,7 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
 // rows below are dropped from `art` first, so that they are never copied.
 bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
   art.rows = art.drawnRows;
-  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  art.cells.resize(static_cast<std::size_t>(art.rows) * vorlan::kRowBytes);
   std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
   if (problem.empty()) return true;
   complain(problem);
