@@ -33,7 +33,7 @@ std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
   return lines;
 }
 
-void showReadFailure(Engine& e, std::string_view shownName, const std::string& reason) {
+ViewEnd showReadFailure(Engine& e, std::string_view shownName, const std::string& reason) {
   std::string text(shownName);
   text += ": ";
   text += platform::utf8ToCp437(reason);
@@ -42,7 +42,7 @@ void showReadFailure(Engine& e, std::string_view shownName, const std::string& r
   clearWindow(e.machine, e.screen);
   int row = kFirstReasonRow;
   for (const std::string& line : lines) writeText(e.machine, line, {row++, 1}, kReasonAttr, 0);
-  endOfViewPrompt(e, 1, false);
+  return endOfViewPrompt(e, 1, false);
 }
 
 }  // namespace vorlan

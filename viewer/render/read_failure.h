@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/render/viewer_settings.h"
+
 namespace vorlan {
 
 struct Engine;
@@ -16,7 +18,8 @@ struct Engine;
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
 // The file's name and the reason (host text, UTF-8) from row 3 of the art
-// window down, under the prompt of a file that cannot be opened on row 1.
-void showReadFailure(Engine& e, std::string_view shownName, const std::string& reason);
+// window down, under the prompt of a file that cannot be opened on row 1;
+// how the user ended it, as that prompt says.
+ViewEnd showReadFailure(Engine& e, std::string_view shownName, const std::string& reason);
 
 }  // namespace vorlan

@@ -19,6 +19,11 @@ namespace vorlan {
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
                                        std::string_view unreadable = {});
 
+// What stands where the help shows its counter: the file's name (CP437), and
+// when the text has more lines than the window shows, the help's counter
+// after it (the top line shown / the lines), so that none goes unseen.
+std::string fileInfoHeading(std::string_view shownName, int top, int textLines);
+
 // Opens the window for the file `hostName` of the current directory and
 // returns when the user presses Escape.
 void showFileInfo(Viewer& v, const std::string& hostName);
