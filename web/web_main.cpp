@@ -1,0 +1,95 @@
+// The web page's programs: vorlan-v and vorlanap in one module, run one at a
+// time on the canvas as the page asks (web/index.html). The viewer starts in
+// the in-memory folder the visitor's files go to, on the file given last;
+// the generator writes into a folder of its own, whose files the page then
+// offers as downloads.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "generator/generator_run.h"
+#include "platform/disk.h"
+#include "platform/disk_paths.h"
+#include "platform/display/machine_run.h"
+#include "platform/display/web/web_front_end.h"
+#include "viewer/shell/viewer_program.h"
+
+// clang-format off
+// Waits until the page says what to run next: 1 the viewer (on `target`
+// when one is written there), 2 the generator (kGenerator).
+EM_ASYNC_JS(int, webNextRun, (char* target, int size), {
+  return await Module.page.nextRun(target, size);
+});
+// The run ended with `status`; `failure` says why when it failed, `folder`
+// holds what it wrote.
+EM_JS(void, webRunEnded, (int program, int status, const char* failure, const char* folder), {
+  Module.page.runEnded(program, status, UTF8ToString(failure), UTF8ToString(folder));
+});
+// clang-format on
+
+namespace {
+
+// The programs, as the page names them; anything else runs the viewer.
+constexpr int kGenerator = 2;
+constexpr const char* kArtFolder = "/art";
+
+// Where the viewer starts: the folder or pack named, or the folder of the
+// file named (then also the file's name); the art folder when the target
+// cannot be opened.
+void startIn(platform::DiskState& disk, const std::string& target, std::string& firstFile) {
+  std::string spelt, error;
+  switch (platform::pathKind(disk, target, spelt, error)) {
+    case platform::PathKind::kMissing: break;
+    case platform::PathKind::kFolder:
+      if (!platform::changeDirectory(disk, target)) return;
+      break;
+    case platform::PathKind::kFile:
+      firstFile = platform::lastPathPart(spelt);
+      if (!platform::changeDirectory(disk, platform::parentPath(disk, spelt))) return;
+      firstFile.clear();
+      break;
+  }
+  platform::changeDirectory(disk, kArtFolder);
+}
+
+}  // namespace
+
+int main() {
+  // The programs find their screen fonts beside themselves, as installed
+  // ones do: the page's file system holds them in /vorlan.
+  std::error_code ec;
+  std::filesystem::create_symlink("/vorlan/vorlan-v", "/proc/self/exe", ec);
+  platform::FrontEndOptions options;
+  char target[4096];
+  for (int run = 1;; ++run) {
+    target[0] = 0;
+    int program = webNextRun(target, sizeof target);
+    platform::WebFrontEnd frontEnd;
+    std::string failure, folder;
+    int status = 0;
+    if (program == kGenerator) {
+      folder = "/out/" + std::to_string(run);
+      std::filesystem::create_directories(folder);
+      status = platform::runOnFrontEnd(
+          frontEnd, options, [&](platform::Machine& m) { generator::runGenerator(m, folder); },
+          failure);
+    } else {
+      platform::DiskState disk;
+      std::string firstFile;
+      startIn(disk, *target ? target : kArtFolder, firstFile);
+      status = platform::runOnFrontEnd(
+          frontEnd, options,
+          [&](platform::Machine& m) {
+            m.disk = std::move(disk);
+            auto viewer = std::make_unique<vorlan::Viewer>(m);
+            viewer->firstFile = firstFile;
+            vorlan::startViewer(*viewer);
+          },
+          failure);
+    }
+    webRunEnded(program, status, failure.c_str(), folder.c_str());
+  }
+}
