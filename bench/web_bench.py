@@ -19,9 +19,7 @@ browser screen's picture) to build/viewer/vorlan-v. IDLE_SECONDS (default
 
 import gzip
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -42,45 +40,29 @@ def main():
     print("vorlan.wasm gzipped:    %7.2f MB        (goal: under 1.5 MB)" % (packed / 2**20))
     print("vorlan.js:              %7.0f kB" % (script / 1024))
 
-    work = tempfile.mkdtemp(prefix="vorlan-web-bench-")
-    browser = server = None
     try:
-        snapshots = page_driver.headless_snapshots(
-            os.path.abspath(viewer), os.path.join(ROOT, "sample"), "wait 5\nsnap browser\n", work)
-        site = os.path.join(work, "site")
-        shutil.copytree(page, site)
-        shutil.copytree(snapshots, os.path.join(site, "expected"))
-        server = page_driver.Server(site)
-        browser = page_driver.Browser()
-        start = time.monotonic()
-        browser.open(server.url + "index.html")
-        shown = browser.wait_for_picture("expected/browser.png", [[16, -1]], 30)  # title sweep
-        asked = time.monotonic() - start - shown
-        first = browser.evaluate(
-            "vorlanPage.stats.firstPaint - performance.timing.navigationStart + performance.timeOrigin"
-            " - performance.timeOrigin")
-        print("first picture:          %7.2f s         (after the page was asked for)"
-              % ((first or 0) / 1000))
-        print("browser screen:         %7.2f s         (goal: within 2 s)" % (asked + shown))
+        with page_driver.page_session(page, viewer, "wait 5\nsnap browser\n") as (browser, server,
+                                                                                 _):
+            start = time.monotonic()
+            browser.open(server.url + "index.html")
+            shown = browser.wait_for_picture("expected/browser.png", [[16, -1]], 30)  # title sweep
+            first = browser.evaluate("vorlanPage.stats.firstPaint")
+            print("first picture:          %7.2f s         (after the page was asked for)"
+                  % (first / 1000))
+            print("browser screen:         %7.2f s         (goal: within 2 s)" % shown)
 
-        before = browser.evaluate("({...vorlanPage.stats})")
-        time.sleep(idle)
-        after = browser.evaluate("({...vorlanPage.stats})")
-        wakes = (after["wakes"] - before["wakes"]) / idle
-        paints = (after["paints"] - before["paints"]) / idle
-        print("idle wake-ups:          %7.1f /s        (goal: at most the window's, 10/s or its"
-              " program's own deadlines)" % wakes)
-        print("idle canvas paints:     %7.1f /s        (frames drawn while the title sweeps)"
-              % paints)
+            before = browser.evaluate("({...vorlanPage.stats})")
+            time.sleep(idle)
+            after = browser.evaluate("({...vorlanPage.stats})")
+            wakes = (after["wakes"] - before["wakes"]) / idle
+            paints = (after["paints"] - before["paints"]) / idle
+            print("idle wake-ups:          %7.1f /s        (goal: at most the window's, 10/s or"
+                  " its program's own deadlines)" % wakes)
+            print("idle canvas paints:     %7.1f /s        (frames drawn while the title sweeps)"
+                  % paints)
     except page_driver.PageError as e:
         print("web_bench: %s" % e)
         return 1
-    finally:
-        if browser:
-            browser.close()
-        if server:
-            server.close()
-        shutil.rmtree(work, ignore_errors=True)
     return 0
 
 

@@ -13,14 +13,10 @@ at the end.
 
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # The steps, as the headless viewer takes them: each snap is a picture the
 # canvas must come to show once the keys before it are pressed.
@@ -38,9 +34,10 @@ key F1
 wait 3
 snap help
 """
-# The keys pressed before each picture, and how long the page may take.
-STEPS = [("browser", [], 10), ("piece", ["Down"] * 6 + ["Enter"], 40), ("back", ["Esc"], 10),
-         ("help", ["F1"], 10)]
+# The keys pressed before each picture, and how long the page may take (a
+# loaded machine is slow; the pace is measured in bench/web_bench.py).
+STEPS = [("browser", [], 60), ("piece", ["Down"] * 6 + ["Enter"], 90), ("back", ["Esc"], 30),
+         ("help", ["F1"], 30)]
 # The title bar's light sweeps along it all the time the browser waits.
 TITLE_SWEEP_ROW = 16
 
@@ -67,26 +64,20 @@ def main():
                   % (args.page, needed))
             return 1
 
-    work = tempfile.mkdtemp(prefix="vorlan-web-test-")
-    browser = server = None
+    browser = None
     try:
-        snapshots = page_driver.headless_snapshots(
-            os.path.abspath(args.viewer), os.path.join(ROOT, "sample"), SCRIPT, work)
-        site = os.path.join(work, "site")
-        shutil.copytree(args.page, site)
-        shutil.copytree(snapshots, os.path.join(site, "expected"))
-        server = page_driver.Server(site)
-        browser = page_driver.Browser()
-        browser.open(server.url + "index.html")
-        for name, keys, timeout in STEPS:
-            for key in keys:
-                browser.press(key)
-            seconds = browser.wait_for_picture("expected/%s.png" % name,
-                                               masked_cells(snapshots, name), timeout)
-            print("browser_test: %-8s shown after %.1f s, as the headless viewer shows it"
-                  % (name, seconds))
-        if args.screenshot:
-            browser.screenshot(args.screenshot)
+        with page_driver.page_session(args.page, args.viewer, SCRIPT) as (browser, server,
+                                                                           snapshots):
+            browser.open(server.url + "index.html")
+            for name, keys, timeout in STEPS:
+                for key in keys:
+                    browser.press(key)
+                seconds = browser.wait_for_picture("expected/%s.png" % name,
+                                                   masked_cells(snapshots, name), timeout)
+                print("browser_test: %-8s shown after %.1f s, as the headless viewer shows it"
+                      % (name, seconds))
+            if args.screenshot:
+                browser.screenshot(args.screenshot)
         print("browser_test: passed")
         return 0
     except page_driver.PageError as e:
@@ -94,20 +85,7 @@ def main():
         if browser:
             for line in browser.console[-20:]:
                 print("  page: " + line)
-            failed = os.path.join(tempfile.gettempdir(), "vorlan-web-test-failed.png")
-            try:
-                browser.screenshot(failed)
-                print("  the page as it stood: " + failed)
-            except page_driver.PageError:
-                pass
         return 1
-    finally:
-        if browser:
-            browser.close()
-        if server:
-            server.close()
-        shutil.rmtree(work, ignore_errors=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -5,6 +5,7 @@ chromium is spoken to over the DevTools protocol on a pipe
 (--remote-debugging-pipe), so nothing else listens on the machine.
 """
 
+import contextlib
 import functools
 import http.server
 import json
@@ -237,3 +238,27 @@ def cursor_cell(snapshot_txt):
             if shown == "visible":
                 return [int(row) - 1, int(col) - 1]
     return None
+
+
+@contextlib.contextmanager
+def page_session(page, viewer, script):
+    """The page served beside the headless viewer's snapshots of `script`
+    (under expected/), open in a headless chromium; everything is closed
+    and removed again at the end. Yields (browser, server, snapshots)."""
+    work = tempfile.mkdtemp(prefix="vorlan-web-")
+    browser = server = None
+    try:
+        snapshots = headless_snapshots(os.path.abspath(viewer), os.path.join(
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sample"), script, work)
+        site = os.path.join(work, "site")
+        shutil.copytree(page, site)
+        shutil.copytree(snapshots, os.path.join(site, "expected"))
+        server = Server(site)
+        browser = Browser()
+        yield browser, server, snapshots
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.close()
+        shutil.rmtree(work, ignore_errors=True)

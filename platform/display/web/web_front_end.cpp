@@ -10,7 +10,6 @@
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
-#include "platform/video_bios.h"
 
 // The browser's side, in the page's script (web/index.html: `Module.page`).
 // clang-format off
@@ -67,14 +66,12 @@ void WebFrontEnd::takeEvents(Machine& m) {
           pushKey(m, *key);
         break;
       case kPointer:
-        pointerKnown_ = true;
-        pointerX_ = fields[1];
-        pointerY_ = fields[2];
+        pointer_.moveTo(fields[1], fields[2]);
         areaWidth_ = std::max(1, fields[3]);
         areaHeight_ = std::max(1, fields[4]);
         break;
-      case kButtonDown: buttons_.press(fields[1]); break;
-      case kButtonUp: buttons_.release(fields[1]); break;
+      case kButtonDown: pointer_.press(fields[1]); break;
+      case kButtonUp: pointer_.release(fields[1]); break;
       case kWheel: mouseWheel(m, fields[1]); break;
       case kEnd: endRequested_ = true; break;
       default: break;
@@ -87,28 +84,7 @@ void WebFrontEnd::throwIfEnded() const {
   if (endRequested_) throw ProgramEnd{0, true};
 }
 
-void WebFrontEnd::deliverMouse(Machine& m) {
-  if (!pointerKnown_ && !buttons_.pending()) return;
-  DriverPoint p = lastDriverPoint_;
-  if (pointerKnown_) {
-    PointerSpace space{isTextMode(m.video.mode), textColumns(m)};
-    p = hostToDriver(pointerX_, pointerY_, Rect{0, 0, areaWidth_, areaHeight_}, space);
-  }
-  int buttons = buttons_.pending() ? buttons_.deliver() : lastDriverButtons_;
-  if (mouseDelivered_ && p == lastDriverPoint_ && buttons == lastDriverButtons_) return;
-  setHostMouse(m, p.x, p.y, buttons);
-  mouseDelivered_ = true;
-  lastDriverPoint_ = p;
-  lastDriverButtons_ = buttons;
-}
-
-bool WebFrontEnd::mouseNews(const Machine& m) const {
-  if (buttons_.pending()) return true;
-  if (!pointerKnown_) return false;
-  PointerSpace space{isTextMode(m.video.mode), textColumns(m)};
-  return !mouseDelivered_ || hostToDriver(pointerX_, pointerY_, Rect{0, 0, areaWidth_, areaHeight_},
-                                          space) != lastDriverPoint_;
-}
+Rect WebFrontEnd::canvasArea() const { return Rect{0, 0, areaWidth_, areaHeight_}; }
 
 void WebFrontEnd::yieldIfDue() {
   std::int64_t t = hostNanos();
@@ -121,13 +97,13 @@ void WebFrontEnd::pumpInput(Machine& m) {
   yieldIfDue();
   takeEvents(m);
   throwIfEnded();
-  deliverMouse(m);
+  pointer_.deliver(m, canvasArea());
 }
 
 void WebFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {
   takeEvents(m);
   throwIfEnded();
-  if (!keyboardEmpty(m) || mouseNews(m)) return;
+  if (!keyboardEmpty(m) || pointer_.news(m, canvasArea())) return;
   std::int64_t wait = show(m, false);
   if (deadline != kNoDeadline) wait = std::min(wait, deadline - machineNanos(m));
   if (wait > 0) {
@@ -157,10 +133,7 @@ std::int64_t WebFrontEnd::show(Machine& m, bool force) {
   BlinkPhase phase = blinkPhaseAt(t);
   bool charsOn = picture_.blinks() ? phase.charsOn : true;
   bool cursorOn = picture_.showsCursor() ? phase.cursorOn : false;
-  auto again = [&] {
-    bool blinking = picture_.blinks() || picture_.showsCursor();
-    return blinking ? std::min(nanosToNextBlink(t), kIdleWaitNanos) : kIdleWaitNanos;
-  };
+  auto again = [&] { return nanosToNextLook(picture_, t, kIdleWaitNanos); };
   bool phaseChanged = charsOn != charsOn_ || cursorOn != cursorOn_;
   if (!changed && !phaseChanged && !force) return again();
   if (!force && !pacer_.ready(t)) return pacer_.wait(t);
@@ -170,10 +143,9 @@ std::int64_t WebFrontEnd::show(Machine& m, bool force) {
   if (changed) {
     Frame frame = captureFrame(m);
     shownChangeCount_ = m.video.changeCount;
-    charsOn = true;
-    cursorOn = frame.cursorVisible && !frame.graphics ? phase.cursorOn : false;
-    for (std::size_t i = 1; i < frame.cells.size() && !frame.graphics; i += 2)
-      if (frame.cells[i] & 0x80) charsOn = phase.charsOn;
+    BlinkPhase own = framePhase(frame, phase);
+    charsOn = own.charsOn;
+    cursorOn = own.cursorOn;
     rows = picture_.update(frame, charsOn, cursorOn);
     int row = -1, col = -1;
     if (!pointerCell(frame, row, col)) row = col = -1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/display/window/host_pointer.h"
 #include "platform/display/window/picture.h"
 #include "platform/display/window/window_layout.h"
 #include "platform/front_end.h"
@@ -26,8 +27,8 @@ class WebFrontEnd : public FrontEnd {
 
  private:
   void takeEvents(Machine& m);
-  void deliverMouse(Machine& m);
-  bool mouseNews(const Machine& m) const;
+  // Where the picture is, in the canvas's size on the page.
+  Rect canvasArea() const;
   // Lets the browser run when the program has kept it waiting too long.
   void yieldIfDue();
   void throwIfEnded() const;
@@ -44,13 +45,8 @@ class WebFrontEnd : public FrontEnd {
   bool endRequested_ = false;
 
   // The pointer in the canvas's own pixels, and the canvas's size on the page.
-  bool pointerKnown_ = false;
-  int pointerX_ = 0, pointerY_ = 0;
+  HostPointer pointer_;
   int areaWidth_ = 720, areaHeight_ = 400;
-  ButtonLatch buttons_;
-  bool mouseDelivered_ = false;
-  DriverPoint lastDriverPoint_;
-  int lastDriverButtons_ = 0;
 };
 
 }  // namespace platform
