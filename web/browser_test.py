@@ -14,6 +14,7 @@ at the end.
 import argparse
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver  # noqa: E402
@@ -52,6 +53,38 @@ def masked_cells(snapshots, name):
     return masked
 
 
+def check_generator(browser):
+    """The generator, chosen while the viewer runs, fills in an application;
+    leaving its menu offers the three files it wrote as downloads."""
+    browser.evaluate('document.getElementById("apply").click()')
+    # Keys wait in the page until the program reads them; the title screen
+    # between the first question and the next takes 5 s and a key skips it.
+    browser.type_text("n")
+    browser.press("Enter")
+    time.sleep(8)
+    browser.type_text("Pellik")
+    browser.press("Enter")
+    browser.type_text("pellik@vorlan.org")
+    browser.press("Enter")
+    time.sleep(1)
+    browser.press("Esc")
+    deadline = time.monotonic() + 30
+    offered = []
+    while time.monotonic() < deadline and len(offered) < 3:
+        time.sleep(0.2)
+        offered = browser.evaluate(
+            '[...document.querySelectorAll("#downloads a")].map(a => a.download)')
+    if sorted(offered) != ["Pe-vrnap.zip", "file_id.diz", "vorlan.app"]:
+        raise page_driver.PageError("the generator's files were not offered: %s" % offered)
+    # The zip as the visitor would save it.
+    head = browser.evaluate(
+        'fetch([...document.querySelectorAll("#downloads a")].find(a => a.download.endsWith(".zip"))'
+        '.href).then(r => r.arrayBuffer()).then(b => [...new Uint8Array(b).slice(0, 2)])')
+    if head != [0x50, 0x4B]:
+        raise page_driver.PageError("the offered zip is not a zip archive: %s" % head)
+    print("browser_test: generator offered %s" % ", ".join(sorted(offered)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
@@ -76,6 +109,7 @@ def main():
                                                    masked_cells(snapshots, name), timeout)
                 print("browser_test: %-8s shown after %.1f s, as the headless viewer shows it"
                       % (name, seconds))
+            check_generator(browser)
             if args.screenshot:
                 browser.screenshot(args.screenshot)
         print("browser_test: passed")

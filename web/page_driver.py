@@ -185,6 +185,11 @@ class Browser:
             self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
                       windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
 
+    def type_text(self, text):
+        for ch in text:
+            self.call("Input.dispatchKeyEvent", session=True, type="keyDown", key=ch, text=ch)
+            self.call("Input.dispatchKeyEvent", session=True, type="keyUp", key=ch)
+
     def differing_pixels(self, picture_url, masked):
         return self.evaluate("(%s)(%s, %s)" % (COMPARE, json.dumps(picture_url), json.dumps(masked)))
 

@@ -4,6 +4,7 @@
 // the generator writes into a folder of its own, whose files the page then
 // offers as downloads.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,9 @@ int main() {
   // ones do: the page's file system holds them in /vorlan.
   std::error_code ec;
   std::filesystem::create_symlink("/vorlan/vorlan-v", "/proc/self/exe", ec);
+  // New files readable and writable, as a login shell's umask makes them
+  // (the page's system starts with everything masked).
+  ::umask(022);
   platform::FrontEndOptions options;
   char target[4096];
   for (int run = 1;; ++run) {

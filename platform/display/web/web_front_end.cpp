@@ -59,7 +59,11 @@ std::int64_t hostNanos() {
 void WebFrontEnd::takeEvents(Machine& m) {
   int fields[5] = {};
   char name[32] = {};
-  while (int kind = webTakeEvent(fields, name, sizeof name)) {
+  // Keys the buffer has no room for wait in the page, as a typist's would
+  // wait for the machine.
+  while (!keyboardFull(m)) {
+    int kind = webTakeEvent(fields, name, sizeof name);
+    if (kind == kNone) break;
     switch (kind) {
       case kKey:
         if (auto key = biosKeyForDomKey(name, static_cast<char32_t>(fields[1]), fields[2]))
