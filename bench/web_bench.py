@@ -43,9 +43,8 @@ def main():
     try:
         with page_driver.page_session(page, viewer, "wait 5\nsnap browser\n") as (browser, server,
                                                                                  _):
-            start = time.monotonic()
             browser.open(server.url + "index.html")
-            shown = browser.wait_for_picture("expected/browser.png", [[16, -1]], 30)  # title sweep
+            shown = browser.first_match("expected/browser.png", [[16, -1]], 30) / 1000  # title sweep
             first = browser.evaluate("vorlanPage.stats.firstPaint")
             print("first picture:          %7.2f s         (after the page was asked for)"
                   % (first / 1000))

@@ -39,26 +39,45 @@ async (url, masked) => {
   scratch.height = picture.height;
   const scratchContext = scratch.getContext("2d");
   scratchContext.drawImage(picture, 0, 0);
-  const want = scratchContext.getImageData(0, 0, picture.width, picture.height).data;
+  const want = new Uint32Array(
+      scratchContext.getImageData(0, 0, picture.width, picture.height).data.buffer);
   const screen = document.getElementById("screen");
   if (screen.width !== picture.width || screen.height !== picture.height) return -1;
-  const have = screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data;
-  const cellWidth = picture.width / 80, cellHeight = picture.height / 25;
+  const have = new Uint32Array(
+      screen.getContext("2d").getImageData(0, 0, screen.width, screen.height).data.buffer);
+  const skip = new Uint8Array(80 * 25);
   const pointer = vorlanPage.stats.pointerCell;
-  if (pointer) masked = masked.concat([pointer]);
-  const skip = (row, col) => masked.some(([r, c]) => r === row && (c === -1 || c === col));
+  for (const [row, col] of pointer ? masked.concat([pointer]) : masked) {
+    for (let c = 0; c < 80; c++) if (col === -1 || col === c) skip[row * 80 + c] = 1;
+  }
+  const cellWidth = picture.width / 80, cellHeight = picture.height / 25;
   let differ = 0;
   for (let y = 0; y < picture.height; y++) {
-    const row = Math.floor(y / cellHeight);
+    const row = Math.floor(y / cellHeight) * 80;
     for (let x = 0; x < picture.width; x++) {
-      if (skip(row, Math.floor(x / cellWidth))) continue;
-      const i = (y * picture.width + x) * 4;
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) differ++;
+      if (skip[row + Math.floor(x / cellWidth)]) continue;
+      const i = y * picture.width + x;
+      if ((want[i] ^ have[i]) & 0xFFFFFF) differ++;
     }
   }
   return differ;
 }
 """
+
+# Resolves to the page's clock (ms since it was asked for) when the canvas
+# first shows the picture, trying after every paint; -1 after `timeout` ms.
+FIRST_MATCH = """
+async (url, masked, timeout) => {
+  const compare = %s;
+  const start = performance.now();
+  while (performance.now() - start < timeout) {
+    const page = window.vorlanPage;
+    if (page && page.stats.paints && await compare(url, masked) === 0) return performance.now();
+    await new Promise(resolve => setTimeout(resolve, 5));
+  }
+  return -1;
+}
+""" % COMPARE
 
 
 class PageError(Exception):
@@ -204,6 +223,16 @@ class Browser:
                 return time.monotonic() - start
             time.sleep(0.05)
         raise PageError("the canvas never showed %s (%s pixels differ)" % (picture_url, differ))
+
+    def first_match(self, picture_url, masked, timeout):
+        """The page's time (ms since it was asked for) at which the canvas
+        first showed the picture, looked for in the page itself."""
+        at = self.evaluate("(%s)(%s, %s, %d)" % (FIRST_MATCH, json.dumps(picture_url),
+                                                   json.dumps(masked), timeout * 1000),
+                           timeout=timeout + 30)
+        if at < 0:
+            raise PageError("the canvas never showed %s" % picture_url)
+        return at
 
     def screenshot(self, path, canvas_only=False):
         import base64
