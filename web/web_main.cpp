@@ -29,6 +29,8 @@ EM_ASYNC_JS(int, webNextRun, (char* target, int size), {
 EM_JS(void, webRunEnded, (int program, int status, const char* failure, const char* folder), {
   Module.page.runEnded(program, status, UTF8ToString(failure), UTF8ToString(folder));
 });
+// A line for the visitor beside the canvas.
+EM_JS(void, webSay, (const char* text), { Module.page.say(UTF8ToString(text)); });
 // clang-format on
 
 namespace {
@@ -38,22 +40,27 @@ constexpr int kGenerator = 2;
 constexpr const char* kArtFolder = "/art";
 
 // Where the viewer starts: the folder or pack named, or the folder of the
-// file named (then also the file's name); the art folder when the target
-// cannot be opened.
-void startIn(platform::DiskState& disk, const std::string& target, std::string& firstFile) {
+// file named (then also the file's name). The art folder when the target
+// cannot be opened, and the reason is returned.
+std::optional<std::string> startIn(platform::DiskState& disk, const std::string& target,
+                                   std::string& firstFile) {
   std::string spelt, error;
+  std::optional<std::string> problem;
   switch (platform::pathKind(disk, target, spelt, error)) {
-    case platform::PathKind::kMissing: break;
+    case platform::PathKind::kMissing: problem = error; break;
     case platform::PathKind::kFolder:
-      if (!platform::changeDirectory(disk, target)) return;
+      problem = platform::changeDirectory(disk, target);
+      if (!problem) return problem;
       break;
     case platform::PathKind::kFile:
       firstFile = platform::lastPathPart(spelt);
-      if (!platform::changeDirectory(disk, platform::parentPath(disk, spelt))) return;
+      problem = platform::changeDirectory(disk, platform::parentPath(disk, spelt));
+      if (!problem) return problem;
       firstFile.clear();
       break;
   }
   platform::changeDirectory(disk, kArtFolder);
+  return problem;
 }
 
 }  // namespace
@@ -83,7 +90,9 @@ int main() {
     } else {
       platform::DiskState disk;
       std::string firstFile;
-      startIn(disk, *target ? target : kArtFolder, firstFile);
+      const std::string start = *target ? target : kArtFolder;
+      if (auto problem = startIn(disk, start, firstFile))
+        webSay((platform::lastPathPart(start) + ": " + *problem).c_str());
       status = platform::runOnFrontEnd(
           frontEnd, options,
           [&](platform::Machine& m) {
