@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The web page in a real browser: loads it in headless chromium, waits for
-the browser screen, presses Down to a piece, Enter, Escape and F1, and holds
-what the canvas shows after each step to the desktop viewer's headless
-snapshot of the same steps, pixel for pixel.
+the browser screen, clicks a file, turns the wheel, presses Down to a piece,
+Enter, Escape and F1, and holds what the canvas shows after each step to the
+desktop viewer's headless snapshot of the same steps, pixel for pixel. Then
+runs the generator to the files it offers as downloads.
 
     web/browser_test.py PAGE_DIR VIEWER [--screenshot FILE]
 
@@ -20,10 +21,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver  # noqa: E402
 
 # The steps, as the headless viewer takes them: each snap is a picture the
-# canvas must come to show once the keys before it are pressed.
+# canvas must come to show once the page has been given the same input.
 SCRIPT = """wait 5
 snap browser
-key Down x6
+mouse left 23 5
+wait 0.2
+mouse none 23 5
+wait 2
+snap clicked
+key Down
+wait 2
+snap wheeled
+key Down x2
 wait 2
 key Enter
 wait 30
@@ -35,17 +44,21 @@ key F1
 wait 3
 snap help
 """
-# The keys pressed before each picture, and how long the page may take (a
-# loaded machine is slow; the pace is measured in bench/web_bench.py).
-STEPS = [("browser", [], 60), ("piece", ["Down"] * 6 + ["Enter"], 90), ("back", ["Esc"], 30),
-         ("help", ["F1"], 30)]
+# What the page is given before each picture, and how long it may take to
+# show it (a loaded machine is slow; the pace is measured in
+# bench/web_bench.py): a click on BLINK.ANS, the wheel a click towards the
+# visitor, Down to REPEAT.AVT and Enter, Escape, F1.
+STEPS = [("browser", [], 60), ("clicked", [("click", 23, 5)], 30),
+         ("wheeled", [("wheel", 23, 5, -1)], 30),
+         ("piece", [("key", "Down"), ("key", "Down"), ("key", "Enter")], 90),
+         ("back", [("key", "Esc")], 30), ("help", [("key", "F1")], 30)]
 # The title bar's light sweeps along it all the time the browser waits.
 TITLE_SWEEP_ROW = 16
 
 
 def masked_cells(snapshots, name):
     masked = []
-    if name in ("browser", "back"):
+    if name in ("browser", "clicked", "wheeled", "back"):
         masked.append([TITLE_SWEEP_ROW, -1])
     cursor = page_driver.cursor_cell(os.path.join(snapshots, name + ".txt"))
     if cursor:
@@ -102,9 +115,10 @@ def main():
         with page_driver.page_session(args.page, args.viewer, SCRIPT) as (browser, server,
                                                                            snapshots):
             browser.open(server.url + "index.html")
-            for name, keys, timeout in STEPS:
-                for key in keys:
-                    browser.press(key)
+            for name, inputs, timeout in STEPS:
+                for action, *what in inputs:
+                    {"key": browser.press, "click": browser.click_cell,
+                     "wheel": browser.wheel}[action](*what)
                 seconds = browser.wait_for_picture("expected/%s.png" % name,
                                                    masked_cells(snapshots, name), timeout)
                 print("browser_test: %-8s shown after %.1f s, as the headless viewer shows it"

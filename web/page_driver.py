@@ -204,6 +204,26 @@ class Browser:
             self.call("Input.dispatchKeyEvent", session=True, type=kind, key=key, code=code,
                       windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
 
+    def _cell_centre(self, row, col):
+        """Where the centre of a text cell (1-based) is on the page."""
+        return self.evaluate(
+            "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+            " return [r.x + (%d - 0.5) * r.width / 80, r.y + (%d - 0.5) * r.height / 25]; })()"
+            % (col, row))
+
+    def click_cell(self, row, col):
+        x, y = self._cell_centre(row, col)
+        self.call("Input.dispatchMouseEvent", session=True, type="mouseMoved", x=x, y=y)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y,
+                      button="left", buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
+    def wheel(self, row, col, clicks):
+        """Turns the wheel over a cell: positive clicks away from the user."""
+        x, y = self._cell_centre(row, col)
+        self.call("Input.dispatchMouseEvent", session=True, type="mouseWheel", x=x, y=y,
+                  deltaX=0, deltaY=-100 * clicks)
+
     def type_text(self, text):
         for ch in text:
             self.call("Input.dispatchKeyEvent", session=True, type="keyDown", key=ch, text=ch)
