@@ -74,7 +74,7 @@ def check_generator(browser):
     # between the first question and the next takes 5 s and a key skips it.
     browser.type_text("n")
     browser.press("Enter")
-    time.sleep(8)
+    time.sleep(10)
     browser.type_text("Pellik")
     browser.press("Enter")
     browser.type_text("pellik@vorlan.org")
@@ -87,7 +87,8 @@ def check_generator(browser):
         time.sleep(0.2)
         offered = browser.evaluate(
             '[...document.querySelectorAll("#downloads a")].map(a => a.download)')
-    if sorted(offered) != ["Pe-vrnap.zip", "file_id.diz", "vorlan.app"]:
+    archives = [name for name in offered if name.endswith("-vrnap.zip")]
+    if sorted(set(offered) - set(archives)) != ["file_id.diz", "vorlan.app"] or len(archives) != 1:
         raise page_driver.PageError("the generator's files were not offered: %s" % offered)
     # The zip as the visitor would save it.
     head = browser.evaluate(

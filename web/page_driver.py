@@ -126,7 +126,8 @@ class Browser:
         if not binary:
             raise PageError("chromium is not installed")
         self.process = subprocess.Popen(
-            [binary, "--headless", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
+            [binary, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+             "--remote-debugging-pipe",
              "--user-data-dir=" + self.profile, "--no-first-run", "--mute-audio",
              "--autoplay-policy=no-user-gesture-required",
              "--window-size=%d,%d" % (width, height), "about:blank"],
