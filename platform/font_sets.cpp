@@ -1,0 +1,17 @@
+#include "platform/font_sets.h"
+
+namespace platform {
+
+const FontSet* findFontSet(std::string_view name) {
+  for (const FontSet& set : fontSets())
+    if (set.name == name) return &set;
+  return nullptr;
+}
+
+const FontSet& cp437FontSet() { return fontSets().front(); }
+
+const std::uint8_t* fontSetGlyphs(const FontSet& set, int height) {
+  return height == 8 ? set.glyphs8 : height == 14 ? set.glyphs14 : set.glyphs16;
+}
+
+}  // namespace platform
