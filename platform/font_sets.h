@@ -33,6 +33,10 @@ const FontSet* findFontSet(std::string_view name);
 // Code page 437, the VGA's own.
 const FontSet& cp437FontSet();
 
+// The character a code of the set at `fontSet` (an index of fontSets())
+// shows in a terminal: a blank where the set has none.
+char32_t shownCharacter(int fontSet, std::uint8_t code);
+
 // The glyphs of a set at a cell height of 16, 14 or 8 lines.
 const std::uint8_t* fontSetGlyphs(const FontSet& set, int height);
 

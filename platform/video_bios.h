@@ -188,6 +188,18 @@ void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096);
 // AX=1112h: the 8x8 font and 50 text rows.
 void setFiftyRows(Machine& m);
 
+// AX=1100h: the glyphs of font set `fontSet` (an index of fontSets()) into
+// the character generator, 8x16 ones for 25 rows and 8x8 ones for 50,
+// keeping the rows as they are.
+void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs4096,
+                       std::span<const std::uint8_t> glyphs2048);
+// The sequencer's clocking mode: 8 or 9 dots a character. Every mode set
+// brings back 9.
+void setCharacterDots(Machine& m, int dots);
+// Whether the monitor shows the picture with square pixels rather than
+// stretched to 4:3. Every mode set brings back the stretch.
+void setSquarePixels(Machine& m, bool square);
+
 // AX=1003h, toggle intensity/blinking: BL=1 lets attribute bit 7 blink the
 // character, BL=0 makes it the background's bright bit. Every mode set
 // brings blinking back.

@@ -116,6 +116,12 @@ std::vector<std::string> knownFontNames() {
   return names;
 }
 
+bool knownFontName(std::string_view name) {
+  const std::vector<std::string> names = knownFontNames();
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& known) { return sameName(name, known); });
+}
+
 int stretchedLines(const ArtLetters& letters, int lines) {
   // The screen's width on the 4:3 glass: 80 letters of 8 or 9 dots, 3/4 of
   // that high, over the screen's own lines.

@@ -46,6 +46,8 @@ ArtLetters artLetters(const std::optional<SauceRecord>& sauce);
 
 // Every font name a record can give that we draw, in the order to list them.
 std::vector<std::string> knownFontNames();
+// Whether `name` is one of them (in any case).
+bool knownFontName(std::string_view name);
 
 // The stretch of the legacy aspect: how many picture lines `lines` scan
 // lines of the letters become on a 4:3 monitor.
