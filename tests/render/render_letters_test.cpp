@@ -1,6 +1,5 @@
 // The render tool draws a piece in the letters its record asks for, or the
 // command line does: font, 8 or 9 dots, and the legacy 4:3 stretch.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +7,7 @@
 
 #include "platform/font_sets.h"
 #include "support/png_pixels.h"
+#include "support/run_command.h"
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 
@@ -16,14 +16,7 @@ namespace {
 const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
 
 std::string run(const std::string& args, int& status) {
-  std::string out;
-  FILE* p = popen((kTool + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
+  return vorlan_test::runProgram(kTool, args, status);
 }
 
 std::string withRecord(const std::string& art, const std::string& font, std::uint8_t flags) {

@@ -12,6 +12,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "support/png_pixels.h"
+#include "support/run_command.h"
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 #include "viewer/render/art_render.h"
@@ -30,16 +31,7 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::string runProgram(const std::string& program, const std::string& args, int& status) {
-  std::string out;
-  FILE* p = popen((program + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using vorlan_test::runProgram;
 
 std::string runTool(const std::string& args, int& status) {
   return runProgram(kTool, args, status);
