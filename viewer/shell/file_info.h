@@ -1,6 +1,7 @@
 // The F9 window: what a file's SAUCE record says of it (title, author,
 // group, date, size, type, dimensions, iCE colours, letter spacing, font and
-// comments), in the help window's place and manner.
+// comments) and the letters it is drawn in (font, spacing and aspect), in
+// the help window's place and manner.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,8 @@
 namespace vorlan {
 
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
-// the record's fields and comments, or a line saying there is no record.
+// the record's fields and comments, or a line saying there is no record,
+// with the letters in force.
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce);
 
 // Opens the window for the file `hostName` of the current directory and

@@ -129,7 +129,7 @@ class TerminalFrontEnd : public FrontEnd {
     Frame f = captureFrame(m);
     if (!f.graphics)
       session_->leaveBehind(
-          screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight)), depth_));
+          screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet)), depth_));
   }
 
  private:
@@ -209,7 +209,7 @@ class TerminalFrontEnd : public FrontEnd {
         cells_.invalidate();
         mode_ = Mode::Text;
       }
-      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight)), out);
+      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet)), out);
       shownCols_ = f.cols;
       shownRows_ = f.rows;
     }
