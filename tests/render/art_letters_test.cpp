@@ -110,6 +110,12 @@ TEST(ArtLetters, InfoLinesSayFontSpacingAndAspect) {
   EXPECT_EQ(lines[0], " Drawn in:       Amiga Topaz 2 (nearest to Amiga P0T-NOoDLE)");
   EXPECT_EQ(lines[1], " Letters:        8 dots a letter, as the font has them");
   EXPECT_EQ(lines[2], " Aspect:         stretched to 4:3, as the record asks");
+  // Code page 864's Arabic letters that the VGA's font lacks.
+  const platform::FontSet* cp864 = platform::findFontSet("864");
+  ASSERT_NE(cp864, nullptr);
+  EXPECT_EQ(vorlan::letterInfoLines(vorlan::lettersForFont("IBM VGA 864"), true)[0],
+            " Drawn in:       IBM VGA 864, " + std::to_string(cp864->standIns) +
+                " letters from another font, " + std::to_string(cp864->missing) + " blank");
   auto plain = vorlan::letterInfoLines(vorlan::artLetters(std::nullopt), false);
   EXPECT_EQ(plain[0], " Drawn in:       IBM VGA");
   EXPECT_EQ(plain[2], " Aspect:         as drawn, square pixels");

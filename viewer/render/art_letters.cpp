@@ -132,6 +132,11 @@ int stretchedLines(const ArtLetters& letters, int lines) {
 std::vector<std::string> letterInfoLines(const ArtLetters& l, bool window) {
   std::string font = l.drawn;
   if (l.nearest) font += l.named.empty() ? " (nearest)" : " (nearest to " + l.named + ")";
+  // Letters the font's own design lacks: drawn from another, or blank.
+  if (l.set && l.set->standIns + l.set->missing > 0) {
+    font += ", " + std::to_string(l.set->standIns) + " letters from another font";
+    if (l.set->missing) font += ", " + std::to_string(l.set->missing) + " blank";
+  }
   std::string dots = std::to_string(l.dots) + " dots a letter";
   if (!l.dotsGiven) dots += ", as the font has them";
   std::string aspect;
