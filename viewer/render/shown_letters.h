@@ -21,9 +21,10 @@ class ShownLetters {
 
  private:
   platform::Machine& m_;
-  std::array<std::uint8_t, 4096> font16_;
-  std::array<std::uint8_t, 2048> font8_;
+  std::array<std::uint8_t, 4096> font16_{};
+  std::array<std::uint8_t, 2048> font8_{};
   int fontSet_;
+  bool loaded_ = false;  // the set's glyphs replaced those in the generator
   int dots_;
   bool squarePixels_;
 };
