@@ -50,6 +50,10 @@ TEST(ArtLetters, FontNamesGiveTheirCodePageHeightAndSpacing) {
     EXPECT_EQ(l.height, c.height);
     EXPECT_EQ(l.dots, c.dots);
   }
+  for (const char* name : {"IBM VGA 437", "ibm ega43", "Amiga P0T-NOoDLE"})
+    EXPECT_TRUE(vorlan::knownFontName(name)) << name;
+  for (const char* name : {"", "IBM VGA 999", "C64 PETSCII unshifted"})
+    EXPECT_FALSE(vorlan::knownFontName(name)) << name;
   // Every name listed is one we draw as itself.
   for (const std::string& name : vorlan::knownFontNames()) {
     if (name.rfind("Amiga", 0) == 0 || name.rfind("IBM VGA25G", 0) == 0) continue;

@@ -117,6 +117,8 @@ std::vector<std::string> knownFontNames() {
 }
 
 bool knownFontName(std::string_view name) {
+  if (folded(name).empty()) return false;
+  if (!lettersForFont(name).nearest) return true;  // "IBM VGA 437" among them
   const std::vector<std::string> names = knownFontNames();
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& known) { return sameName(name, known); });
