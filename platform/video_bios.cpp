@@ -376,12 +376,16 @@ void setFiftyRows(Machine& m) {
   setTextLayout(m, 50, 8);
 }
 
-void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs4096,
-                       std::span<const std::uint8_t> glyphs2048) {
+void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs,
+                       std::span<const std::uint8_t> glyphs2048, int lines) {
   VideoState& v = m.video;
-  std::copy_n(glyphs4096.begin(), std::min(glyphs4096.size(), v.font16.size()), v.font16.begin());
+  std::copy_n(glyphs.begin(), std::min(glyphs.size(), v.font16.size()), v.font16.begin());
   std::copy_n(glyphs2048.begin(), std::min(glyphs2048.size(), v.font8.size()), v.font8.begin());
   v.fontSet = fontSet;
+  if (isTextMode(v.mode) && v.mode != 7 && v.charHeight != 8) {
+    v.charHeight = lines == 14 ? 14 : 16;
+    setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(v.charHeight));
+  }
   touchVideo(m);
 }
 

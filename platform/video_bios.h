@@ -189,10 +189,11 @@ void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096);
 void setFiftyRows(Machine& m);
 
 // AX=1100h: the glyphs of font set `fontSet` (an index of fontSets()) into
-// the character generator, 8x16 ones for 25 rows and 8x8 ones for 50,
-// keeping the rows as they are.
-void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs4096,
-                       std::span<const std::uint8_t> glyphs2048);
+// the character generator, `lines` high (16, or 14 for the EGA's letters)
+// for 25 rows and 8x8 ones for 50, keeping the rows as they are. The
+// 25-row screen takes the height of its letters: 400 or 350 lines.
+void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs,
+                       std::span<const std::uint8_t> glyphs2048, int lines = 16);
 // The sequencer's clocking mode: 8 or 9 dots a character. Every mode set
 // brings back 9.
 void setCharacterDots(Machine& m, int dots);

@@ -50,4 +50,28 @@ TEST(ShownLetters, CodePage437KeepsTheLoadedViewingFont) {
   EXPECT_EQ(m->video.font16, ownFont);
 }
 
+// The EGA's letters are 14 lines high: the 25-row screen takes 350 lines
+// while they are shown; the 50-row screen keeps its 8-line letters.
+TEST(ShownLetters, EgaLettersMakeTheScreenFourteenLinesARow) {
+  auto m = vorlan_test::makeMachine();
+  const platform::FontSet& cp437 = platform::cp437FontSet();
+  {
+    vorlan::ShownLetters shown(*m, vorlan::lettersForFont("IBM EGA"));
+    platform::Frame f = platform::captureFrame(*m);
+    EXPECT_EQ(f.charHeight, 14);
+    EXPECT_EQ(f.rows, 25);
+    EXPECT_EQ(f.dots, 8);
+    EXPECT_TRUE(std::equal(cp437.glyphs14, cp437.glyphs14 + 256 * 14, f.font.begin()));
+  }
+  EXPECT_EQ(platform::captureFrame(*m).charHeight, 16);
+  EXPECT_EQ(m->video.font16, platform::captureFrame(*m).font);
+  platform::setFiftyRows(*m);
+  {
+    vorlan::ShownLetters shown(*m, vorlan::lettersForFont("IBM EGA 850"));
+    EXPECT_EQ(platform::captureFrame(*m).charHeight, 8);
+    EXPECT_EQ(platform::captureFrame(*m).rows, 50);
+  }
+  EXPECT_EQ(platform::captureFrame(*m).charHeight, 8);
+}
+
 }  // namespace

@@ -195,6 +195,12 @@ TEST(GlyphTables, FollowTheLoadedFontSet) {
   EXPECT_EQ(matcher.table(font, 16)[0x41], U'A');
   std::copy_n(at->glyphs8, 2048, font.begin());
   EXPECT_EQ(matcher.table(font, 8, index)[0x8F], U'\u041F');
+  // The EGA's 14-line letters of code page 437 show its own characters.
+  std::copy_n(platform::cp437FontSet().glyphs14, 256 * 14, font.begin());
+  const GlyphTable& ega = matcher.table(font, 14);
+  EXPECT_EQ(ega[0x8F], U'\u00C5');
+  EXPECT_EQ(ega['A'], U'A');
+  EXPECT_EQ(ega[0xDB], U'\u2588');
 }
 
 }  // namespace

@@ -298,11 +298,12 @@ const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font
   e.height = height;
   e.fontSet = fontSet;
   auto sets = fontSets();
-  if (fontSet > 0 && static_cast<std::size_t>(fontSet) < sets.size()) {
-    // A code page of its own: its letters are the standard, its characters
-    // what they show.
-    const FontSet& set = sets[static_cast<std::size_t>(fontSet)];
-    const int lines = height == 8 ? 8 : 16;
+  const bool ownSet = fontSet > 0 && static_cast<std::size_t>(fontSet) < sets.size();
+  if (ownSet || height == 14) {
+    // A code page of its own, or the EGA's letters: the set's letters are
+    // the standard, its characters what they show.
+    const FontSet& set = ownSet ? sets[static_cast<std::size_t>(fontSet)] : sets[0];
+    const int lines = height == 8 || height == 14 ? height : 16;
     e.table = matchFont(std::span(font.data(), 256u * lines), lines,
                         std::span(fontSetGlyphs(set, lines), 256u * lines), {}, set.shows);
   } else if (height == 8) {
