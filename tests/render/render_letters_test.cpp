@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/font_sets.h"
+#include "support/command_output.h"
 #include "support/png_pixels.h"
-#include "support/run_command.h"
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +16,7 @@ namespace {
 const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
 
 std::string run(const std::string& args, int& status) {
-  return vorlan_test::runProgram(kTool, args, status);
+  return vorlan_test::commandOutput(kTool + " " + args + " 2>&1", status);
 }
 
 std::string withRecord(const std::string& art, const std::string& font, std::uint8_t flags) {
