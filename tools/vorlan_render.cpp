@@ -16,6 +16,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
@@ -25,7 +26,8 @@ namespace {
 const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
-    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar] FILE\n"
+    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
+    "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
     "       vorlan-render [--rows N] [--ice] [--avatar] --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
@@ -52,17 +54,24 @@ void complain(const std::string& text) {
 
 int usageError(const std::string& message) {
   complain(message);
-  std::cerr << kUsage;
+  std::cerr << kUsage << vorlan_render::kLetterUsage;
   return 2;
 }
 
-// The record as lines of text, or a line saying there is none.
-void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
-  if (!facts.sauce) {
+// The record as lines of text, or a line saying there is none; then the
+// letters it is drawn in.
+void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
+               const vorlan_render::LetterChoice& choice) {
+  std::vector<std::string> lines;
+  if (facts.sauce)
+    lines = vorlan::sauceInfoLines(*facts.sauce);
+  else
     std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
-    return;
-  }
-  for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
+  if (facts.sauce || choice.font || choice.dots || choice.aspect)
+    for (const std::string& line :
+         vorlan::letterInfoLines(vorlan_render::chosenLetters(facts, choice), false))
+      lines.push_back(line);
+  for (std::string line : lines) {
     line.erase(line.find_last_not_of(' ') + 1);
     std::cout << platform::cp437ToUtf8(line) << "\n";
   }
@@ -72,6 +81,7 @@ struct DrawOptions {
   int rows = 25;
   bool ice = false;
   bool avatar = false;
+  vorlan_render::LetterChoice letters;
 };
 
 // Opens an art file, or says on stderr why it cannot be read. The art may
@@ -100,6 +110,7 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
   art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  vorlan::useLetters(art, vorlan_render::chosenLetters(facts, options.letters));
   return true;
 }
 
@@ -108,7 +119,9 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
 bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
   art.rows = art.drawnRows;
   art.cells.resize(static_cast<std::size_t>(art.rows) * vorlan::kRowBytes);
-  std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
+  std::string problem =
+      platform::writeTextPng(path, vorlan::artFrame(art),
+                             vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
   if (problem.empty()) return true;
   complain(problem);
   return false;
@@ -154,12 +167,17 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << vorlan_render::kLetterUsage;
       return 0;
     }
     if (arg == "--version") {
       std::cout << kVersion << "\n";
       return 0;
+    }
+    std::string letterError;
+    if (vorlan_render::readLetterOption(argc, argv, i, options.letters, letterError)) {
+      if (!letterError.empty()) return usageError(letterError);
+      continue;
     }
     if (arg == "--rows") {
       if (++i >= argc) return usageError("--rows needs a number");
@@ -188,6 +206,11 @@ int main(int argc, char** argv) {
       inPaths.push_back(arg);
     }
   }
+  if (options.letters.list) {
+    std::cout << vorlan_render::fontList();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
   if (inPaths.empty()) return usageError("no art file given");
   if (int(cells) + int(!outPath.empty()) + int(!outDir.empty()) > 1)
     return usageError("--cells, --out and --out-dir exclude each other");
@@ -201,7 +224,7 @@ int main(int argc, char** argv) {
     platform::DiskState disk;
     platform::SequentialFile file;
     if (!openArt(disk, file, inPath)) return 1;
-    printInfo(inPath, vorlan::readArtFacts(disk, inPath));
+    printInfo(inPath, vorlan::readArtFacts(disk, inPath), options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }

@@ -98,11 +98,12 @@ std::string writePng(const std::string& path, const RgbImage& image) {
   });
 }
 
-std::string writeTextPng(const std::string& path, const Frame& frame) {
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines) {
   const int cellH = textCellHeight(frame);
+  const int drawnLines = frame.rows * cellH;
   PngLayout layout;
   layout.width = frame.cols * textCellWidth(frame);
-  layout.height = frame.rows * cellH;
+  layout.height = lines > 0 ? lines : drawnLines;
   layout.bitDepth = 4;
   layout.colourType = PNG_COLOR_TYPE_PALETTE;
   layout.fast = true;
@@ -111,15 +112,17 @@ std::string writeTextPng(const std::string& path, const Frame& frame) {
   // One row of cells at a time: a byte a pixel, then two pixels a byte.
   std::vector<std::uint8_t> colours(width * static_cast<std::size_t>(cellH));
   std::vector<std::uint8_t> packed(packedWidth * static_cast<std::size_t>(cellH));
+  int packedRow = -1;
   return writeRows(path, layout, [&](int y) {
-    int line = y % cellH;
-    if (line == 0) {
-      textRowColours(frame, y / cellH, true, colours.data());
+    const int from = static_cast<int>(static_cast<long long>(y) * drawnLines / layout.height);
+    if (from / cellH != packedRow) {
+      packedRow = from / cellH;
+      textRowColours(frame, packedRow, true, colours.data());
       for (int l = 0; l < cellH; ++l)
         packNibbles(&colours[static_cast<std::size_t>(l) * width], width,
                     &packed[static_cast<std::size_t>(l) * packedWidth]);
     }
-    return &packed[static_cast<std::size_t>(line) * packedWidth];
+    return &packed[static_cast<std::size_t>(from % cellH) * packedWidth];
   });
 }
 

@@ -16,6 +16,9 @@ std::string writePng(const std::string& path, const RgbImage& image);
 // pixel for pixel what `rasterize(frame)` draws. It is drawn and packed one
 // row of cells at a time, never held whole, and compressed for speed rather
 // than size: pictures of long pieces of art are large and many.
-std::string writeTextPng(const std::string& path, const Frame& frame);
+// `lines`, when given, is the picture's height: the frame's lines are
+// stretched to it, each shown once or more, as a monitor stretched a text
+// screen to its 4:3 glass.
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0);
 
 }  // namespace platform

@@ -37,7 +37,8 @@ void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {
   reader.avatarCodes = facts.avatar;
 }
 
-ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts) : e_(e) {
+ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts)
+    : e_(e), letters_(e.machine, artLetters(facts.sauce)) {
   e.interpreter.avatarCodes = facts.avatar;
   if (facts.ice) platform::setBlinking(e.machine, false);
 }

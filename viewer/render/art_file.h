@@ -11,6 +11,7 @@
 
 #include "platform/disk.h"
 #include "viewer/render/sauce.h"
+#include "viewer/render/shown_letters.h"
 
 namespace vorlan {
 
@@ -38,9 +39,9 @@ ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path);
 // The reader keeps to the art and stops at the file's Avatar codes.
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts);
 
-// While a file is shown: its Avatar codes on or off and blinking as its
-// record asks; afterwards the state the programs' own screens are drawn in
-// (Avatar codes on, blinking on).
+// While a file is shown: its Avatar codes on or off, blinking and its
+// letters as its record asks; afterwards the state the programs' own
+// screens are drawn in (Avatar codes on, blinking on, their own letters).
 class ShownArtFile {
  public:
   ShownArtFile(Engine& e, const ArtFileFacts& facts);
@@ -50,6 +51,7 @@ class ShownArtFile {
 
  private:
   Engine& e_;
+  ShownLetters letters_;
 };
 
 }  // namespace vorlan

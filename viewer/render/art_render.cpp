@@ -54,7 +54,9 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.rows = art.rows;
   f.cells = art.cells;
   f.font = art.font;
-  f.charHeight = 16;
+  f.charHeight = art.charHeight;
+  f.dots = art.dots;
+  f.fontSet = art.fontSet;
   f.cursorRow = art.cursorRow - 1;
   f.cursorCol = art.cursorCol - 1;
   f.cursorVisible = true;
@@ -62,6 +64,17 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.cursorEnd = 13;
   f.blink = !art.ice;
   return f;
+}
+
+void useLetters(RenderedArt& art, const ArtLetters& letters) {
+  art.letters = letters;
+  art.dots = letters.dots;
+  if (letters.standard()) return;
+  const platform::FontSet& set = *letters.set;
+  const std::uint8_t* glyphs = platform::fontSetGlyphs(set, letters.height);
+  std::copy_n(glyphs, 256 * letters.height, art.font.begin());
+  art.charHeight = letters.height;
+  art.fontSet = static_cast<int>(&set - platform::fontSets().data());
 }
 
 std::string artTerminalText(const RenderedArt& art) {
@@ -83,7 +96,7 @@ std::string artTerminalText(const RenderedArt& art) {
                std::to_string((c.bg & 8 ? 100 : 40) + kAnsi[c.bg & 7]) + "m";
         last = attr;
       }
-      platform::appendUtf8(out, platform::cp437ToUnicode(art.cells[i]));
+      platform::appendUtf8(out, platform::shownCharacter(art.fontSet, art.cells[i]));
     }
     out += "\x1b[0m\n";
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "viewer/render/art_letters.h"
 #include "viewer/render/art_lines.h"
 
 namespace vorlan {
@@ -23,6 +24,11 @@ struct RenderedArt {
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
   bool ice = false;  // attribute bit 7 is a bright background, not blinking
+  // The letters: lines and dots of a cell, the font set of the glyphs.
+  int charHeight = 16;
+  int dots = 9;
+  int fontSet = 0;
+  ArtLetters letters;  // as useLetters was given them
 };
 
 // `rows` is clamped to 1..kMaxRenderRows. The viewing font (vrl-fnt2.bin) is
@@ -35,6 +41,10 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
 
 // As a text-mode frame of 80 x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);
+
+// Draws the art in `letters`: their font (the viewing font stays for
+// "IBM VGA") and their spacing.
+void useLetters(RenderedArt& art, const ArtLetters& letters);
 
 // UTF-8 text with colour escape sequences for a terminal, one line a row;
 // bright backgrounds of iCE art in the 16-colour codes 100-107.
