@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
 #include "platform/pack_cache.h"
 
@@ -113,7 +114,9 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
     return false;
   }
   EntryData data;
-  if (!readEntry(place->pack->archive, *place->entry, std::min(cap, kEntryCap), data, error))
+  const ArchiveCalls* readers = archiveReaders(disk, error);
+  if (!readers ||
+      !readers->read(place->pack->archive, *place->entry, std::min(cap, kEntryCap), data, error))
     return false;
   out.entry = std::move(data.bytes);
   out.cut = data.cut;

@@ -26,6 +26,8 @@ struct DirectoryEntry {
 
 // An archive the disk services opened on the way to a path (pack_cache.h).
 struct OpenPack;
+// The archive readers' calls (archive/archive_module.h).
+struct ArchiveCalls;
 
 // What the disk services keep from one call to the next: one record per
 // program run (in the Machine), so a test can start from a fresh one.
@@ -36,6 +38,9 @@ struct DiskState {
   // Archives opened lately, the most recently used last, so that listing
   // a pack and opening its entries does not open it again every time.
   std::vector<std::shared_ptr<OpenPack>> packs;
+  // The readers packs are opened with: set by a test that links them, else
+  // the archive module's, loaded at the first pack (archive/archive_loader.h).
+  const ArchiveCalls* archiveReaders = nullptr;
 };
 
 // The current directory as an absolute path.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
 
 namespace platform {
@@ -84,7 +85,9 @@ std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
   // whatever is put in its place later.
   std::string through = "/proc/self/fd/" + std::to_string(pack->fd);
   if (::access(through.c_str(), R_OK) != 0) through = path;
-  std::optional<Archive> archive = openArchive(through, error);
+  const ArchiveCalls* readers = archiveReaders(disk, error);
+  if (!readers) return nullptr;
+  std::optional<Archive> archive = readers->open(through, error);
   if (!archive) return nullptr;
   pack->archive = std::move(*archive);
   keep(disk, pack);
@@ -95,7 +98,9 @@ std::shared_ptr<OpenPack> openInnerPack(DiskState& disk, const std::shared_ptr<O
                                         const ArchiveEntry& entry, std::string& error) {
   std::string path = outer->path + "/" + entry.name;
   if (auto pack = kept(disk, path)) return pack;
-  std::optional<Archive> archive = openArchiveInside(outer->archive, entry, error);
+  const ArchiveCalls* readers = archiveReaders(disk, error);
+  if (!readers) return nullptr;
+  std::optional<Archive> archive = readers->openInside(outer->archive, entry, error);
   if (!archive) return nullptr;
   auto pack = std::make_shared<OpenPack>();
   pack->path = path;

@@ -78,6 +78,8 @@ void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
   }
 }
 
+void closeHandle(ArchiveHandle* handle) { delete handle; }
+
 std::optional<Archive> openSource(const ArchiveSource& source, std::string_view head, int depth,
                                   std::string& error) {
   std::optional<ArchiveFormat> format = recognise(head, error);
@@ -85,7 +87,7 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
   Archive archive;
   archive.format = *format;
   archive.depth = depth;
-  archive.handle.reset(new ArchiveHandle);
+  archive.handle = {new ArchiveHandle, ArchiveHandleDeleter{closeHandle}};
   ArchiveHandle& handle = *archive.handle;
   std::vector<ListedEntry> listed;
   bool more = false;
@@ -106,8 +108,6 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
 }
 
 }  // namespace
-
-void ArchiveHandleDeleter::operator()(ArchiveHandle* handle) const { delete handle; }
 
 std::optional<Archive> openArchive(const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_builders.h"
+#include "platform/archive/archive_module.h"
 #include "platform/disk.h"
 #include "platform/sequential_file.h"
 #include "support/temp_dir.h"
@@ -22,7 +23,10 @@ const std::string kLogo = "\x1b[1;33mLOGO\r\n\xdb\xdb\r\n";
 
 class PackDisk : public ::testing::Test {
  protected:
-  void SetUp() override { disk_.current = dir_.str(); }
+  void SetUp() override {
+    disk_.current = dir_.str();
+    disk_.archiveReaders = &platform::linkedArchiveReaders();
+  }
 
   std::vector<std::string> names(const std::string& path) {
     std::string error;
