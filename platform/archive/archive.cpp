@@ -96,8 +96,8 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
     if (!handle.zip) return std::nullopt;
     listZip(*handle.zip, kMaxArchiveEntries, listed, more);
   } else {
-    handle.stream = {source,
-                     *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar};
+    handle.stream.source = source;
+    handle.stream.format = *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar;
     if (!listStream(handle.stream, kMaxArchiveEntries, listed, more, archive.damage, error)) {
       return std::nullopt;
     }

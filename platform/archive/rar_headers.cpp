@@ -46,8 +46,8 @@ std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_
         data |= littleEndian(block + 32, 4) << 32;
         header.size |= littleEndian(block + 36, 4) << 32;
       }
-      if ((flags & kSplit) == 0)
-        header.crc = static_cast<std::uint32_t>(littleEndian(block + 16, 4));
+      header.split = (flags & kSplit) != 0;
+      if (!header.split) header.crc = static_cast<std::uint32_t>(littleEndian(block + 16, 4));
       headers.push_back(header);
     }
     if (data > fileSize || headerSize + data > fileSize - at) break;

@@ -13,6 +13,7 @@ namespace platform {
 struct RarFileHeader {
   std::uint64_t size = 0;            // unpacked
   std::optional<std::uint32_t> crc;  // unknown for a file split across volumes
+  bool split = false;                // continued from or in another volume
 };
 
 // The first limit file headers, in archive order. The walk stops quietly at

@@ -1,7 +1,5 @@
 #include "platform/archive/zip_reader.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 
 #include "platform/archive/capped_buffer.h"
@@ -156,8 +154,7 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
   bool read = false;
   if (stat.comp_method >= ZIP_CM_SHRINK && stat.comp_method <= ZIP_CM_IMPLODE) {
     read = readLegacy(reader, index, stat, limit, out, why);
-    if (read && !cut &&
-        crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != stat.crc) {
+    if (read && !cut && crc32Of(out) != stat.crc) {
       why = "CRC check failed";
       read = false;
     }
@@ -171,6 +168,11 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
       zip_fclose(f);
       if (read && out.size() < limit) {
         why = "it is shorter than its stated size";
+        read = false;
+      } else if (read && !cut && (stat.valid & ZIP_STAT_CRC) && crc32Of(out) != stat.crc) {
+        // libzip checks the CRC only where the data ends, and stops at the
+        // stated size: data longer than stated would pass cut.
+        why = "CRC check failed";
         read = false;
       }
     }

@@ -150,10 +150,10 @@ std::string makeRar(const std::vector<Member>& members, bool unicode) {
   out += rarBlock(0x73, 0, std::string(6, '\0'));
   for (const Member& m : members) {
     std::string name = unicode ? rarUnicodeName(m.name) : m.name;
-    unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0);
+    unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0) | m.rarFlags;
     std::string rest;
     put32(rest, static_cast<std::uint32_t>(m.data.size()));
-    put32(rest, static_cast<std::uint32_t>(m.data.size()));
+    put32(rest, static_cast<std::uint32_t>(m.statedSize >= 0 ? m.statedSize : m.data.size()));
     rest += '\0';  // made on DOS
     put32(rest, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
     put32(rest, kDosTime);

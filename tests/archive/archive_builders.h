@@ -15,8 +15,10 @@ struct Member {
   std::string name;  // bytes as the archive stores them
   std::string data;
   bool directory = false;
-  bool badCrc = false;      // store a CRC that does not match the data
-  std::string method = "";  // LHA: the method id (default "-lh0-")
+  bool badCrc = false;           // store a CRC that does not match the data
+  std::string method = "";       // LHA: the method id (default "-lh0-")
+  std::int64_t statedSize = -1;  // RAR: the unpacked size its header states, when not the true one
+  unsigned rarFlags = 0;         // RAR: more header flags (0x01, 0x02: split across volumes)
 };
 
 // LHA with stored (-lh0-) members; level 0, 1 or 2 headers.

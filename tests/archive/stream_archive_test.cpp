@@ -68,6 +68,34 @@ TEST(StreamArchive, RarUnicodeNamesAndFolders) {
   EXPECT_EQ(archive->entries[1].name, "ART/\u00c9COLE.ANS");
 }
 
+TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
+  struct Case {
+    const char* label;
+    Member member;
+    const char* error;
+  } cases[] = {
+      {"a header that states more", {"X.ANS", "art", false, false, "", 300}, "X.ANS is damaged"},
+      {"a header that states less", {"X.ANS", "art!", false, false, "", 2}, "X.ANS is damaged"},
+      {"continued in the next volume",
+       {"X.ANS", "art", false, false, "", -1, 0x02},
+       "X.ANS continues in another volume"},
+      {"continued from the last volume",
+       {"X.ANS", "art", false, false, "", -1, 0x01},
+       "X.ANS continues in another volume"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    auto archive = platform::openArchiveBytes(archive_test::makeRar({c.member}), error);
+    ASSERT_TRUE(archive) << error;
+    ASSERT_EQ(archive->entries.size(), 1u);
+    platform::EntryData data;
+    EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 1000, data, error));
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_TRUE(data.bytes.empty());
+  }
+}
+
 TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
   std::string error;
   auto archive = platform::openArchiveBytes(

@@ -99,6 +99,11 @@ TEST(ZipArchive, ReadErrorsNameTheEntryAndTheCause) {
   archive_test::patchZipHeaders(method9, 8, 10, 2, 9);
   std::string encrypted = stored;
   archive_test::patchZipHeaders(encrypted, 6, 8, 2, 1);
+  // Headers that state less than the data holds, stored and deflated.
+  std::string shortStored = stored;
+  archive_test::patchZipHeaders(shortStored, 22, 24, 4, 4);
+  std::string shortDeflated = makeZip({{"X.ANS", "some art", false, true}});
+  archive_test::patchZipHeaders(shortDeflated, 22, 24, 4, 4);
   struct Case {
     std::string bytes;
     std::string error;
@@ -106,7 +111,9 @@ TEST(ZipArchive, ReadErrorsNameTheEntryAndTheCause) {
   for (const Case& c :
        {Case{badCrc, "X.ANS is damaged (CRC error)"},
         Case{method9, "X.ANS uses compression method 9, which the viewer cannot read"},
-        Case{encrypted, "X.ANS is encrypted"}}) {
+        Case{encrypted, "X.ANS is encrypted"},
+        Case{shortStored, "X.ANS is damaged (CRC check failed)"},
+        Case{shortDeflated, "X.ANS is damaged (CRC check failed)"}}) {
     platform::Archive archive = open(c.bytes);
     ASSERT_EQ(archive.entries.size(), 1u);
     platform::EntryData data;
