@@ -50,6 +50,29 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
   return dots;
 }
 
+// Reads an entry through the disk's last entry read: unpacked again only
+// when that was another entry, or was cut shorter than this read may be.
+bool readPackEntry(DiskState& disk, const Place& place, std::size_t cap, OpenedFile& out,
+                   std::string& error) {
+  LastEntryRead& last = disk.lastEntry;
+  bool same = last.entry == place.entry && last.pack.lock() == place.pack;
+  if (!same || (last.cut && cap > last.cap)) {
+    // What the last read held goes first: two large entries are never held
+    // at once for this.
+    last = LastEntryRead{};
+    EntryData data;
+    const ArchiveCalls* readers = archiveReaders(disk, error);
+    if (!readers || !readers->read(place.pack->archive, *place.entry, cap, data, error))
+      return false;
+    last = {place.pack, place.entry, std::make_shared<const std::string>(std::move(data.bytes)),
+            data.cut, cap};
+  }
+  out.held = last.bytes;
+  out.entry = std::string_view(*last.bytes).substr(0, cap);
+  out.cut = last.cut || last.bytes->size() > cap;
+  return true;
+}
+
 std::string upperExtension(const std::string& name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return {};
@@ -113,14 +136,7 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
     error = std::strerror(EISDIR);
     return false;
   }
-  EntryData data;
-  const ArchiveCalls* readers = archiveReaders(disk, error);
-  if (!readers ||
-      !readers->read(place->pack->archive, *place->entry, std::min(cap, kEntryCap), data, error))
-    return false;
-  out.entry = std::move(data.bytes);
-  out.cut = data.cut;
-  return true;
+  return readPackEntry(disk, *place, std::min(cap, kEntryCap), out, error);
 }
 
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
@@ -128,7 +144,7 @@ std::optional<std::string> readFileBytes(DiskState& disk, const std::string& pat
   OpenedFile file;
   std::string error;
   if (!openFile(disk, path, file, error, maxBytes)) return std::nullopt;
-  if (!file.host) return std::move(file.entry);
+  if (!file.host) return std::string(file.entry);
   std::string data;
   char buf[65536];
   while (data.size() < maxBytes) {
@@ -140,17 +156,29 @@ std::optional<std::string> readFileBytes(DiskState& disk, const std::string& pat
   return data;
 }
 
-std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
-                                     std::size_t maxBytes) {
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, std::size_t maxBytes,
+                                     UnpackBudget* budget) {
   OpenedFile file;
   std::string error;
-  if (!openFile(disk, path, file, error)) return std::nullopt;
+  std::size_t cap = kEntryCap;
+  if (budget != nullptr) {
+    std::optional<Place> place = resolvePath(disk, path, false, error);
+    if (!place) return std::nullopt;
+    if (place->pack && place->entry != nullptr) {
+      cap = std::min(budget->perEntry, budget->left);
+      if (place->entry->size > cap) return std::nullopt;
+    }
+  }
+  if (!openFile(disk, path, file, error, cap)) return std::nullopt;
   FileTail t;
   if (!file.host) {
-    // An entry is read whole (up to the cap) to reach its end.
+    // An entry is read whole (up to the cap) to reach its end; one cut
+    // there has no end to show.
+    if (budget != nullptr) budget->left -= std::min(budget->left, file.entry.size());
+    if (file.cut && budget != nullptr) return std::nullopt;
     t.fileSize = file.entry.size();
     std::size_t want = std::min(file.entry.size(), maxBytes);
-    t.bytes = file.entry.substr(file.entry.size() - want);
+    t.bytes = std::string(file.entry.substr(file.entry.size() - want));
     return t;
   }
   int fd = ::fileno(file.host.get());

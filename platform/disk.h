@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,17 @@ struct DirectoryEntry {
 struct OpenPack;
 // The archive readers' calls (archive/archive_module.h).
 struct ArchiveCalls;
+struct ArchiveEntry;
+
+// The entry read last, kept so that the record at its end, the view of it
+// and F9 unpack it once between them.
+struct LastEntryRead {
+  std::weak_ptr<const OpenPack> pack;
+  const ArchiveEntry* entry = nullptr;  // in pack's listing
+  std::shared_ptr<const std::string> bytes;
+  bool cut = false;     // bytes hold the start of a longer entry
+  std::size_t cap = 0;  // what the read was allowed
+};
 
 // What the disk services keep from one call to the next: one record per
 // program run (in the Machine), so a test can start from a fresh one.
@@ -41,6 +53,7 @@ struct DiskState {
   // The readers packs are opened with: set by a test that links them, else
   // the archive module's, loaded at the first pack (archive/archive_loader.h).
   const ArchiveCalls* archiveReaders = nullptr;
+  LastEntryRead lastEntry;
 };
 
 // The current directory as an absolute path.
@@ -64,7 +77,8 @@ struct FileCloser {
 // whole into memory.
 struct OpenedFile {
   std::unique_ptr<std::FILE, FileCloser> host;  // the host file; null for an entry
-  std::string entry;                            // the entry's bytes
+  std::string_view entry;                       // the entry's bytes, in held
+  std::shared_ptr<const std::string> held;      // shared with the disk's last entry read
   bool cut = false;  // the entry is longer than the cap: entry holds its start
 };
 
@@ -86,11 +100,21 @@ struct FileTail {
   std::string bytes;  // at most the maxBytes asked for
   std::uint64_t fileSize = 0;
 };
+// What a listing may unpack to read the ends of a pack's entries (their
+// SAUCE records): an entry is unpacked only when all of it fits in both
+// figures, and what it fills is taken from the second, so that no pack,
+// however it is made, keeps a listing busy for long.
+struct UnpackBudget {
+  std::size_t perEntry = std::size_t{1} << 20;
+  std::size_t left = std::size_t{16} << 20;
+};
+
 // Reads up to maxBytes from the end of a file (an archive's entry too);
 // nothing when it cannot be opened or is no regular file (a device has no
-// end to read from).
-std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
-                                     std::size_t maxBytes);
+// end to read from). With a budget, an entry that does not fit in it is
+// not unpacked and gives nothing.
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, std::size_t maxBytes,
+                                     UnpackBudget* budget = nullptr);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What a path names, and the path as the disk services spell it (absolute,

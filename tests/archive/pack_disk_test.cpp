@@ -187,4 +187,53 @@ TEST_F(PackDisk, APackChangedOnDiskIsReadAgain) {
   EXPECT_EQ(read("PACK.ZIP/TWO.ANS"), "two");
 }
 
+// The readers, counting the entries they unpack.
+int unpacked = 0;
+bool countedRead(const platform::Archive& archive, const platform::ArchiveEntry& entry,
+                 std::size_t cap, platform::EntryData& out, std::string& error) {
+  ++unpacked;
+  return platform::readEntry(archive, entry, cap, out, error);
+}
+const platform::ArchiveCalls kCountingReaders = {platform::openArchive, platform::openArchiveBytes,
+                                                 platform::openArchiveInside, countedRead};
+
+TEST_F(PackDisk, AnEntryIsUnpackedOnceForItsRecordItsViewAndItsRecordAgain) {
+  disk_.archiveReaders = &kCountingReaders;
+  dir_.write("PACK.ZIP", makeZip({{"A.ANS", kLogo, false, true}, {"B.ANS", "bee", false, true}}));
+  unpacked = 0;
+  auto tail = platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 4);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->bytes, "\xdb\xdb\r\n");
+  platform::SequentialFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(disk_, "PACK.ZIP/A.ANS", error)) << error;
+  EXPECT_EQ(file.buffered(), kLogo);
+  EXPECT_TRUE(platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 4));
+  EXPECT_EQ(unpacked, 1);
+  // Another entry is another read, and the first is read again after it.
+  EXPECT_EQ(read("PACK.ZIP/B.ANS"), "bee");
+  EXPECT_EQ(read("PACK.ZIP/A.ANS"), kLogo);
+  EXPECT_EQ(unpacked, 3);
+  EXPECT_EQ(file.buffered(), kLogo);  // the view keeps its bytes meanwhile
+}
+
+TEST_F(PackDisk, AListingUnpacksRecordsOnlyWithinItsBudget) {
+  disk_.archiveReaders = &kCountingReaders;
+  const std::string big(600 << 10, 'x');
+  dir_.write("PACK.ZIP", makeZip({{"A.ANS", big + "A", false, true},
+                                  {"B.ANS", big + "B", false, true},
+                                  {"HUGE.ANS", std::string(3 << 20, 'h'), false, true}}));
+  platform::UnpackBudget budget{std::size_t{1} << 20, std::size_t{1} << 20};
+  unpacked = 0;
+  auto a = platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 1, &budget);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->bytes, "A");
+  // What is left of the budget holds neither the next entry nor a larger one.
+  EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
+  budget.left = std::size_t{8} << 20;
+  EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/HUGE.ANS", 1, &budget));
+  EXPECT_EQ(unpacked, 1);
+  EXPECT_TRUE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
+}
+
 }  // namespace
