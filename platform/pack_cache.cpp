@@ -1,12 +1,15 @@
 #include "platform/pack_cache.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
@@ -25,23 +28,54 @@ FileIdentity identityOf(const struct stat& st) {
           static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
+// A name in upper case, character by character as far as Unicode gives
+// each one an upper case (É for é, Ж for ж); a name that is not UTF-8 has
+// only its ASCII letters raised.
+std::wstring upperCaseName(const std::string& name) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::wstring wide;
+  std::mbstate_t state{};
+  locale_t previous = utf8 != nullptr ? uselocale(utf8) : nullptr;
+  for (std::size_t at = 0; at < name.size();) {
+    wchar_t c = 0;
+    std::size_t length = std::mbrtowc(&c, name.data() + at, name.size() - at, &state);
+    if (length == 0 || length > name.size() - at) {  // not UTF-8 from here: byte by byte
+      c = static_cast<unsigned char>(name[at]);
+      length = 1;
+      state = {};
+    }
+    wide.push_back(utf8 != nullptr ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), utf8))
+                   : c >= L'a' && c <= L'z' ? c - L'a' + L'A'
+                                            : c);
+    at += length;
+  }
+  if (previous != nullptr) uselocale(previous);
+  return wide;
 }
 
 // The entry called name: spelt exactly, else in any case, as DOS found
-// names, so that a path typed in lower case finds an upper-case entry.
-const ArchiveEntry* findEntry(const Archive& archive, const std::string& name) {
-  const ArchiveEntry* anyCase = nullptr;
-  for (const ArchiveEntry& entry : archive.entries) {
-    if (entry.name == name) return &entry;
-    if (anyCase == nullptr && sameIgnoringCase(entry.name, name)) anyCase = &entry;
+// names, so that a path typed in lower case finds an upper-case entry. Where
+// a file and a folder have the name, the folder when one is wanted.
+const ArchiveEntry* findEntry(const OpenPack& pack, const std::string& name, bool folder) {
+  const ArchiveEntry* found = nullptr;
+  auto [from, to] = pack.byName.equal_range(name);
+  for (auto at = from; at != to; ++at) {
+    if (found == nullptr || at->second->directory == folder) found = at->second;
   }
-  return anyCase;
+  if (found != nullptr) return found;
+  const std::wstring wanted = upperCaseName(name);
+  for (const ArchiveEntry& entry : pack.archive.entries) {
+    if ((found == nullptr || entry.directory == folder) && upperCaseName(entry.name) == wanted) {
+      found = &entry;
+      if (entry.directory == folder) break;
+    }
+  }
+  return found;
+}
+
+void indexNames(OpenPack& pack) {
+  pack.byName.reserve(pack.archive.entries.size());
+  for (const ArchiveEntry& entry : pack.archive.entries) pack.byName.emplace(entry.name, &entry);
 }
 
 // The kept pack at path, made the most recently used; nothing when there is
@@ -90,6 +124,7 @@ std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
   std::optional<Archive> archive = readers->open(through, error);
   if (!archive) return nullptr;
   pack->archive = std::move(*archive);
+  indexNames(*pack);
   keep(disk, pack);
   return pack;
 }
@@ -105,6 +140,7 @@ std::shared_ptr<OpenPack> openInnerPack(DiskState& disk, const std::shared_ptr<O
   auto pack = std::make_shared<OpenPack>();
   pack->path = path;
   pack->archive = std::move(*archive);
+  indexNames(*pack);
   pack->hostPath = outer->hostPath;
   pack->host = outer->host;
   keep(disk, pack);
@@ -179,7 +215,9 @@ std::optional<Place> resolvePath(DiskState& disk, const std::string& path, bool 
       if (!pack) return std::nullopt;
       at = nullptr;
     }
-    at = findEntry(pack->archive, at != nullptr ? at->name + "/" + parts[i] : parts[i]);
+    // A part with more after it is a folder, where a file has its name too.
+    bool folder = wantFolder || i + 1 < parts.size();
+    at = findEntry(*pack, at != nullptr ? at->name + "/" + parts[i] : parts[i], folder);
     if (at == nullptr) {
       error = std::strerror(ENOENT);
       return std::nullopt;

@@ -185,6 +185,40 @@ std::string makeZip(const std::vector<ZipMember>& members) {
   return readFile(path);
 }
 
+std::string makePlainZip(const std::vector<ZipMember>& members, std::uint16_t flags) {
+  std::string local, central;
+  for (const ZipMember& m : members) {
+    std::string common;  // from the version needed to the extra field's length
+    put16(common, 10);
+    put16(common, flags | (m.utf8 ? 0x0800 : 0));
+    put16(common, 0);  // stored
+    put32(common, kDosTime);
+    put32(common, crc32Of(m.data));
+    put32(common, static_cast<std::uint32_t>(m.data.size()));
+    put32(common, static_cast<std::uint32_t>(m.data.size()));
+    put16(common, static_cast<unsigned>(m.name.size()));
+    put16(common, 0);
+    std::string record("PK\x01\x02", 4);
+    put16(record, 10);  // made by DOS
+    record += common;
+    put16(record, 0);  // comment
+    put16(record, 0);  // disk
+    put16(record, 0);  // internal attributes
+    put32(record, 0);  // external attributes
+    put32(record, static_cast<std::uint32_t>(local.size()));
+    central += record + m.name;
+    local += std::string("PK\x03\x04", 4) + common + m.name + m.data;
+  }
+  std::string end("PK\x05\x06", 4);
+  put32(end, 0);  // this disk and the directory's
+  put16(end, static_cast<unsigned>(members.size()));
+  put16(end, static_cast<unsigned>(members.size()));
+  put32(end, static_cast<std::uint32_t>(central.size()));
+  put32(end, static_cast<std::uint32_t>(local.size()));
+  put16(end, 0);
+  return local + central + end;
+}
+
 void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,
                      std::uint32_t value) {
   auto patch = [&](std::string_view signature, int offset) {

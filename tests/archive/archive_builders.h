@@ -36,6 +36,11 @@ struct ZipMember {
 // A zip written by libzip.
 std::string makeZip(const std::vector<ZipMember>& members);
 
+// A zip of stored members written here, byte for byte as the format asks and
+// nothing more (no ZIP64 records, whatever the count): for the edges that
+// libzip as a writer would smooth over. flags go into every header.
+std::string makePlainZip(const std::vector<ZipMember>& members, std::uint16_t flags = 0);
+
 // Overwrites a little-endian field of every local and central header of a
 // zip: localOffset/centralOffset within the header, width 2 or 4 bytes.
 void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,

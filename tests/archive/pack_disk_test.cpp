@@ -236,4 +236,29 @@ TEST_F(PackDisk, AListingUnpacksRecordsOnlyWithinItsBudget) {
   EXPECT_TRUE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
 }
 
+TEST_F(PackDisk, AFolderNamedLikeAFileIsEnteredAndTheFileStillReads) {
+  dir_.write("PACK.ZIP", makeZip({{"X.ANS", "the file"}, {"X.ANS/Y.ANS", "inside"}}));
+  EXPECT_EQ(read("PACK.ZIP/X.ANS"), "the file");
+  EXPECT_EQ(read("PACK.ZIP/X.ANS/Y.ANS"), "inside");
+  EXPECT_EQ(cd("PACK.ZIP/X.ANS"), dir_.str() + "/PACK.ZIP/X.ANS");
+  EXPECT_EQ(names("."), (std::vector<std::string>{"./", "../", "Y.ANS"}));
+}
+
+TEST_F(PackDisk, NamesMatchInAnyCaseBeyondAscii) {
+  dir_.write("PACK.ZIP", makeZip({{"\xC3\x89T\xC3\x89/\xD0\x96.ANS", "zhe", true},
+                                  {"B\x82.ANS", "dos", false}}));
+  struct Case {
+    const char* path;
+    const char* bytes;
+  } cases[] = {
+      {"PACK.ZIP/\xC3\xA9t\xC3\xA9/\xD0\xB6.ans", "zhe"},               // été/ж.ans
+      {"pack.zip/\xC3\x89T\xC3\x89/\xD0\x96.ANS", "(cannot be read)"},  // the host keeps its case
+      {"PACK.ZIP/B\xC3\x89.ANS", "dos"},               // BÉ.ANS for the CP437 name Bé.ANS
+      {"PACK.ZIP/B\xC3\x88.ANS", "(cannot be read)"},  // È is another letter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(read(c.path), c.bytes);
+  }
+}
 }  // namespace

@@ -54,6 +54,29 @@ TEST(ZipArchive, ListsDosAndUtf8NamesWithTheFoldersTheirPathsImply) {
   EXPECT_EQ(archive.format, platform::ArchiveFormat::kZip);
 }
 
+TEST(ZipArchive, ANameMarkedUtf8ThatIsNotIsReadAsDosWroteIt) {
+  platform::Archive archive = open(archive_test::makePlainZip(
+      {{"B\x82.ANS", "b", true}, {"\xC3\xA9.ANS", "e", true}, {"OK.ANS", "ok"}}));
+  EXPECT_EQ(names(archive), (std::vector<std::string>{"B\u00e9.ANS", "\u00e9.ANS", "OK.ANS"}));
+  platform::EntryData data;
+  std::string error;
+  ASSERT_TRUE(platform::readEntry(archive, archive.entries[0], 10, data, error)) << error;
+  EXPECT_EQ(data.bytes, "b");
+}
+
+TEST(ZipArchive, TheMostEntriesAZipCountsWithoutZip64AreAllKept) {
+  std::vector<ZipMember> members(platform::kMaxArchiveEntries);
+  for (std::size_t i = 0; i < members.size(); ++i) members[i].name = std::to_string(i);
+  members.back().data = "last";
+  platform::Archive archive = open(archive_test::makePlainZip(members));
+  ASSERT_EQ(archive.entries.size(), platform::kMaxArchiveEntries);
+  EXPECT_FALSE(archive.tooManyEntries);
+  platform::EntryData data;
+  std::string error;
+  ASSERT_TRUE(platform::readEntry(archive, archive.entries.back(), 10, data, error)) << error;
+  EXPECT_EQ(data.bytes, "last");
+}
+
 TEST(ZipArchive, NamesThatCouldLeaveTheFolderAreLeftOutAndCounted) {
   platform::Archive archive = open(makeZip({{"../EVIL.ANS", "x"},
                                             {"/ETC/X", "x"},
