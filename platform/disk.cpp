@@ -139,6 +139,25 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
   return readPackEntry(disk, *place, std::min(cap, kEntryCap), out, error);
 }
 
+std::optional<std::string> packNote(DiskState& disk, const std::string& path) {
+  std::string error;
+  std::optional<Place> place = resolvePath(disk, path, true, error);
+  if (!place || !place->pack) return std::nullopt;
+  const Archive& archive = place->pack->archive;
+  std::string note;
+  auto add = [&note](const std::string& part) { note += (note.empty() ? "" : "; ") + part; };
+  if (!archive.damage.empty()) add("the pack breaks off (" + archive.damage + ")");
+  if (archive.refusedNames > 0) {
+    add(std::to_string(archive.refusedNames) + (archive.refusedNames == 1 ? " entry" : " entries") +
+        " left out for an unsafe name");
+  }
+  if (archive.tooManyEntries) {
+    add("entries past the first " + std::to_string(kMaxArchiveEntries) + " left out");
+  }
+  if (note.empty()) return std::nullopt;
+  return note;
+}
+
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
                                          std::size_t maxBytes) {
   OpenedFile file;

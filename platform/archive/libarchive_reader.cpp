@@ -132,11 +132,17 @@ Pass* passBefore(StreamReader& reader, std::size_t index, archive_entry*& header
 
 bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
                 bool& more, std::string& damage, std::string& error) {
-  if (reader.format == StreamFormat::kRar) {
-    withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t size) {
-      reader.rarHeaders = readRarFileHeaders(readAt, size, limit);
-    });
-  }
+  // What libarchive takes for the end may be a cut: a RAR 4 block runs past
+  // the end of the file, or an LHA archive lacks the zero byte that ends it.
+  bool cutShort = false;
+  withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t size) {
+    if (reader.format == StreamFormat::kRar) {
+      reader.rarHeaders = readRarFileHeaders(readAt, size, limit, cutShort);
+    } else {
+      std::uint8_t last = 0;
+      cutShort = size > 0 && readAt(size - 1, 1, &last) && last != 0;
+    }
+  });
   Utf8Names names;
   Pass pass(reader);
   more = false;
@@ -168,6 +174,7 @@ bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry
     entry.index = index;
     entries.push_back(std::move(entry));
   }
+  if (cutShort && damage.empty() && !more) damage = "it is cut short";
   return true;
 }
 

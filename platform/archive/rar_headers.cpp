@@ -19,25 +19,39 @@ constexpr std::size_t kLargeFields = 40;
 }  // namespace
 
 std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_t fileSize,
-                                              std::size_t limit) {
+                                              std::size_t limit, bool& cutShort) {
   std::vector<RarFileHeader> headers;
+  cutShort = false;
   std::uint8_t block[kLargeFields];
   if (fileSize < kBlockStart || !readAt(0, kBlockStart, block) ||
       std::memcmp(block, "Rar!\x1A\x07\x00", kBlockStart) != 0) {
     return headers;
   }
   std::uint64_t at = kBlockStart;
-  while (headers.size() < limit && fileSize - at >= kBlockStart) {
+  while (headers.size() < limit) {
+    // Old archivers end with the last file; a part of a block is a cut.
+    if (fileSize - at < kBlockStart) {
+      cutShort = at < fileSize;
+      break;
+    }
     if (!readAt(at, kBlockStart, block)) break;
     const unsigned type = block[2];
     const unsigned flags = static_cast<unsigned>(littleEndian(block + 3, 2));
     const std::uint64_t headerSize = littleEndian(block + 5, 2);
-    if (headerSize < kBlockStart || type == kEndOfArchive) break;
+    if (type == kEndOfArchive) {
+      cutShort = headerSize > fileSize - at;
+      break;
+    }
+    if (headerSize < kBlockStart) break;
     if (type == kMainHeader && (flags & kEncryptedHeaders)) break;
     std::size_t want = type == kFileHeader  ? ((flags & kLargeFile) ? kLargeFields : kFileFields)
                        : (flags & kHasMore) ? kBlockStart + 4
                                             : kBlockStart;
-    if (headerSize < want || fileSize - at < want || !readAt(at, want, block)) break;
+    if (headerSize < want) break;
+    if (fileSize - at < want || !readAt(at, want, block)) {
+      cutShort = true;
+      break;
+    }
     std::uint64_t data = want > kBlockStart ? littleEndian(block + 7, 4) : 0;
     if (type == kFileHeader) {
       RarFileHeader header;
@@ -50,7 +64,10 @@ std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_
       if (!header.split) header.crc = static_cast<std::uint32_t>(littleEndian(block + 16, 4));
       headers.push_back(header);
     }
-    if (data > fileSize || headerSize + data > fileSize - at) break;
+    if (data > fileSize || headerSize + data > fileSize - at) {
+      cutShort = true;
+      break;
+    }
     at += headerSize + data;
   }
   return headers;

@@ -18,8 +18,9 @@ struct RarFileHeader {
 
 // The first limit file headers, in archive order. The walk stops quietly at
 // anything it cannot follow (not RAR 4, encrypted headers, a broken block),
-// so the list may be shorter than the archive.
+// so the list may be shorter than the archive. cutShort is set when the
+// walk found the file ending inside a block.
 std::vector<RarFileHeader> readRarFileHeaders(const ReadAt& readAt, std::uint64_t fileSize,
-                                              std::size_t limit);
+                                              std::size_t limit, bool& cutShort);
 
 }  // namespace platform

@@ -125,6 +125,25 @@ TEST(StreamArchive, ABrokenOffPackKeepsTheEntriesBeforeTheBreak) {
   }
 }
 
+TEST(StreamArchive, AnyCutShortPackSaysItIsDamaged) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.label);
+    const Member a{"A.ANS", "aaaa"};
+    std::string whole = kind.make({a, {"B.ANS", std::string(50, 'b')}});
+    // Old RAR archives end with their last file, without the end block
+    // (7 bytes) of later ones: those ends are no cut.
+    const std::size_t rarEnds[] = {kind.make({a}).size() - 7, whole.size() - 7};
+    for (std::size_t cut = 40; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      if (kind.label == "RAR 4" && (cut == rarEnds[0] || cut == rarEnds[1])) continue;
+      std::string error;
+      auto archive = platform::openArchiveBytes(whole.substr(0, cut), error);
+      if (!archive) continue;  // refused whole, with its reason
+      EXPECT_FALSE(archive->damage.empty()) << archive->entries.size() << " entries";
+    }
+  }
+}
+
 TEST(StreamArchive, ListingStopsAtTheEntryLimit) {
   std::vector<Member> members;
   for (std::size_t i = 0; i < platform::kMaxArchiveEntries + 5; ++i) {
