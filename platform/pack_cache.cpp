@@ -20,6 +20,10 @@ namespace {
 // Archives kept open at once: a path may run through five (a pack and four
 // nested in it), and the start directory may lie in yet another pack.
 constexpr std::size_t kKeptPacks = 8;
+// What the kept packs may hold in memory between them (a pack inside
+// another is held whole): past it the least recently used go, all but the
+// newest, which its user holds in any case.
+constexpr std::size_t kKeptBytes = std::size_t{80} << 20;
 
 constexpr const char* kNotRegular = "not a regular file";
 
@@ -99,6 +103,12 @@ std::shared_ptr<OpenPack> kept(DiskState& disk, const std::string& path) {
 void keep(DiskState& disk, const std::shared_ptr<OpenPack>& pack) {
   disk.packs.push_back(pack);
   if (disk.packs.size() > kKeptPacks) disk.packs.erase(disk.packs.begin());
+  std::size_t held = 0;
+  for (const auto& p : disk.packs) held += p->archive.heldBytes;
+  while (held > kKeptBytes && disk.packs.size() > 1) {
+    held -= disk.packs.front()->archive.heldBytes;
+    disk.packs.erase(disk.packs.begin());
+  }
 }
 
 std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
@@ -133,6 +143,8 @@ std::shared_ptr<OpenPack> openInnerPack(DiskState& disk, const std::shared_ptr<O
                                         const ArchiveEntry& entry, std::string& error) {
   std::string path = outer->path + "/" + entry.name;
   if (auto pack = kept(disk, path)) return pack;
+  // The entry read last goes before this one is held whole beside it.
+  disk.lastEntry = LastEntryRead{};
   const ArchiveCalls* readers = archiveReaders(disk, error);
   if (!readers) return nullptr;
   std::optional<Archive> archive = readers->openInside(outer->archive, entry, error);

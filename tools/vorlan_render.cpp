@@ -81,7 +81,7 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
   std::string fontDirectory = platform::parentPath(disk, path);
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk);
   return true;
 }
 

@@ -87,6 +87,7 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
   Archive archive;
   archive.format = *format;
   archive.depth = depth;
+  archive.heldBytes = source.bytes ? source.bytes->capacity() : 0;
   archive.handle = {new ArchiveHandle, ArchiveHandleDeleter{closeHandle}};
   ArchiveHandle& handle = *archive.handle;
   std::vector<ListedEntry> listed;

@@ -63,6 +63,7 @@ struct Archive {
   bool tooManyEntries = false;   // entries past kMaxArchiveEntries were left out
   std::string damage;            // why the listing broke off early; empty when it did not
   int depth = 0;                 // how many archives this one is inside
+  std::size_t heldBytes = 0;     // the archive's own bytes held in memory (one read from bytes)
   std::unique_ptr<ArchiveHandle, ArchiveHandleDeleter> handle;
 };
 

@@ -9,6 +9,7 @@
 #include "archive/archive_builders.h"
 #include "platform/archive/archive_module.h"
 #include "platform/disk.h"
+#include "platform/pack_cache.h"
 #include "platform/sequential_file.h"
 #include "support/temp_dir.h"
 
@@ -260,5 +261,24 @@ TEST_F(PackDisk, NamesMatchInAnyCaseBeyondAscii) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(read(c.path), c.bytes);
   }
+}
+// Packs inside a pack are held whole while they are kept; together they
+// stay within a bound, however many are listed.
+TEST_F(PackDisk, KeptPacksHoldBoundedMemory) {
+  const std::string inner = makeZip({{"FILL.BIN", std::string(std::size_t{15} << 20, 'f')}});
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 8; ++i)
+    members.push_back({"P" + std::to_string(i) + ".ZIP", inner, false, true});
+  dir_.write("OUTER.ZIP", makeZip(members));
+  std::size_t most = 0;
+  for (const ZipMember& m : members) {
+    EXPECT_EQ(names("OUTER.ZIP/" + m.name), (std::vector<std::string>{"./", "../", "FILL.BIN"}));
+    std::size_t held = 0;
+    for (const auto& pack : disk_.packs) held += pack->archive.heldBytes;
+    most = std::max(most, held);
+  }
+  EXPECT_LE(most, std::size_t{80} << 20);
+  // The last listed stays kept.
+  EXPECT_EQ(disk_.packs.back()->path, dir_.str() + "/OUTER.ZIP/P7.ZIP");
 }
 }  // namespace
