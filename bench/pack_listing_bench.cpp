@@ -52,8 +52,8 @@ int main() {
   dir.write("MANY.RAR", archive_test::makeRar(members));
   std::vector<archive_test::ZipMember> large;
   for (int i = 0; i < 40; ++i) {
-    large.push_back({"BIG" + std::to_string(i) + ".ANS", std::string(std::size_t{8} << 20, '\0'),
-                     false, true});
+    large.push_back(
+        {"BIG" + std::to_string(i) + ".ANS", std::string(std::size_t{8} << 20, '\0'), false, true});
   }
   dir.write("LARGE.ZIP", archive_test::makeZip(large));
 

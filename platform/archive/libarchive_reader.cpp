@@ -102,7 +102,9 @@ std::string rarMismatch(const std::vector<RarFileHeader>& headers, std::size_t i
                         const std::string& data) {
   if (index >= headers.size()) return {};
   const RarFileHeader& header = headers[index];
-  if (header.size != data.size()) return "its size is not the one its header states";
+  if (header.size && *header.size != data.size()) {
+    return "its size is not the one its header states";
+  }
   if (header.crc && crc32Of(data) != *header.crc) {
     return "CRC check failed";
   }
@@ -132,8 +134,9 @@ Pass* passBefore(StreamReader& reader, std::size_t index, archive_entry*& header
 
 bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
                 bool& more, std::string& damage, std::string& error) {
-  // What libarchive takes for the end may be a cut: a RAR 4 block runs past
-  // the end of the file, or an LHA archive lacks the zero byte that ends it.
+  // What libarchive takes for the end may be a cut: a RAR block runs past
+  // the end of the file (or a RAR 5 archive lacks its end header), or an LHA
+  // archive lacks the zero byte that ends it.
   bool cutShort = false;
   withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t size) {
     if (reader.format == StreamFormat::kRar) {
@@ -167,7 +170,8 @@ bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry
     entry.rawName = name != nullptr ? name : "";
     entry.encoding = NameEncoding::kGuess;
     entry.directory = archive_entry_filetype(header) == AE_IFDIR;
-    entry.encrypted = archive_entry_is_encrypted(header) != 0;
+    entry.encrypted = archive_entry_is_encrypted(header) != 0 ||
+                      (index < reader.rarHeaders.size() && reader.rarHeaders[index].encrypted);
     entry.size = archive_entry_size_is_set(header) && archive_entry_size(header) > 0
                      ? static_cast<std::uint64_t>(archive_entry_size(header))
                      : 0;
@@ -191,11 +195,12 @@ bool readStream(StreamReader& reader, std::size_t index, const std::string& name
     return false;
   }
   Pass& pass = *at;
-  if (archive_entry_is_data_encrypted(header)) {
+  const RarFileHeader* rar = index < reader.rarHeaders.size() ? &reader.rarHeaders[index] : nullptr;
+  if (archive_entry_is_data_encrypted(header) || (rar != nullptr && rar->encrypted)) {
     error = encryptedMessage(name);
     return false;
   }
-  if (index < reader.rarHeaders.size() && reader.rarHeaders[index].split) {
+  if (rar != nullptr && rar->split) {
     error = otherVolumeMessage(name);
     return false;
   }

@@ -168,6 +168,59 @@ std::string makeRar(const std::vector<Member>& members, bool unicode) {
   return out;
 }
 
+namespace {
+
+void putVint(std::string& out, std::uint64_t value) {
+  do {
+    out += static_cast<char>((value & 0x7F) | (value > 0x7F ? 0x80 : 0));
+    value >>= 7;
+  } while (value != 0);
+}
+
+// A RAR 5 header: its CRC-32, its size, then the fields from its type on.
+std::string rar5Header(const std::string& fields) {
+  std::string sized;
+  putVint(sized, fields.size());
+  sized += fields;
+  std::string out;
+  put32(out, crc32Of(sized));
+  return out + sized;
+}
+
+}  // namespace
+
+std::string makeRar5(const std::vector<Member>& members) {
+  std::string out("Rar!\x1A\x07\x01\x00", 8);
+  out += rar5Header(std::string("\x01\x00\x00", 3));  // main header, no flags
+  for (const Member& m : members) {
+    std::string extra;
+    if (m.encrypted) {
+      std::string record("\x01\x00\x00\x0F", 4);  // encryption: version, flags, KDF count
+      record += std::string(32, 'k');             // salt and IV
+      putVint(extra, record.size());
+      extra += record;
+    }
+    unsigned flags = 0x0002 | (extra.empty() ? 0 : 0x0001) | ((m.rarFlags & 0x01) ? 0x0008 : 0) |
+                     ((m.rarFlags & 0x02) ? 0x0010 : 0);
+    std::string fields;
+    putVint(fields, 2);  // a file
+    putVint(fields, flags);
+    if (!extra.empty()) putVint(fields, extra.size());
+    putVint(fields, m.data.size());
+    putVint(fields, 0x0004 | (m.directory ? 0x0001 : 0));  // CRC-32 given
+    putVint(fields, m.statedSize >= 0 ? static_cast<std::uint64_t>(m.statedSize) : m.data.size());
+    putVint(fields, m.directory ? 0x10 : 0x20);
+    put32(fields, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
+    putVint(fields, 0);  // stored
+    putVint(fields, 0);  // made on Windows
+    putVint(fields, m.name.size());
+    fields += m.name + extra;
+    out += rar5Header(fields) + m.data;
+  }
+  out += rar5Header(std::string("\x05\x00\x00", 3));  // end of archive
+  return out;
+}
+
 std::string makeZip(const std::vector<ZipMember>& members) {
   vorlan_test::TempDir dir("archive-zip");
   std::filesystem::path path = dir / "TEST.ZIP";

@@ -19,6 +19,7 @@ struct Member {
   std::string method = "";       // LHA: the method id (default "-lh0-")
   std::int64_t statedSize = -1;  // RAR: the unpacked size its header states, when not the true one
   unsigned rarFlags = 0;         // RAR: more header flags (0x01, 0x02: split across volumes)
+  bool encrypted = false;        // RAR 5: an encryption record (the data is stored as given)
 };
 
 // LHA with stored (-lh0-) members; level 0, 1 or 2 headers.
@@ -26,6 +27,10 @@ std::string makeLha(int level, const std::vector<Member>& members);
 // RAR 4 with stored (m0) members; unicode writes each name in RAR's Unicode
 // form (name is then UTF-8 and the plain-name field gets '?' for non-ASCII).
 std::string makeRar(const std::vector<Member>& members, bool unicode = false);
+
+// RAR 5 with stored members; rarFlags 0x01 and 0x02 mark a member continued
+// from the previous volume or in the next, as in RAR 4.
+std::string makeRar5(const std::vector<Member>& members);
 
 struct ZipMember {
   std::string name;

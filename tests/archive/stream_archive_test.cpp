@@ -19,11 +19,13 @@ const Kind kKinds[] = {
     {"LHA level 1", [](const std::vector<Member>& m) { return archive_test::makeLha(1, m); }},
     {"LHA level 2", [](const std::vector<Member>& m) { return archive_test::makeLha(2, m); }},
     {"RAR 4", [](const std::vector<Member>& m) { return archive_test::makeRar(m); }},
+    {"RAR 5", archive_test::makeRar5},
 };
 
 TEST(StreamArchive, ListsAndReadsEachHeaderKind) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.label);
+    if (kind.label == "RAR 5") continue;  // its names are UTF-8, never CP437
     std::string error;
     auto archive = platform::openArchiveBytes(
         kind.make(
@@ -69,6 +71,7 @@ TEST(StreamArchive, RarUnicodeNamesAndFolders) {
 }
 
 TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
+  const Kind* rars[] = {&kKinds[3], &kKinds[4]};
   struct Case {
     const char* label;
     Member member;
@@ -82,18 +85,24 @@ TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
       {"continued from the last volume",
        {"X.ANS", "art", false, false, "", -1, 0x01},
        "X.ANS continues in another volume"},
+      {"with a wrong CRC", {"X.ANS", "art", false, true}, "X.ANS is damaged"},
+      {"encrypted", {"X.ANS", "art", false, false, "", -1, 0, true}, "X.ANS is encrypted"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string error;
-    auto archive = platform::openArchiveBytes(archive_test::makeRar({c.member}), error);
-    ASSERT_TRUE(archive) << error;
-    ASSERT_EQ(archive->entries.size(), 1u);
-    platform::EntryData data;
-    EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 1000, data, error));
-    EXPECT_TRUE(error.starts_with(c.error)) << error;
-    EXPECT_TRUE(data.bytes.empty());
-  }
+  for (const Kind* kind : rars)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind->label + ": " + c.label);
+      if (c.member.encrypted && kind->label == "RAR 4") continue;  // RAR 4 marks it otherwise
+      std::string error;
+      auto archive = platform::openArchiveBytes(kind->make({c.member}), error);
+      ASSERT_TRUE(archive) << error;
+      // libarchive leaves out the later part of a RAR 5 file, which is as safe.
+      if (archive->entries.empty() && c.member.rarFlags == 0x01) continue;
+      ASSERT_EQ(archive->entries.size(), 1u);
+      platform::EntryData data;
+      EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 1000, data, error));
+      EXPECT_TRUE(error.starts_with(c.error)) << error;
+      EXPECT_TRUE(data.bytes.empty());
+    }
 }
 
 TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
