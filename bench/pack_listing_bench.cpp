@@ -5,6 +5,7 @@
 // time of each next to its goal; asserts nothing.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ double cpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Lists the pack's root and reads the record of every file in it; the
-// processor seconds taken, and how many records were read.
+// Lists the pack's root and reads the record of every file in it, in order
+// of name as the browser sorts them (not the pack's order); the processor
+// seconds taken, and how many records were read.
 double listLikeTheBrowser(const std::string& pack, int& records) {
   double start = cpuSeconds();
   platform::DiskState disk;
@@ -31,11 +33,15 @@ double listLikeTheBrowser(const std::string& pack, int& records) {
   std::string error;
   auto listing = platform::listDirectory(disk, pack, error);
   if (!listing) std::fprintf(stderr, "%s: %s\n", pack.c_str(), error.c_str());
+  std::vector<std::string> names;
+  for (const auto& entry : listing ? *listing : std::vector<platform::DirectoryEntry>{}) {
+    if (!entry.directory) names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
   platform::UnpackBudget budget;
   records = 0;
-  for (const auto& entry : listing ? *listing : std::vector<platform::DirectoryEntry>{}) {
-    if (entry.directory) continue;
-    if (platform::readFileTail(disk, pack + "/" + entry.name, 128, &budget)) ++records;
+  for (const std::string& name : names) {
+    if (platform::readFileTail(disk, pack + "/" + name, 128, &budget)) ++records;
   }
   return cpuSeconds() - start;
 }

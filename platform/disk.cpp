@@ -73,6 +73,33 @@ bool readPackEntry(DiskState& disk, const Place& place, std::size_t cap, OpenedF
   return true;
 }
 
+// The end of an entry as a listing reads it: from the pack's ends, all read
+// at the first ask within the budget (see OpenPack::tails).
+std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const ArchiveEntry& entry,
+                                        std::size_t maxBytes, UnpackBudget& budget) {
+  if (!pack.tailsRead) {
+    pack.tailsRead = true;
+    pack.tailBytes = maxBytes;
+    std::string error;
+    const ArchiveCalls* readers = archiveReaders(disk, error);
+    for (const ArchiveEntry& e : pack.archive.entries) {
+      std::size_t cap = std::min(budget.perEntry, budget.left);
+      if (readers == nullptr || e.directory || e.size > cap) continue;
+      EntryData data;
+      if (!readers->read(pack.archive, e, cap, data, error)) continue;
+      budget.left -= std::min(budget.left, data.bytes.size());
+      if (data.cut) continue;  // no end to show
+      std::size_t want = std::min(data.bytes.size(), maxBytes);
+      pack.tails[&e] = {data.bytes.substr(data.bytes.size() - want), data.bytes.size()};
+    }
+  }
+  auto found = pack.tails.find(&entry);
+  if (found == pack.tails.end() || maxBytes > pack.tailBytes) return std::nullopt;
+  FileTail tail = found->second;
+  if (tail.bytes.size() > maxBytes) tail.bytes.erase(0, tail.bytes.size() - maxBytes);
+  return tail;
+}
+
 std::string upperExtension(const std::string& name) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return {};
@@ -179,22 +206,17 @@ std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, s
                                      UnpackBudget* budget) {
   OpenedFile file;
   std::string error;
-  std::size_t cap = kEntryCap;
   if (budget != nullptr) {
     std::optional<Place> place = resolvePath(disk, path, false, error);
     if (!place) return std::nullopt;
-    if (place->pack && place->entry != nullptr) {
-      cap = std::min(budget->perEntry, budget->left);
-      if (place->entry->size > cap) return std::nullopt;
+    if (place->pack && place->entry != nullptr && !place->entry->directory) {
+      return listedEntryTail(disk, *place->pack, *place->entry, maxBytes, *budget);
     }
   }
-  if (!openFile(disk, path, file, error, cap)) return std::nullopt;
+  if (!openFile(disk, path, file, error)) return std::nullopt;
   FileTail t;
   if (!file.host) {
-    // An entry is read whole (up to the cap) to reach its end; one cut
-    // there has no end to show.
-    if (budget != nullptr) budget->left -= std::min(budget->left, file.entry.size());
-    if (file.cut && budget != nullptr) return std::nullopt;
+    // An entry is read whole (up to the cap) to reach its end.
     t.fileSize = file.entry.size();
     std::size_t want = std::min(file.entry.size(), maxBytes);
     t.bytes = std::string(file.entry.substr(file.entry.size() - want));

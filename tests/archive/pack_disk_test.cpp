@@ -188,11 +188,13 @@ TEST_F(PackDisk, APackChangedOnDiskIsReadAgain) {
   EXPECT_EQ(read("PACK.ZIP/TWO.ANS"), "two");
 }
 
-// The readers, counting the entries they unpack.
+// The readers, counting the entries they unpack, in the order they do.
 int unpacked = 0;
+std::vector<std::string> unpackedNames;
 bool countedRead(const platform::Archive& archive, const platform::ArchiveEntry& entry,
                  std::size_t cap, platform::EntryData& out, std::string& error) {
   ++unpacked;
+  unpackedNames.push_back(entry.name);
   return platform::readEntry(archive, entry, cap, out, error);
 }
 const platform::ArchiveCalls kCountingReaders = {platform::openArchive, platform::openArchiveBytes,
@@ -231,10 +233,29 @@ TEST_F(PackDisk, AListingUnpacksRecordsOnlyWithinItsBudget) {
   EXPECT_EQ(a->bytes, "A");
   // What is left of the budget holds neither the next entry nor a larger one.
   EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
-  budget.left = std::size_t{8} << 20;
   EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/HUGE.ANS", 1, &budget));
   EXPECT_EQ(unpacked, 1);
-  EXPECT_TRUE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
+  // Viewed, an entry is read whatever the listing could afford.
+  auto b = platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->bytes, "B");
+}
+
+// LHA and RAR entries are reached going forward only: a listing that asks in
+// its own sorted order still unpacks them in the pack's, once each.
+TEST_F(PackDisk, AListingReadsTheEndsOfAStreamPackInItsOwnOrder) {
+  disk_.archiveReaders = &kCountingReaders;
+  dir_.write("PACK.LZH",
+             archive_test::makeLha(1, {{"C.ANS", "see"}, {"B.ANS", "bee"}, {"A.ANS", "a"}}));
+  platform::UnpackBudget budget;
+  unpacked = 0;
+  unpackedNames.clear();
+  for (const char* name : {"A.ANS", "B.ANS", "C.ANS"}) {
+    auto tail = platform::readFileTail(disk_, std::string("PACK.LZH/") + name, 2, &budget);
+    ASSERT_TRUE(tail) << name;
+    EXPECT_EQ(tail->bytes, std::string(name) == "A.ANS" ? "a" : "ee");
+  }
+  EXPECT_EQ(unpackedNames, (std::vector<std::string>{"C.ANS", "B.ANS", "A.ANS"}));
 }
 
 TEST_F(PackDisk, AFolderNamedLikeAFileIsEnteredAndTheFileStillReads) {
