@@ -84,7 +84,8 @@ std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const A
     const ArchiveCalls* readers = archiveReaders(disk, error);
     for (const ArchiveEntry& e : pack.archive.entries) {
       std::size_t cap = std::min(budget.perEntry, budget.left);
-      if (readers == nullptr || e.directory || e.size > cap) continue;
+      // A pack's own bytes are no art, and hold no record to show.
+      if (readers == nullptr || e.directory || e.size > cap || isArchiveName(e.name)) continue;
       EntryData data;
       if (!readers->read(pack.archive, e, cap, data, error)) continue;
       budget.left -= std::min(budget.left, data.bytes.size());
