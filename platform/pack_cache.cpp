@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cwchar>
 
 #include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -33,28 +33,23 @@ FileIdentity identityOf(const struct stat& st) {
 }
 
 // A name in upper case, character by character as far as Unicode gives
-// each one an upper case (É for é, Ж for ж); a name that is not UTF-8 has
-// only its ASCII letters raised.
-std::wstring upperCaseName(const std::string& name) {
+// each one an upper case (É for é, Ж for ж); a stray byte stays as it is.
+std::u32string upperCaseName(std::string_view name) {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  std::wstring wide;
-  std::mbstate_t state{};
-  locale_t previous = utf8 != nullptr ? uselocale(utf8) : nullptr;
-  for (std::size_t at = 0; at < name.size();) {
-    wchar_t c = 0;
-    std::size_t length = std::mbrtowc(&c, name.data() + at, name.size() - at, &state);
-    if (length == 0 || length > name.size() - at) {  // not UTF-8 from here: byte by byte
-      c = static_cast<unsigned char>(name[at]);
-      length = 1;
-      state = {};
+  std::u32string upper;
+  while (!name.empty()) {
+    Utf8Char c = decodeUtf8(name);
+    std::size_t length = std::max<std::size_t>(c.length, 1);
+    char32_t code = c.valid ? c.code : 0xDC00 + static_cast<unsigned char>(name[0]);
+    if (c.valid && utf8 != nullptr) {
+      code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
+    } else if (c.valid && code >= U'a' && code <= U'z') {
+      code = code - U'a' + U'A';
     }
-    wide.push_back(utf8 != nullptr ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), utf8))
-                   : c >= L'a' && c <= L'z' ? c - L'a' + L'A'
-                                            : c);
-    at += length;
+    upper.push_back(code);
+    name.remove_prefix(std::min(length, name.size()));
   }
-  if (previous != nullptr) uselocale(previous);
-  return wide;
+  return upper;
 }
 
 // The entry called name: spelt exactly, else in any case, as DOS found
@@ -67,7 +62,7 @@ const ArchiveEntry* findEntry(const OpenPack& pack, const std::string& name, boo
     if (found == nullptr || at->second->directory == folder) found = at->second;
   }
   if (found != nullptr) return found;
-  const std::wstring wanted = upperCaseName(name);
+  const std::u32string wanted = upperCaseName(name);
   for (const ArchiveEntry& entry : pack.archive.entries) {
     if ((found == nullptr || entry.directory == folder) && upperCaseName(entry.name) == wanted) {
       found = &entry;

@@ -5,6 +5,7 @@
 #include "platform/archive/capped_buffer.h"
 #include "platform/archive/patched_zip_source.h"
 #include "platform/archive/pkzip_methods.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
