@@ -109,7 +109,7 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
   std::string fontDirectory = platform::parentPath(disk, path);
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk);
   vorlan::useLetters(art, vorlan_render::chosenLetters(facts, options.letters));
   return true;
 }

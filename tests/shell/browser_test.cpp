@@ -475,6 +475,34 @@ TEST_F(BrowserFixture, AMaskOfPacksIsLeftAtThePack) {
   EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "LOGO.ANS"}));
 }
 
+TEST_F(BrowserFixture, WhatAPackLeavesOutIsShownWhenItIsListed) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  std::string lha = archive_test::makeLha(0, {{"A.ANS", "aaaa"}, {"B.ANS", "bbbb"}});
+  temp_.write("CUT.LZH", lha.substr(0, lha.size() - 10));
+  temp_.write("NAMES.ZIP", archive_test::makeZip({{"../UP.ANS", "x"}, {"OK.ANS", "ok"}}));
+  act(k::F2, {"*", "Enter"});
+  struct Case {
+    const char* pack;
+    const char* message;
+  } cases[] = {
+      {"CUT.LZH", "the pack breaks off"},
+      {"NAMES.ZIP", "1 entry left out for an unsafe name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pack);
+    highlight(c.pack);
+    act(k::Enter);
+    EXPECT_EQ(cwd(), root_ / c.pack);
+    ASSERT_FALSE(watcher.promptRows.empty());
+    EXPECT_NE(watcher.promptRows.back().find(c.message), std::string::npos)
+        << watcher.promptRows.back();
+    ASSERT_FALSE(platform::changeDirectory(m_->disk, root_.string()));
+    v_.browser.listState = ListState::Rescan;
+    enterBrowser(v_);
+  }
+}
+
 TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {
   WatchingFrontEnd watcher;
   m_->frontEnd = &watcher;

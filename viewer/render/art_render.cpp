@@ -10,7 +10,8 @@
 
 namespace vorlan {
 
-RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice) {
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
+                      platform::DiskState* disk) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.ice = ice;
@@ -29,7 +30,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   Engine engine(machine);
   engine.settings.startDirectory = fontDirectory;
   initScreen(engine);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
   loadScreenFont(machine, engine.settings, 2);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
   // Video memory holds no more than a few pages, so the window lies on a
   // surface of its own with the same layout: kRowBytes a row.
   engine.screen.offscreen = &surface;

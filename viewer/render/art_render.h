@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/frame.h"
 #include "viewer/render/art_letters.h"
 #include "viewer/render/art_lines.h"
@@ -35,9 +36,10 @@ struct RenderedArt {
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
-// backgrounds.
+// backgrounds. With disk, the packs it holds open serve the font's look-up,
+// so that a font in a pack does not open the pack a second time.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
-                      bool ice = false);
+                      bool ice = false, platform::DiskState* disk = nullptr);
 
 // As a text-mode frame of 80 x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);
