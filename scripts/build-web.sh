@@ -86,7 +86,7 @@ font_inputs=("$root"/data/make_fonts.cpp "$root"/data/glyph_sources.* "$root"/da
 stale=0
 [ -f "$fonts/font_sets.cpp" ] || stale=1
 for f in "${font_inputs[@]}"; do
-  [ "$f" -nt "$fonts/font_sets.cpp" ] && stale=1
+  if [ "$f" -nt "$fonts/font_sets.cpp" ]; then stale=1; fi
 done
 if ((stale)); then
   mkdir -p "$fonts"
