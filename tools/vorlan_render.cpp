@@ -14,6 +14,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/render_gif.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 
@@ -39,7 +40,7 @@ const char* kUsage =
     "  --info         print the file's SAUCE record\n";
 
 int usageError(const std::string& message) {
-  std::cerr << "vorlan-render: " << message << "\n" << kUsage;
+  std::cerr << "vorlan-render: " << message << "\n" << kUsage << render_tool::kGifUsage;
   return 2;
 }
 
@@ -70,8 +71,10 @@ bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const st
   return false;
 }
 
-// Draws one file, or says on stderr why it cannot be read.
-bool drawFile(const std::string& path, const DrawOptions& options, vorlan::RenderedArt& art) {
+// Draws one file, or says on stderr why it cannot be read; `playback` may
+// pace the drawing and watch it.
+bool drawFile(const std::string& path, const DrawOptions& options, vorlan::RenderedArt& art,
+              const vorlan::ArtPlayback* playback = nullptr) {
   platform::DiskState disk;
   platform::SequentialFile file;
   if (!openArt(disk, file, path)) return false;
@@ -81,7 +84,7 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
   std::string fontDirectory = platform::parentPath(disk, path);
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, playback);
   return true;
 }
 
@@ -133,10 +136,15 @@ int main(int argc, char** argv) {
   bool cells = false, info = false;
   std::string outPath, outDir;
   std::vector<std::string> inPaths;
+  render_tool::GifOptions gif;
   for (int i = 1; i < argc; ++i) {
+    if (std::string problem; render_tool::takeGifOption(argc, argv, i, gif, problem)) {
+      if (!problem.empty()) return usageError(problem);
+      continue;
+    }
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << render_tool::kGifUsage;
       return 0;
     }
     if (arg == "--rows") {
@@ -171,6 +179,18 @@ int main(int argc, char** argv) {
     return usageError("--cells, --out and --out-dir exclude each other");
   if (info && (cells || !outPath.empty() || !outDir.empty()))
     return usageError("--info draws nothing");
+  if (std::string problem = render_tool::gifOptionsProblem(gif); !problem.empty())
+    return usageError(problem);
+  if (!gif.path.empty()) {
+    if (cells || info || !outPath.empty() || !outDir.empty())
+      return usageError("--gif records one file; --cells, --out, --out-dir and --info draw none");
+    if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
+    const std::string& inPath = inPaths.front();
+    return render_tool::recordGif(
+        inPath, gif, [&](const vorlan::ArtPlayback* playback, vorlan::RenderedArt& art) {
+          return drawFile(inPath, options, art, playback);
+        });
+  }
   if (!outDir.empty()) return drawAll(outDir, inPaths, options);
   if (inPaths.size() > 1) return usageError("one art file at a time, or --out-dir");
   const std::string& inPath = inPaths.front();

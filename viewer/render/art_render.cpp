@@ -5,12 +5,13 @@
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
-#include "viewer/render/art_feed.h"
+#include "viewer/render/art_playback.h"
 #include "viewer/render/engine.h"
 
 namespace vorlan {
 
-RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice) {
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
+                      const ArtPlayback* playback) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.ice = ice;
@@ -37,7 +38,8 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
   feedText(engine, "\f");
-  feedArt(engine, reader);
+  art.playNanos = playArt(engine, reader, ArtWindow{surface, machine, art.rows, ice},
+                          playback ? *playback : ArtPlayback{});
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;

@@ -22,16 +22,20 @@ struct RenderedArt {
   int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
-  bool ice = false;  // attribute bit 7 is a bright background, not blinking
+  bool ice = false;            // attribute bit 7 is a bright background, not blinking
+  std::int64_t playNanos = 0;  // how long the drawing took on the virtual clock
 };
+
+struct ArtPlayback;
 
 // `rows` is clamped to 1..kMaxRenderRows. The viewing font (vrl-fnt2.bin) is
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
-// backgrounds.
+// backgrounds. `playback` may pace the drawing and have it watched
+// (art_playback.h); without it the art is drawn at once.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
-                      bool ice = false);
+                      bool ice = false, const ArtPlayback* playback = nullptr);
 
 // As a text-mode frame of 80 x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);

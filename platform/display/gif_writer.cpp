@@ -1,0 +1,178 @@
+#include "platform/display/gif_writer.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/raster.h"
+
+namespace platform {
+
+namespace {
+
+// A name that is a device or a pipe is written straight into; anything else
+// through a temporary file.
+bool writtenStraight(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::string gifError(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "could not write the picture";
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+  if (gif_) {
+    int error = 0;
+    EGifCloseFile(gif_, &error);
+  }
+  if (syncFd_ >= 0) ::close(syncFd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+std::string GifWriter::fail(const std::string& reason) {
+  if (gif_) {
+    int error = 0;
+    EGifCloseFile(gif_, &error);
+    gif_ = nullptr;
+  }
+  if (syncFd_ >= 0) ::close(syncFd_);
+  syncFd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  return path_ + ": " + reason;
+}
+
+std::string GifWriter::open(const std::string& path, int width, int height, bool loops) {
+  path_ = path;
+  width_ = width;
+  height_ = height;
+  if (width < 1 || height < 1 || width > 65535 || height > 65535)
+    return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels is beyond a GIF";
+  int fd = -1;
+  if (writtenStraight(path)) {
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    temporary_ = path + ".XXXXXX";
+    fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd < 0) temporary_.clear();
+  }
+  if (fd < 0) return fail(std::strerror(errno));
+  if (!temporary_.empty()) {
+    // A new file gets the permissions any new file of the user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return fail(std::strerror(error));
+    }
+    // Kept open past giflib's close, to see the bytes onto the disk.
+    syncFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  }
+  int error = 0;
+  gif_ = EGifOpenFileHandle(fd, &error);
+  if (!gif_) {
+    ::close(fd);
+    return fail(gifError(error));
+  }
+  EGifSetGifVersion(gif_, true);
+  GifColorType colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const auto& rgb = textPalette()[static_cast<std::size_t>(i)];
+    colours[i] = GifColorType{rgb[0], rgb[1], rgb[2]};
+  }
+  ColorMapObject* map = GifMakeMapObject(16, colours);
+  if (!map) return fail("out of memory");
+  const int put = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+  GifFreeMapObject(map);
+  if (put == GIF_ERROR) return fail(gifError(gif_->Error));
+  if (loops) {
+    // The application block browsers read for an animation's repeats: 0,
+    // for ever.
+    static const GifByteType kName[] = "NETSCAPE2.0";
+    GifByteType repeats[3] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, 11, kName) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, 3, repeats) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+      return fail(gifError(gif_->Error));
+  }
+  return "";
+}
+
+std::string GifWriter::putFrame(const GifRect& r, int delay,
+                                const std::function<const std::uint8_t*(int y)>& line) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  const size_t size = EGifGCBToExtension(&control, extension);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) ==
+          GIF_ERROR ||
+      EGifPutImageDesc(gif_, r.x, r.y, r.width, r.height, false, nullptr) == GIF_ERROR)
+    return fail(gifError(gif_->Error));
+  // giflib takes a line it may change: each goes through a copy.
+  std::vector<GifPixelType> pixels(static_cast<std::size_t>(r.width));
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const std::uint8_t* from = line(y) + r.x;
+    std::copy(from, from + r.width, pixels.begin());
+    if (EGifPutLine(gif_, pixels.data(), r.width) == GIF_ERROR) return fail(gifError(gif_->Error));
+  }
+  lastPixel_ = pixels.back();
+  return "";
+}
+
+std::string GifWriter::addFrame(const GifRect& r, int delay,
+                                const std::function<const std::uint8_t*(int y)>& line) {
+  if (!gif_) return path_ + ": not open";
+  if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > width_ ||
+      r.y + r.height > height_)
+    return fail("a frame outside the picture");
+  delay = std::max(delay, 0);
+  std::string problem = putFrame(r, std::min(delay, kMaxGifDelay), line);
+  // A longer stay goes on in frames of one unchanged pixel: the frame's
+  // last, drawn again where it lies.
+  const GifRect last{r.x + r.width - 1, r.y + r.height - 1, 1, 1};
+  for (delay -= kMaxGifDelay; problem.empty() && delay > 0; delay -= kMaxGifDelay) {
+    const std::uint8_t pixel = lastPixel_;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(last.x) + 1, pixel);
+    problem = putFrame(last, std::min(delay, kMaxGifDelay), [&](int) { return row.data(); });
+  }
+  return problem;
+}
+
+std::string GifWriter::finish() {
+  if (!gif_) return path_ + ": not open";
+  int error = 0;
+  const int closed = EGifCloseFile(gif_, &error);
+  gif_ = nullptr;
+  if (closed == GIF_ERROR) return fail(gifError(error));
+  if (syncFd_ >= 0) {
+    // The bytes on the disk before the name points at them.
+    const bool synced = ::fsync(syncFd_) == 0;
+    const int syncError = errno;
+    ::close(syncFd_);
+    syncFd_ = -1;
+    if (!synced) return fail(std::strerror(syncError));
+  }
+  if (!temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    return fail(std::strerror(errno));
+  temporary_.clear();
+  return "";
+}
+
+}  // namespace platform
