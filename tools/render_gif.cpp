@@ -1,5 +1,6 @@
 #include "tools/render_gif.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,17 @@ class FrameWatcher : public vorlan::ArtWatcher {
   std::string problem_;
 };
 
+// How far down the window the drawing reaches at any time: a piece may
+// clear the screen and end smaller than it was. Looks at every wait.
+class ReachWatcher : public vorlan::ArtWatcher {
+ public:
+  std::int64_t nextLook() const override { return 0; }
+  void look(std::int64_t, const vorlan::ArtWindow& window) override {
+    rows = std::max(rows, std::min(window.surface.rowsInUse, window.rows));
+  }
+  int rows = 1;
+};
+
 int failed(const std::string& problem) {
   std::cerr << "vorlan-render: " << problem << "\n";
   return 1;
@@ -140,12 +152,16 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   playback.bps = options.bps;
   playback.delay = std::max(options.delay, 1);
   const bool animated = vorlan::paced(playback);
-  // The finished piece first: its picture's size, whether it blinks, and
-  // how long the drawing plays.
+  // The finished piece first: how long the drawing plays, how far down it
+  // reaches on the way, and whether it blinks at the end.
+  ReachWatcher reach;
+  if (animated) playback.watcher = &reach;
   vorlan::RenderedArt finished;
   if (!draw(animated ? &playback : nullptr, finished)) return 1;
   const platform::Frame last = vorlan::artFrame(finished);
-  const int rows = finished.drawnRows;
+  // The picture is as tall as --out draws the finished piece, or as the
+  // drawing reached if that was further.
+  const int rows = std::max(finished.drawnRows, reach.rows);
   const bool blinks = !platform::blinkingCells(last, rows).empty();
 
   const double playSeconds = static_cast<double>(finished.playNanos) * 1e-9;
@@ -153,8 +169,8 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   if (animated && playSeconds > options.maxSeconds) {
     speed = playSeconds / options.maxSeconds;
     std::cerr << "vorlan-render: " << inPath << ": the drawing plays " << clockText(playSeconds)
-              << "; recorded " << std::round(speed * 10) / 10 << " times as fast, in "
-              << clockText(options.maxSeconds) << "\n";
+              << ", sped up " << std::round(speed * 10) / 10 << " times to play in "
+              << clockText(options.maxSeconds) << " (--max-seconds)\n";
   }
 
   platform::GifRecorder recorder;

@@ -22,13 +22,12 @@ void takeIn(CellRect& r, int col, int row) {
   r.rows = bottom - r.row;
 }
 
-// The cells of the first `rows` rows of `f` that differ from `before` (the
-// same rows, packed as they are in a frame).
-CellRect changedCells(const std::vector<std::uint8_t>& before, const Frame& f, int rows) {
+// The cells of the first `rows` rows of `f` that differ from `before`.
+CellRect changedCells(const Frame& before, const Frame& f, int rows) {
   CellRect r;
   const std::size_t rowBytes = static_cast<std::size_t>(f.cols) * 2;
   for (int row = 0; row < rows; ++row) {
-    const std::uint8_t* a = before.data() + row * rowBytes;
+    const std::uint8_t* a = before.cells.data() + row * rowBytes;
     const std::uint8_t* b = f.cells.data() + row * rowBytes;
     if (std::equal(a, a + rowBytes, b)) continue;
     int first = 0, last = f.cols - 1;
@@ -41,6 +40,11 @@ CellRect changedCells(const std::vector<std::uint8_t>& before, const Frame& f, i
 }
 
 }  // namespace
+
+GifRecorder::Pending GifRecorder::blinkPhase(const Frame& screen, const CellRect& blink,
+                                             bool visible) {
+  return Pending{Shown{screen, visible}, Shown{screen, !visible}, blink, 0};
+}
 
 CellRect blinkingCells(const Frame& f, int rows) {
   CellRect r;
@@ -64,22 +68,20 @@ std::string GifRecorder::open(const std::string& path, const Frame& like, int ro
   rows_ = std::clamp(rows, 1, like.rows);
   cellW_ = textCellWidth(like);
   cellH_ = textCellHeight(like);
-  latest_.assign(static_cast<std::size_t>(cols_) * rows_ * 2, 0);
   return writer_.open(path, cols_ * cellW_, rows_ * cellH_, loops);
 }
 
 std::string GifRecorder::show(const Frame& f, std::int64_t centis) {
   // The first screen is drawn whole: a GIF's own background is not shown
   // alike everywhere. So is a screen in another font.
-  CellRect changed = !shown_ || f.font != latestFont_ ? CellRect{0, 0, cols_, rows_}
-                                                      : changedCells(latest_, f, rows_);
-  shown_ = true;
+  CellRect changed = !latest_ || f.font != latest_->font ? CellRect{0, 0, cols_, rows_}
+                                                         : changedCells(*latest_, f, rows_);
   if (changed.empty()) return "";
   std::string problem = flush(centis);
-  std::copy(f.cells.begin(), f.cells.begin() + static_cast<std::ptrdiff_t>(latest_.size()),
-            latest_.begin());
-  latestFont_ = f.font;
-  pending_ = Pending{f, changed, centis, true};
+  std::optional<Shown> before;
+  if (latest_) before = Shown{std::move(*latest_), true};
+  latest_ = f;
+  pending_ = Pending{Shown{f, true}, std::move(before), changed, centis};
   return problem;
 }
 
@@ -94,18 +96,46 @@ std::string GifRecorder::flush(std::int64_t until) {
 
 std::string GifRecorder::write(const Pending& p, int delay) {
   const std::size_t width = static_cast<std::size_t>(cols_) * cellW_;
-  // One row of cells at a time, as the lines are asked for.
-  std::vector<std::uint8_t> colours(width * static_cast<std::size_t>(cellH_));
-  int drawnRow = -1;
+  const std::size_t rowPixels = width * static_cast<std::size_t>(cellH_);
   const GifRect r{p.cells.col * cellW_, p.cells.row * cellH_, p.cells.cols * cellW_,
                   p.cells.rows * cellH_};
+  // One row of cells at a time, as it is now and as it was.
+  std::vector<std::uint8_t> now(rowPixels), was(p.before ? rowPixels : 0), line(width);
+  auto drawRow = [&](int row) {
+    textRowColours(p.after.screen, row, p.after.blinkOn, now.data());
+    if (p.before) textRowColours(p.before->screen, row, p.before->blinkOn, was.data());
+  };
+  // The pixels that stay as they were go in a colour the changed ones do
+  // not use, made transparent; runs of it pack well.
+  int transparent = -1;
+  if (p.before) {
+    std::array<bool, 16> used{};
+    for (int row = p.cells.row; row < p.cells.row + p.cells.rows; ++row) {
+      drawRow(row);
+      for (std::size_t l = 0; l < static_cast<std::size_t>(cellH_); ++l)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+          const std::size_t i = l * width + static_cast<std::size_t>(x);
+          if (now[i] != was[i]) used[now[i] & 15] = true;
+        }
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
+  }
+  int drawnRow = -1;
   ++frames_;
-  return writer_.addFrame(r, delay, [&](int y) {
+  return writer_.addFrame(r, delay, transparent, [&](int y) {
     if (y / cellH_ != drawnRow) {
       drawnRow = y / cellH_;
-      textRowColours(p.screen, drawnRow, p.blinkOn, colours.data());
+      drawRow(drawnRow);
     }
-    return colours.data() + static_cast<std::size_t>(y % cellH_) * width;
+    const std::size_t at = static_cast<std::size_t>(y % cellH_) * width;
+    if (transparent < 0) return static_cast<const std::uint8_t*>(now.data() + at);
+    for (int x = r.x; x < r.x + r.width; ++x) {
+      const std::size_t i = at + static_cast<std::size_t>(x);
+      line[static_cast<std::size_t>(x)] =
+          now[i] == was[i] ? static_cast<std::uint8_t>(transparent) : now[i];
+    }
+    return static_cast<const std::uint8_t*>(line.data());
   });
 }
 
@@ -120,17 +150,17 @@ std::string GifRecorder::finish(const Frame& last, std::int64_t centis, int hold
     // The whole recording is this screen: the hidden half, then the
     // visible one over it, for ever.
     Pending hidden = *pending_;
-    hidden.blinkOn = false;
+    hidden.after.blinkOn = false;
     pending_.reset();
     problem = write(hidden, kBlinkPhaseCentis);
-    if (problem.empty()) problem = write(Pending{last, blink, 0, true}, kBlinkPhaseCentis);
+    if (problem.empty()) problem = write(blinkPhase(last, blink, true), kBlinkPhaseCentis);
   } else {
     problem = flush(centis + kBlinkPhaseCentis);
     const auto pairs =
         std::max(1L, std::lround(static_cast<double>(holdCentis) / (2 * kBlinkPhaseCentis)));
     for (long i = 0; i < pairs && problem.empty(); ++i) {
-      problem = write(Pending{last, blink, 0, false}, kBlinkPhaseCentis);
-      if (problem.empty()) problem = write(Pending{last, blink, 0, true}, kBlinkPhaseCentis);
+      problem = write(blinkPhase(last, blink, false), kBlinkPhaseCentis);
+      if (problem.empty()) problem = write(blinkPhase(last, blink, true), kBlinkPhaseCentis);
     }
   }
   return problem.empty() ? writer_.finish() : problem;

@@ -46,22 +46,28 @@ class GifRecorder {
   std::string finish(const Frame& last, std::int64_t centis, int holdCentis, bool blinkLoop);
 
  private:
-  struct Pending {
+  // A screen seen, with what the picture showed before it (none for the
+  // first): the pixels alike in both are left transparent.
+  struct Shown {
     Frame screen;
-    CellRect cells;
-    std::int64_t start = 0;
     bool blinkOn = true;
   };
+  struct Pending {
+    Shown after;
+    std::optional<Shown> before;
+    CellRect cells;
+    std::int64_t start = 0;
+  };
+  // The blinking cells of `screen` going over to one half of the blink.
+  static Pending blinkPhase(const Frame& screen, const CellRect& blink, bool visible);
   std::string flush(std::int64_t until);
   std::string write(const Pending& p, int delay);
 
   GifWriter writer_;
   int rows_ = 0, cols_ = 0, cellW_ = 9, cellH_ = 16;
-  std::vector<std::uint8_t> latest_;  // the cells the picture shows once `pending_` is drawn
-  std::array<std::uint8_t, 4096> latestFont_{};
+  std::optional<Frame> latest_;  // what the picture shows once `pending_` is drawn
   std::optional<Pending> pending_;
-  bool shown_ = false;  // a frame has been given
-  int frames_ = 0;      // frames written
+  int frames_ = 0;  // frames written
 };
 
 }  // namespace platform

@@ -17,11 +17,19 @@ namespace platform {
 
 namespace {
 
-// A name that is a device or a pipe is written straight into; anything else
-// through a temporary file.
+// A name that is a device or a pipe (a terminal, /dev/null, the input of
+// another program) is written straight into; anything else through a
+// temporary file. A link to a device counts only where the system keeps its
+// own (/dev/stdout): a link planted beside the art is replaced, never
+// written through.
 bool writtenStraight(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0 ||
+      !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+    return false;
+  struct stat name {};
+  const bool link = ::lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode);
+  return !link || path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
 }
 
 std::string gifError(int code) {
@@ -112,13 +120,14 @@ std::string GifWriter::open(const std::string& path, int width, int height, bool
   return "";
 }
 
-std::string GifWriter::putFrame(const GifRect& r, int delay,
+std::string GifWriter::putFrame(const GifRect& r, int delay, int transparent,
                                 const std::function<const std::uint8_t*(int y)>& line) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor =
+      transparent >= 0 && transparent < 16 ? transparent : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const size_t size = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) ==
@@ -136,21 +145,21 @@ std::string GifWriter::putFrame(const GifRect& r, int delay,
   return "";
 }
 
-std::string GifWriter::addFrame(const GifRect& r, int delay,
+std::string GifWriter::addFrame(const GifRect& r, int delay, int transparent,
                                 const std::function<const std::uint8_t*(int y)>& line) {
   if (!gif_) return path_ + ": not open";
   if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > width_ ||
       r.y + r.height > height_)
     return fail("a frame outside the picture");
   delay = std::max(delay, 0);
-  std::string problem = putFrame(r, std::min(delay, kMaxGifDelay), line);
-  // A longer stay goes on in frames of one unchanged pixel: the frame's
-  // last, drawn again where it lies.
+  std::string problem = putFrame(r, std::min(delay, kMaxGifDelay), transparent, line);
+  // A longer stay goes on in frames of one pixel that changes nothing: the
+  // frame's last, transparent.
   const GifRect last{r.x + r.width - 1, r.y + r.height - 1, 1, 1};
   for (delay -= kMaxGifDelay; problem.empty() && delay > 0; delay -= kMaxGifDelay) {
-    const std::uint8_t pixel = lastPixel_;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(last.x) + 1, pixel);
-    problem = putFrame(last, std::min(delay, kMaxGifDelay), [&](int) { return row.data(); });
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(last.x) + 1, lastPixel_);
+    problem =
+        putFrame(last, std::min(delay, kMaxGifDelay), lastPixel_, [&](int) { return row.data(); });
   }
   return problem;
 }

@@ -40,15 +40,16 @@ class GifWriter {
   // A frame: the rectangle `r` of the picture, whose line y (0 at the top
   // of the picture, asked for in order) `line` gives as one colour a pixel
   // from the left edge of the picture; it stays `delay` hundredths of a
-  // second.
-  std::string addFrame(const GifRect& r, int delay,
+  // second. Pixels of colour `transparent` (when 0-15) leave the picture
+  // below them as it was.
+  std::string addFrame(const GifRect& r, int delay, int transparent,
                        const std::function<const std::uint8_t*(int y)>& line);
   // Writes the end and puts the file in its place.
   std::string finish();
 
  private:
   std::string fail(const std::string& reason);
-  std::string putFrame(const GifRect& r, int delay,
+  std::string putFrame(const GifRect& r, int delay, int transparent,
                        const std::function<const std::uint8_t*(int y)>& line);
 
   GifFileType* gif_ = nullptr;
@@ -56,7 +57,7 @@ class GifWriter {
   std::string temporary_;  // written here, then renamed; empty when written straight
   int syncFd_ = -1;        // the temporary, for its fsync
   int width_ = 0, height_ = 0;
-  std::uint8_t lastPixel_ = 0;  // the picture's last pixel, for a stay split in two
+  std::uint8_t lastPixel_ = 0;  // the last pixel written, for a stay split in two
 };
 
 }  // namespace platform
