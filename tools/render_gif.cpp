@@ -12,17 +12,18 @@
 namespace render_tool {
 
 const char* const kGifUsage =
+    "Recording the piece as it plays:\n"
     "       vorlan-render [--rows N] [--ice] [--avatar] --gif OUT.gif\n"
     "                     [--bps N | --delay LEVEL] [--fps N] [--hold SECONDS]\n"
     "                     [--max-seconds S] FILE\n"
-    "  --gif OUT.gif  record the piece as it plays, as an animated GIF of the\n"
-    "                 picture --out draws; blinking characters blink\n"
+    "  --gif OUT.gif  an animated GIF of the drawing, ending in the picture --out\n"
+    "                 draws; blinking characters blink\n"
     "  --bps N        draw as a modem of N bits a second brings the bytes in\n"
     "                 (N/10 a second; 2400, 9600, 28800 ...)\n"
     "  --delay LEVEL  draw at the viewer's delay level 1-17\n"
     "                 Without either, the finished piece (and its blinking).\n"
-    "  --fps N        frames a second looked at while drawing (default 10, up\n"
-    "                 to 50); only the cells that changed are written\n"
+    "  --fps N        looks at the window a second (default 10, at most 50);\n"
+    "                 only the cells that changed are written\n"
     "  --hold S       how long the finished piece stays (default 3)\n"
     "  --max-seconds S  a drawing that would play longer is sped up to fit\n"
     "                 (default 600)\n";
@@ -36,11 +37,14 @@ bool numberIn(const char* text, double lo, double hi, double& value) {
   return *text && !*end && std::isfinite(value) && value >= lo && value <= hi;
 }
 
-// Minutes and seconds, for messages.
+// Minutes and seconds (and hours before them), for messages.
 std::string clockText(double seconds) {
   const auto whole = static_cast<long>(std::lround(seconds));
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  char text[48];
+  if (whole >= 3600)
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  else
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
   return text;
 }
 
