@@ -49,15 +49,19 @@ std::string clockText(double seconds) {
 }
 
 // Looks at the window once a frame of the recording, on the virtual clock
-// sped up `speed` times, and hands the screens to the recorder.
+// sped up `speed` times, and hands the screens to the recorder: the cells
+// of the moment in the frame of the finished piece, so that every screen is
+// drawn as that one is.
 class FrameWatcher : public vorlan::ArtWatcher {
  public:
-  FrameWatcher(platform::GifRecorder& recorder, int fps, double speed)
-      : recorder_(recorder), fps_(fps), periodNanos_(speed * 1e9 / fps) {}
+  FrameWatcher(platform::GifRecorder& recorder, const platform::Frame& finished, int fps,
+               double speed)
+      : recorder_(recorder), screen_(finished), fps_(fps), periodNanos_(speed * 1e9 / fps) {}
 
   std::int64_t nextLook() const override { return lookNanos(next_); }
   void look(std::int64_t nanos, const vorlan::ArtWindow& window) override {
-    if (problem_.empty()) problem_ = recorder_.show(vorlan::windowFrame(window), centis(next_));
+    screen_.cells = vorlan::windowCells(window);
+    if (problem_.empty()) problem_ = recorder_.show(screen_, centis(next_));
     // The window stays as it is up to `nanos`: the looks before then would
     // see it again.
     next_ = firstLookFrom(nanos);
@@ -78,6 +82,7 @@ class FrameWatcher : public vorlan::ArtWatcher {
   }
 
   platform::GifRecorder& recorder_;
+  platform::Frame screen_;
   int fps_;
   double periodNanos_;
   std::int64_t next_ = 0;
@@ -186,7 +191,7 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
     std::string problem = recorder.finish(last, 0, holdCentis, true);
     return problem.empty() ? 0 : failed(problem);
   }
-  FrameWatcher watcher(recorder, options.fps, speed);
+  FrameWatcher watcher(recorder, last, options.fps, speed);
   playback.watcher = &watcher;
   vorlan::RenderedArt played;
   if (!draw(&playback, played)) return 1;

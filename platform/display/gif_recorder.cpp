@@ -72,6 +72,9 @@ std::string GifRecorder::open(const std::string& path, const Frame& like, int ro
 }
 
 std::string GifRecorder::show(const Frame& f, std::int64_t centis) {
+  if (f.graphics || f.cols != cols_ || f.rows < rows_ || textCellWidth(f) != cellW_ ||
+      textCellHeight(f) != cellH_ || f.cells.size() < static_cast<std::size_t>(cols_) * f.rows * 2)
+    return "a screen of another shape than the picture's";
   // The first screen is drawn whole: a GIF's own background is not shown
   // alike everywhere. So is a screen in another font.
   CellRect changed = !latest_ || f.font != latest_->font ? CellRect{0, 0, cols_, rows_}

@@ -19,9 +19,9 @@ class RowWatcher : public vorlan::ArtWatcher {
   explicit RowWatcher(std::int64_t period) : period_(period) {}
   std::int64_t nextLook() const override { return next_ * period_; }
   void look(std::int64_t nanos, const vorlan::ArtWindow& window) override {
-    const platform::Frame f = vorlan::windowFrame(window);
+    const std::vector<std::uint8_t> cells = vorlan::windowCells(window);
     std::string text;
-    for (int c = 0; c < 80; ++c) text += static_cast<char>(f.cells[c * 2]);
+    for (int c = 0; c < 80; ++c) text += static_cast<char>(cells[c * 2]);
     seen.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
     looks.push_back(next_);
     next_ = (nanos + period_ - 1) / period_;

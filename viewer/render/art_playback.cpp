@@ -7,33 +7,30 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "viewer/render/art_feed.h"
-#include "viewer/render/art_render.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/modem_pace.h"
 
 namespace vorlan {
 
-platform::Frame windowFrame(const ArtWindow& window) {
-  RenderedArt art;
-  art.rows = window.rows;
-  art.ice = window.ice;
-  art.font = window.machine.video.font16;
+std::vector<std::uint8_t> windowCells(const ArtWindow& window) {
   const OffscreenCells& s = window.surface;
-  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
-  for (int r = 0; r < art.rows; ++r) {
-    std::uint8_t* row = art.cells.data() + static_cast<std::size_t>(r) * 160;
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(window.rows) * 160);
+  for (int r = 0; r < window.rows; ++r) {
+    std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * 160;
     if (r < s.rowsInUse) {
-      const std::uint8_t* from = s.cells.data() + s.origin + static_cast<std::size_t>(r) * 160;
+      const std::uint8_t* from = s.cells.data() + s.origin +
+                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(s.rowBytes);
       std::copy(from, from + 160, row);
     } else {
-      // Rows the art has not reached count as blanks, whatever the surface holds there.
+      // Rows the art has not reached count as blanks, whatever the surface
+      // holds there.
       for (int c = 0; c < 160; c += 2) {
         row[c] = ' ';
         row[c + 1] = s.blankAttribute;
       }
     }
   }
-  return artFrame(art);
+  return cells;
 }
 
 namespace {

@@ -5,9 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "platform/frame.h"
-#include "platform/machine.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/text_screen.h"
 
@@ -15,17 +14,15 @@ namespace vorlan {
 
 struct Engine;
 
-// The window while the art is drawn into it: `rows` rows of the surface,
-// in the machine's font.
+// The window while the art is drawn into it: `rows` rows of the surface.
 struct ArtWindow {
   const OffscreenCells& surface;
-  const platform::Machine& machine;
   int rows = 25;
-  bool ice = false;
 };
 
-// The window as a text frame, as artFrame shows the finished piece.
-platform::Frame windowFrame(const ArtWindow& window);
+// The window's cells as they stand: `rows` rows of 80 (character,
+// attribute) pairs, the rows the art has not reached blank.
+std::vector<std::uint8_t> windowCells(const ArtWindow& window);
 
 // Looks at the window on the virtual clock. Time passes only in waits, and
 // the window changes only between them: at each wait the watcher is told

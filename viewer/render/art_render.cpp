@@ -38,8 +38,8 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
   feedText(engine, "\f");
-  art.playNanos = playArt(engine, reader, ArtWindow{surface, machine, art.rows, ice},
-                          playback ? *playback : ArtPlayback{});
+  art.playNanos =
+      playArt(engine, reader, ArtWindow{surface, art.rows}, playback ? *playback : ArtPlayback{});
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
