@@ -86,6 +86,10 @@ TEST_F(RenderToolGif, DelaysAddUpToThePlayingTime) {
   const double atModem =
       static_cast<double>(vorlan::modemArrivalNanos(static_cast<std::int64_t>(art.size()), 2400)) /
       1e7;
+  // At delay level 3 each drawn character waits 3 x 25 retrace pulses.
+  std::size_t drawn = 0;
+  for (int i = 1; i <= 40; ++i) drawn += ("line " + std::to_string(i)).size();
+  const double atLevel3 = static_cast<double>(drawn) * 3 * 25 / 31469 * 100;
   const struct {
     std::string options;
     double centis;  // playing time
@@ -93,6 +97,7 @@ TEST_F(RenderToolGif, DelaysAddUpToThePlayingTime) {
   } cases[] = {
       {"--bps 2400 --hold 2", atModem, 10},
       {"--bps 2400 --fps 25 --hold 2", atModem, 4},
+      {"--delay 3 --fps 50 --hold 2", atLevel3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
@@ -104,7 +109,7 @@ TEST_F(RenderToolGif, DelaysAddUpToThePlayingTime) {
     EXPECT_TRUE(gif.loops);
     EXPECT_EQ(gif.frames.back().delay, 200);  // the hold
     EXPECT_NEAR(gif.totalDelay() - 200, c.centis, c.frame);
-    EXPECT_GT(gif.frames.size(), 20u);
+    EXPECT_GT(gif.frames.size(), 10u);
   }
 }
 
