@@ -14,17 +14,18 @@ namespace vorlan {
 
 std::vector<std::uint8_t> windowCells(const ArtWindow& window) {
   const OffscreenCells& s = window.surface;
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(window.rows) * 160);
+  const auto rowBytes = static_cast<std::size_t>(window.columns) * 2;
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(window.rows) * rowBytes);
   for (int r = 0; r < window.rows; ++r) {
-    std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * 160;
+    std::uint8_t* row = cells.data() + static_cast<std::size_t>(r) * rowBytes;
     if (r < s.rowsInUse) {
       const std::uint8_t* from = s.cells.data() + s.origin +
                                  static_cast<std::size_t>(r) * static_cast<std::size_t>(s.rowBytes);
-      std::copy(from, from + 160, row);
+      std::copy(from, from + rowBytes, row);
     } else {
       // Rows the art has not reached count as blanks, whatever the surface
       // holds there.
-      for (int c = 0; c < 160; c += 2) {
+      for (std::size_t c = 0; c < rowBytes; c += 2) {
         row[c] = ' ';
         row[c + 1] = s.blankAttribute;
       }

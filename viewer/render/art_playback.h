@@ -14,13 +14,15 @@ namespace vorlan {
 
 struct Engine;
 
-// The window while the art is drawn into it: `rows` rows of the surface.
+// The window while the art is drawn into it: `rows` rows of `columns`
+// cells from the top left of the surface.
 struct ArtWindow {
   const OffscreenCells& surface;
   int rows = 25;
+  int columns = 80;
 };
 
-// The window's cells as they stand: `rows` rows of 80 (character,
+// The window's cells as they stand: `rows` rows of `columns` (character,
 // attribute) pairs, the rows the art has not reached blank.
 std::vector<std::uint8_t> windowCells(const ArtWindow& window);
 
