@@ -37,64 +37,71 @@ std::string gifError(int code) {
   return text ? text : "could not write the picture";
 }
 
-}  // namespace
-
-GifWriter::~GifWriter() {
-  if (gif_) {
-    int error = 0;
-    EGifCloseFile(gif_, &error);
-  }
-  if (syncFd_ >= 0) ::close(syncFd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+// giflib hands its bytes here, for the file the writer holds.
+int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count),
+                                      static_cast<std::FILE*>(gif->UserData)));
 }
 
-std::string GifWriter::fail(const std::string& reason) {
+}  // namespace
+
+GifWriter::~GifWriter() { discard(); }
+
+void GifWriter::discard() {
   if (gif_) {
     int error = 0;
     EGifCloseFile(gif_, &error);
     gif_ = nullptr;
   }
-  if (syncFd_ >= 0) ::close(syncFd_);
-  syncFd_ = -1;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+std::string GifWriter::fail(const std::string& reason) {
+  discard();
   return path_ + ": " + reason;
 }
 
+std::string GifWriter::openFile(const std::string& path) {
+  int fd = -1;
+  if (writtenStraight(path)) {
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    std::string temporary = path + ".XXXXXX";
+    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0) temporary_ = temporary;
+    // A new file gets the permissions any new file of the user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (fd >= 0 && ::fchmod(fd, 0666 & ~mask) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return fail(std::strerror(error));
+    }
+  }
+  if (fd >= 0) file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    return fail(std::strerror(error));
+  }
+  return "";
+}
+
 std::string GifWriter::open(const std::string& path, int width, int height, bool loops) {
+  discard();
   path_ = path;
   width_ = width;
   height_ = height;
   if (width < 1 || height < 1 || width > 65535 || height > 65535)
     return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
            " pixels is beyond a GIF";
-  int fd = -1;
-  if (writtenStraight(path)) {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  } else {
-    temporary_ = path + ".XXXXXX";
-    fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd < 0) temporary_.clear();
-  }
-  if (fd < 0) return fail(std::strerror(errno));
-  if (!temporary_.empty()) {
-    // A new file gets the permissions any new file of the user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(std::strerror(error));
-    }
-    // Kept open past giflib's close, to see the bytes onto the disk.
-    syncFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  }
+  if (std::string problem = openFile(path); !problem.empty()) return problem;
   int error = 0;
-  gif_ = EGifOpenFileHandle(fd, &error);
-  if (!gif_) {
-    ::close(fd);
-    return fail(gifError(error));
-  }
+  gif_ = EGifOpen(file_, writeBytes, &error);
+  if (!gif_) return fail(gifError(error));
   EGifSetGifVersion(gif_, true);
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) {
@@ -166,20 +173,24 @@ std::string GifWriter::addFrame(const GifRect& r, int delay, int transparent,
 
 std::string GifWriter::finish() {
   if (!gif_) return path_ + ": not open";
+  // giflib writes the trailer and lets the file be.
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed == GIF_ERROR) return fail(gifError(error));
-  if (syncFd_ >= 0) {
-    // The bytes on the disk before the name points at them.
-    const bool synced = ::fsync(syncFd_) == 0;
-    const int syncError = errno;
-    ::close(syncFd_);
-    syncFd_ = -1;
-    if (!synced) return fail(std::strerror(syncError));
+  // The bytes on the disk before the name points at them.
+  bool written = std::fflush(file_) == 0 && (temporary_.empty() || ::fsync(::fileno(file_)) == 0);
+  int failure = written ? 0 : errno;
+  if (std::fclose(file_) != 0 && written) {
+    written = false;
+    failure = errno;
   }
-  if (!temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0)
-    return fail(std::strerror(errno));
+  file_ = nullptr;
+  if (written && !temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    written = false;
+    failure = errno;
+  }
+  if (!written) return fail(std::strerror(failure));
   temporary_.clear();
   return "";
 }

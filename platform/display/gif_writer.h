@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,9 @@ class GifWriter {
   std::string finish();
 
  private:
+  std::string openFile(const std::string& path);
+  // Everything open closed and the temporary file removed.
+  void discard();
   std::string fail(const std::string& reason);
   std::string putFrame(const GifRect& r, int delay, int transparent,
                        const std::function<const std::uint8_t*(int y)>& line);
@@ -55,7 +59,7 @@ class GifWriter {
   GifFileType* gif_ = nullptr;
   std::string path_;       // the name asked for
   std::string temporary_;  // written here, then renamed; empty when written straight
-  int syncFd_ = -1;        // the temporary, for its fsync
+  std::FILE* file_ = nullptr;
   int width_ = 0, height_ = 0;
   std::uint8_t lastPixel_ = 0;  // the last pixel written, for a stay split in two
 };
