@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/cp437.h"
 #include "platform/display/gif_recorder.h"
 #include "viewer/render/modem_pace.h"
 
@@ -100,8 +101,10 @@ class ReachWatcher : public vorlan::ArtWatcher {
   int rows = 1;
 };
 
+// Names in a message are shown as the screen would show them, so that one
+// holding control bytes cannot steer the terminal.
 int failed(const std::string& problem) {
-  std::cerr << "vorlan-render: " << problem << "\n";
+  std::cerr << "vorlan-render: " << platform::visibleOnTerminal(problem) << "\n";
   return 1;
 }
 
@@ -177,9 +180,9 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   double speed = 1;
   if (animated && playSeconds > options.maxSeconds) {
     speed = playSeconds / options.maxSeconds;
-    std::cerr << "vorlan-render: " << inPath << ": the drawing plays " << clockText(playSeconds)
-              << ", sped up " << std::round(speed * 10) / 10 << " times to play in "
-              << clockText(options.maxSeconds) << " (--max-seconds)\n";
+    std::cerr << "vorlan-render: " << platform::visibleOnTerminal(inPath) << ": the drawing plays "
+              << clockText(playSeconds) << ", sped up " << std::round(speed * 10) / 10
+              << " times to play in " << clockText(options.maxSeconds) << " (--max-seconds)\n";
   }
 
   platform::GifRecorder recorder;

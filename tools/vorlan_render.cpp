@@ -15,10 +15,13 @@
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
 #include "tools/render_gif.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 
 namespace {
+
+const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar] FILE\n"
@@ -37,17 +40,25 @@ const char* kUsage =
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
     "                 SAUCE record says Avatar\n"
-    "  --info         print the file's SAUCE record\n";
+    "  --info         print the file's SAUCE record\n"
+    "  --version      print the program's version\n";
+
+// A problem on stderr. Names in it are shown as the screen would show them,
+// so that one holding control bytes cannot steer the terminal.
+void complain(const std::string& text) {
+  std::cerr << "vorlan-render: " << platform::visibleOnTerminal(text) << "\n";
+}
 
 int usageError(const std::string& message) {
-  std::cerr << "vorlan-render: " << message << "\n" << kUsage << render_tool::kGifUsage;
+  complain(message);
+  std::cerr << kUsage << render_tool::kGifUsage;
   return 2;
 }
 
 // The record as lines of text, or a line saying there is none.
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
   if (!facts.sauce) {
-    std::cout << path << ": no SAUCE record\n";
+    std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
     return;
   }
   for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
@@ -67,7 +78,7 @@ struct DrawOptions {
 bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
   std::string error;
   if (file.open(disk, path, error)) return true;
-  std::cerr << "vorlan-render: " << path << ": " << error << "\n";
+  complain(path + ": " + error);
   return false;
 }
 
@@ -92,10 +103,10 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
 // rows below are dropped from `art` first, so that they are never copied.
 bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
   art.rows = art.drawnRows;
-  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  art.cells.resize(static_cast<std::size_t>(art.rows) * vorlan::kRowBytes);
   std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
   if (problem.empty()) return true;
-  std::cerr << "vorlan-render: " << problem << "\n";
+  complain(problem);
   return false;
 }
 
@@ -105,7 +116,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
             const DrawOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    std::cerr << "vorlan-render: " << dir << ": no such folder\n";
+    complain(dir + ": no such folder");
     return 1;
   }
   std::map<std::string, std::string> written;  // picture -> the file drawn into it
@@ -119,8 +130,8 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
     std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
     auto [earlier, fresh] = written.emplace(picture, path);
     if (!fresh) {
-      std::cerr << "vorlan-render: " << path << ": left out: " << picture
-                << " already holds the picture of " << earlier->second << "\n";
+      complain(path + ": left out: " + picture + " already holds the picture of " +
+               earlier->second);
       status = 1;
     } else if (!writePicture(picture, art)) {
       status = 1;
@@ -145,6 +156,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << render_tool::kGifUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << kVersion << "\n";
       return 0;
     }
     if (arg == "--rows") {

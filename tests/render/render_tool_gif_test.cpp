@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
+const std::string kTool = VORLAN_RENDER_TOOL;
 
 // The tool's output and error lines together, and its exit status.
 std::string tool(const std::string& args, int& status) {
@@ -41,7 +41,7 @@ std::string tallArt() {
 class RenderToolGif : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+    ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   }
   vorlan_test::TempDir dir{"gif-tool"};
 };

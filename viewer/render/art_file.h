@@ -26,9 +26,6 @@ struct ArtFileFacts {
   bool ice = false;     // attribute bit 7 selects a bright background
 };
 
-// Avatar art by its name: the extension AVT in any case.
-bool isAvatarName(std::string_view name);
-
 // The facts from a file's name and its last bytes (tail) of a file of
 // fileSize bytes: Avatar by the name or by the record.
 ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize);
