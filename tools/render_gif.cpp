@@ -19,8 +19,8 @@ const char* const kGifUsage =
     "                     [--max-seconds S] FILE\n"
     "  --gif OUT.gif  an animated GIF of the drawing, ending in the picture --out\n"
     "                 draws; blinking characters blink\n"
-    "  --bps N        draw as a modem of N bits a second brings the bytes in\n"
-    "                 (N/10 a second; 2400, 9600, 28800 ...)\n"
+    "  --bps N        draw as a modem of N bits a second brings the characters\n"
+    "                 in (N/10 a second; 2400 to 57600), as vorlan-v --bps does\n"
     "  --delay LEVEL  draw at the viewer's delay level 1-17\n"
     "                 Without either, the finished piece (and its blinking).\n"
     "  --fps N        looks at the window a second (default 10, at most 50);\n"
@@ -119,7 +119,8 @@ bool takeGifOption(int argc, char** argv, int& i, GifOptions& options, std::stri
     const char* range;
   };
   static const Numeric kNumbers[] = {
-      {"--bps", vorlan::kMinModemBps, vorlan::kMaxModemBps, true, "a number from 300 to 1000000"},
+      {"--bps", vorlan::kMinLineSpeed, vorlan::kMaxLineSpeed, true,
+       "a line speed from 2400 to 57600 bits a second"},
       {"--delay", 1, 17, true, "a level from 1 to 17"},
       {"--fps", 1, 50, true, "a number from 1 to 50"},
       {"--hold", 0, 600, false, "seconds from 0 to 600"},

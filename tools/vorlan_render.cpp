@@ -1,8 +1,10 @@
 // vorlan-render: draws a piece of text art with the viewer's engine, without
 // opening the viewer, and prints the result as coloured terminal text, as
 // rows of cells, or as a PNG drawn with the viewing font.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -77,7 +79,12 @@ struct DrawOptions {
 // lie in a pack: PACK.ZIP/LOGO.ANS.
 bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
   std::string error;
-  if (file.open(disk, path, error)) return true;
+  // A name that ends in '/' is a folder (PACK.ZIP/ is the pack's inside),
+  // never the art of a file.
+  if (!path.empty() && path.back() == '/')
+    error = std::strerror(EISDIR);
+  else if (file.open(disk, path, error))
+    return true;
   complain(path + ": " + error);
   return false;
 }

@@ -1,9 +1,6 @@
 #include "platform/display/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,21 +13,6 @@
 namespace platform {
 
 namespace {
-
-// A name that is a device or a pipe (a terminal, /dev/null, the input of
-// another program) is written straight into; anything else through a
-// temporary file. A link to a device counts only where the system keeps its
-// own (/dev/stdout): a link planted beside the art is replaced, never
-// written through.
-bool writtenStraight(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 ||
-      !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
-    return false;
-  struct stat name {};
-  const bool link = ::lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode);
-  return !link || path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
-}
 
 std::string gifError(int code) {
   const char* text = GifErrorString(code);
@@ -53,41 +35,13 @@ void GifWriter::discard() {
     EGifCloseFile(gif_, &error);
     gif_ = nullptr;
   }
-  if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  temporary_.clear();
+  out_.reset();  // an unfinished file goes
 }
 
 std::string GifWriter::fail(const std::string& reason) {
   discard();
   return path_ + ": " + reason;
-}
-
-std::string GifWriter::openFile(const std::string& path) {
-  int fd = -1;
-  if (writtenStraight(path)) {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  } else {
-    std::string temporary = path + ".XXXXXX";
-    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd >= 0) temporary_ = temporary;
-    // A new file gets the permissions any new file of the user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (fd >= 0 && ::fchmod(fd, 0666 & ~mask) != 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(std::strerror(error));
-    }
-  }
-  if (fd >= 0) file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    return fail(std::strerror(error));
-  }
-  return "";
 }
 
 std::string GifWriter::open(const std::string& path, int width, int height, bool loops) {
@@ -98,7 +52,9 @@ std::string GifWriter::open(const std::string& path, int width, int height, bool
   if (width < 1 || height < 1 || width > 65535 || height > 65535)
     return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
            " pixels is beyond a GIF";
-  if (std::string problem = openFile(path); !problem.empty()) return problem;
+  std::string reason;
+  file_ = out_.emplace().open(path, reason);
+  if (!file_) return fail(reason);
   int error = 0;
   gif_ = EGifOpen(file_, writeBytes, &error);
   if (!gif_) return fail(gifError(error));
@@ -173,25 +129,13 @@ std::string GifWriter::addFrame(const GifRect& r, int delay, int transparent,
 
 std::string GifWriter::finish() {
   if (!gif_) return path_ + ": not open";
-  // giflib writes the trailer and lets the file be.
+  // giflib writes the trailer and leaves the stream to its owner.
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR) return fail(gifError(error));
-  // The bytes on the disk before the name points at them.
-  bool written = std::fflush(file_) == 0 && (temporary_.empty() || ::fsync(::fileno(file_)) == 0);
-  int failure = written ? 0 : errno;
-  if (std::fclose(file_) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
   file_ = nullptr;
-  if (written && !temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    written = false;
-    failure = errno;
-  }
-  if (!written) return fail(std::strerror(failure));
-  temporary_.clear();
+  if (closed == GIF_ERROR) return fail(gifError(error));
+  if (std::string reason = out_->finish(); !reason.empty()) return fail(reason);
   return "";
 }
 

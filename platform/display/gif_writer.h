@@ -2,17 +2,19 @@
 // a rectangle laid over the picture so far, with how long it stays, so that
 // a long animation is never held whole.
 //
-// A file name is written through a temporary file beside it, renamed over
-// the name once whole: a failed write leaves nothing behind, not half a
-// picture, and a link in the name's place is replaced, never followed. A
-// name that is already a device or a pipe (--gif /dev/stdout) is written
-// straight into.
+// The file is an OutputFile: written under a temporary name and renamed
+// over the name once whole, so a failed write leaves nothing behind, not
+// half a picture, and a link planted at the name is replaced, never
+// followed; a device or a pipe (--gif /dev/stdout) is written in place.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/display/output_file.h"
 
 struct GifFileType;
 
@@ -49,7 +51,6 @@ class GifWriter {
   std::string finish();
 
  private:
-  std::string openFile(const std::string& path);
   // Everything open closed and the temporary file removed.
   void discard();
   std::string fail(const std::string& reason);
@@ -57,9 +58,9 @@ class GifWriter {
                        const std::function<const std::uint8_t*(int y)>& line);
 
   GifFileType* gif_ = nullptr;
-  std::string path_;       // the name asked for
-  std::string temporary_;  // written here, then renamed; empty when written straight
-  std::FILE* file_ = nullptr;
+  std::string path_;               // the name asked for
+  std::optional<OutputFile> out_;  // a temporary file, renamed over the name when whole
+  std::FILE* file_ = nullptr;      // its stream, which giflib writes
   int width_ = 0, height_ = 0;
   std::uint8_t lastPixel_ = 0;  // the last pixel written, for a stay split in two
 };

@@ -9,7 +9,6 @@
 #include "render/art_streams.h"
 #include "viewer/render/art_playback.h"
 #include "viewer/render/art_render.h"
-#include "viewer/render/modem_pace.h"
 
 namespace {
 
@@ -56,14 +55,13 @@ TEST(ArtPlayback, EachCharacterShowsWhenThePaceBringsIt) {
     std::vector<std::string> seen;  // at the looks 0, 1, 2 ... while drawing
     std::int64_t playNanos;
   } cases[] = {
-      // 30 characters a second: three by each look. The line end the view
-      // adds after the last line is sent too.
-      {"300 bps",
-       300,
+      // 240 characters a second, one every 4.17 ms.
+      {"2400 bps",
+       2400,
        1,
-       100 * kMs,
-       {"", "ABC", "ABCDEF", "ABCDEFGHI"},
-       vorlan::modemArrivalNanos(12, 300)},
+       10 * kMs,
+       {"", "AB", "ABCD", "ABCDEFG", "ABCDEFGHI"},
+       10 * (10'000'000'000 / 2400)},
       // A character every 3.97 ms.
       {"delay level 5", 0, 5, 10 * kMs, {"", "AB", "ABCDE", "ABCDEFG"}, delayNanos(5, 10)},
   };
@@ -85,36 +83,24 @@ TEST(ArtPlayback, WithoutAPaceTheArtIsDrawnAtOnceAndUnwatched) {
   EXPECT_TRUE(watcher.seen.empty());
 }
 
-// Fed in slices as small as a byte, the art ends as it does fed at once,
-// whatever lies where a slice ends: an Avatar code's bytes, a line end, the
-// line rule's zero bytes and stray LFs, a Ctrl-Z.
-TEST(ArtPlayback, SlicedByThePaceTheArtEndsAsDrawnAtOnce) {
+// Paced, the art ends as it does drawn at once, whatever it holds: Avatar
+// codes, line ends, the line rule's zero bytes and stray LFs, a Ctrl-Z.
+TEST(ArtPlayback, PacedTheArtEndsAsDrawnAtOnce) {
   std::mt19937 random(26);
   for (int trial = 0; trial < 60; ++trial) {
     const std::string art = render_test::artStream(random, 30, true);
     const bool avatarCodes = trial % 3 != 2;
-    RowWatcher everyByte(1);  // a look before every byte
+    RowWatcher often(100'000);
     const vorlan::RenderedArt atOnce = play(art, {}, avatarCodes);
-    const vorlan::RenderedArt sliced = play(art, {1, 9600, &everyByte}, avatarCodes);
-    const vorlan::RenderedArt unwatched = play(art, {1, 2400, nullptr}, avatarCodes);
+    const vorlan::RenderedArt byModem = play(art, {1, 9600, &often}, avatarCodes);
+    const vorlan::RenderedArt byDelay = play(art, {4, 0, nullptr}, avatarCodes);
     SCOPED_TRACE(testing::PrintToString(art));
-    for (const vorlan::RenderedArt* paced : {&sliced, &unwatched}) {
+    for (const vorlan::RenderedArt* paced : {&byModem, &byDelay}) {
       EXPECT_EQ(paced->cells, atOnce.cells);
       EXPECT_EQ(std::tie(paced->cursorCol, paced->cursorRow, paced->drawnRows),
                 std::tie(atOnce.cursorCol, atOnce.cursorRow, atOnce.drawnRows));
     }
     if (HasFailure()) return;
-  }
-}
-
-TEST(ModemPace, ArrivalsAndCountsAgree) {
-  for (int bps : {300, 2400, 14400, 28800, 57600, 1'000'000}) {
-    EXPECT_EQ(vorlan::modemArrivalNanos(bps / 10, bps), 1'000'000'000) << bps;
-    for (std::int64_t n : {1, 7, 1000, 123457}) {
-      const std::int64_t at = vorlan::modemArrivalNanos(n, bps);
-      EXPECT_EQ(vorlan::modemCharactersBy(at, bps), n) << bps << " " << n;
-      EXPECT_EQ(vorlan::modemCharactersBy(at - 1, bps), n - 1) << bps << " " << n;
-    }
   }
 }
 

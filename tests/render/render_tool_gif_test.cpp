@@ -8,7 +8,6 @@
 #include "support/gif_frames.h"
 #include "support/png_pixels.h"
 #include "support/temp_dir.h"
-#include "viewer/render/modem_pace.h"
 
 namespace {
 
@@ -82,13 +81,11 @@ TEST_F(RenderToolGif, DelaysAddUpToThePlayingTime) {
   const std::string art = tallArt();
   const std::string path = dir.write("ART.ANS", art).string();
   const std::string gifPath = (dir / "art.gif").string();
-  // Each line's CR LF is sent as it is stored.
-  const double atModem =
-      static_cast<double>(vorlan::modemArrivalNanos(static_cast<std::int64_t>(art.size()), 2400)) /
-      1e7;
-  // At delay level 3 each drawn character waits 3 x 25 retrace pulses.
+  // Each drawn character waits: at 2400 bps for ten bits of the line, at
+  // delay level 3 for 3 x 25 retrace pulses.
   std::size_t drawn = 0;
   for (int i = 1; i <= 40; ++i) drawn += ("line " + std::to_string(i)).size();
+  const double atModem = static_cast<double>(drawn) * (10'000'000'000 / 2400) / 1e7;
   const double atLevel3 = static_cast<double>(drawn) * 3 * 25 / 31469 * 100;
   const struct {
     std::string options;
@@ -149,20 +146,20 @@ TEST_F(RenderToolGif, OnlyABlinkingPieceEndsInATwoFrameLoop) {
 }
 
 TEST_F(RenderToolGif, ALongDrawingIsSpedUpToFitAndSaysSo) {
-  // 600 bytes at 300 bps: 20 seconds.
+  // 1200 characters at 2400 bps: 5 seconds.
   std::string art;
-  for (int i = 0; i < 20; ++i) art += std::string(28, 'a' + i) + "\r\n";
+  for (int i = 0; i < 20; ++i) art += std::string(60, 'a' + i) + "\r\n";
   const std::string path = dir.write("ART.ANS", art).string();
   const std::string gifPath = (dir / "art.gif").string();
   int status = -1;
   const std::string said =
-      tool("--bps 300 --max-seconds 5 --hold 1 --gif " + gifPath + " " + path, status);
+      tool("--bps 2400 --max-seconds 1 --hold 1 --gif " + gifPath + " " + path, status);
   ASSERT_EQ(status, 0) << said;
-  EXPECT_NE(said.find("0:20"), std::string::npos) << said;
-  EXPECT_NE(said.find("sped up 4 times"), std::string::npos) << said;
+  EXPECT_NE(said.find("0:05"), std::string::npos) << said;
+  EXPECT_NE(said.find("sped up 5 times"), std::string::npos) << said;
   const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
   ASSERT_TRUE(gif.read);
-  EXPECT_NEAR(gif.totalDelay(), 500 + 100, 10);
+  EXPECT_NEAR(gif.totalDelay(), 100 + 100, 10);
 }
 
 // A piece that clears the screen and ends smaller keeps the rows its

@@ -336,6 +336,40 @@ TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
   EXPECT_EQ(keeper.screens.size(), reads);
 }
 
+// An entry that cannot be read says why: F9 gives the reason rather than
+// "no record", and viewing it (with scroll-back or without) shows the
+// reason where the art would be, under the prompt.
+TEST_F(BrowserFixture, AnEntryThatCannotBeReadSaysWhy) {
+  temp_.write("BAD.LZH", archive_test::makeLha(1, {{"BROKEN.ANS", "art", false, true}}));
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  highlight("BAD.LZH");
+  act(k::Enter);
+  highlight("BROKEN.ANS");
+  ScreenKeeper keeper;
+  m_->frontEnd = &keeper;
+  keeper.keys = {"Esc"};
+  act(k::F9);
+  ASSERT_EQ(keeper.screens.size(), 1u);
+  // The reason as the archive gives it: the entry, and what went wrong.
+  const std::string& reason = keeper.screens[0][16];
+  EXPECT_EQ(reason.substr(1, 12), " BROKEN.ANS ");
+  EXPECT_NE(reason.find("CRC"), std::string::npos) << reason;
+  for (std::int16_t frames : {std::int16_t(0), v_.engine.settings.scrollbackCapacity}) {
+    SCOPED_TRACE(frames);
+    v_.engine.settings.scrollbackFrames = frames;
+    highlight("BROKEN.ANS");
+    keeper.keys = {"Enter"};
+    keeper.screens.clear();
+    act(k::Enter);
+    ASSERT_FALSE(keeper.screens.empty());
+    const auto& shown = keeper.screens.front();
+    EXPECT_EQ(shown[0].substr(35, 8), "-Paused-");
+    EXPECT_EQ(shown[2].substr(0, 23), "BROKEN.ANS: BROKEN.ANS ");
+    EXPECT_NE(shown[2].find("CRC"), std::string::npos) << shown[2];
+  }
+}
+
 // Thousands of files are all listed: End runs the highlight to the last.
 TEST_F(BrowserFixture, EndReachesTheLastOfThreeThousandFiles) {
   fs::create_directories(root_ / "BIG");
@@ -426,6 +460,18 @@ TEST_F(BrowserFixture, APackIsEnteredAsAFolderAndLeftWithItHighlighted) {
   act(k::Enter);
   EXPECT_EQ(cwd(), root_);
   EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "PACK.ZIP");
+}
+
+// Under a mask of packs the art inside a pack would stay hidden: going in
+// brings the default mask back.
+TEST_F(BrowserFixture, AMaskOfPacksIsLeftAtThePack) {
+  temp_.write("PACK.ZIP", archive_test::makeZip({{"LOGO.ANS", "logo"}}));
+  act(k::F2, {"z", "i", "p", "Enter"});
+  EXPECT_EQ(names().back(), "PACK.ZIP");
+  highlight("PACK.ZIP");
+  act(k::Enter);
+  EXPECT_EQ(v_.engine.settings.fileMask, kDefaultMask);
+  EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "LOGO.ANS"}));
 }
 
 TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {

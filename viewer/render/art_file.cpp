@@ -22,7 +22,13 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
 
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
   auto tail = platform::readFileTail(disk, path, kSauceMaxBlock);
-  if (!tail) return artFactsOf(path, {}, 0);
+  if (!tail) {
+    ArtFileFacts facts = artFactsOf(path, {}, 0);
+    platform::OpenedFile file;
+    std::string error;
+    if (!platform::openFile(disk, path, file, error)) facts.unreadable = error;
+    return facts;
+  }
   return artFactsOf(path, tail->bytes, tail->fileSize);
 }
 

@@ -1,7 +1,7 @@
-// A piece drawn on the virtual clock, for recordings: at one of the viewer's
-// delay levels (a wait before each drawn character) or as a modem of so many
-// bits a second would bring its bytes in, while a watcher looks at the
-// window as time passes.
+// A piece drawn on the virtual clock, for recordings, paced as the viewer
+// paces it: at one of its delay levels, or as a modem's line of so many bits
+// a second brings the characters in (--bps), each drawn character waiting
+// its turn; a watcher looks at the window as time passes.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ class ArtWatcher {
 // once, as the render tool draws it.
 struct ArtPlayback {
   int delay = 1;  // the viewer's delay level, 1 to 17
-  int bps = 0;    // or the pace of a modem of this many bits a second
+  int bps = 0;    // or the line speed of a modem, in bits a second
   ArtWatcher* watcher = nullptr;
 };
 

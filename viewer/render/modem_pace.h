@@ -1,30 +1,27 @@
-// The pace of art sent over a modem: each character travels as ten bits
-// (a start bit, eight data bits and a stop bit), so a modem of N bits a
-// second carries N/10 characters a second: 240 at 2400 bps, 2880 at 28800.
+// Art drawn as a modem brought it in: a line of N bits a second carries
+// N / 10 characters a second (eight data bits with a start and a stop bit).
+// At delay level 1 the viewer draws as fast as it can, which is over in a
+// blink for an animation made for a modem; a line speed given at the start
+// paces the drawing instead.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace vorlan {
 
-inline constexpr int kModemBitsPerCharacter = 10;
-// The speeds a modem line is given in: the slowest sensible, and beyond
-// the fastest that ever carried art.
-inline constexpr int kMinModemBps = 300;
-inline constexpr int kMaxModemBps = 1'000'000;
+inline constexpr int kMinLineSpeed = 2400;
+inline constexpr int kMaxLineSpeed = 57600;
 
-// The first nanosecond, counted from the first bit sent, by which `count`
-// characters have arrived.
-inline std::int64_t modemArrivalNanos(std::int64_t count, int bps) {
-  const __int128 bits = static_cast<__int128>(count) * kModemBitsPerCharacter * 1'000'000'000;
-  return static_cast<std::int64_t>((bits + bps - 1) / bps);
-}
+// Where the line stands: when its next character has come in.
+struct ModemPace {
+  std::int64_t due = -1;  // machine nanoseconds; -1: the line is idle
+};
 
-// How many characters have arrived `nanos` after the first bit sent.
-inline std::int64_t modemCharactersBy(std::int64_t nanos, int bps) {
-  if (nanos <= 0) return 0;
-  return static_cast<std::int64_t>(static_cast<__int128>(nanos) * bps /
-                                   (static_cast<__int128>(kModemBitsPerCharacter) * 1'000'000'000));
-}
+// Waits until the next character has come in over the line. The pace is
+// kept over many characters (a wait that ran long is made up by the next
+// ones); a line left idle (the user paused, a prompt) starts afresh.
+void waitForLine(platform::Machine& m, ModemPace& pace, std::int64_t characterNanos);
 
 }  // namespace vorlan
