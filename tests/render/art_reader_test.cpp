@@ -95,44 +95,53 @@ TEST(ArtReader, LineRule) {
       {"\x1a"
        "abc\r\n",
        "$"},
-      {"abc", "abc\r\n"},
+      // Nothing is added after the last line.
+      {"abc", "abc"},
       {"abc\r\ndef\r\n", "abc|\r\ndef|\r\n"},
-      {"abc\rdef", "abc|\r\ndef\r\n"},
-      {"a\nb\r\nc", "a\nb|\r\nc\r\n"},
-      {"a\n\rb\rc", "a\n\rb|\r\nc\r\n"},  // a CR right after a stray LF stays
+      // A CR alone returns to the first column; it starts no new line.
+      {"abc\rdef", "abc|\rdef"},
+      {"ab\r\r\n", "ab|\r|\r\n"},
+      {"a\nb\r\nc", "a\nb|\r\nc"},
+      {"a\n\rb\rc", "a\n\rb|\rc"},  // a CR right after a stray LF ends no line
       {string("a\0b\r\n\0", 6), "ab|\r\n"},
-      {string("a\n\0\rb\r", 6), "a\n\rb|\r\n"},      // dropped zeros leave the LF before the CR
-      {string("ab\r\0\ncd", 7), "ab|\r\n\ncd\r\n"},  // an LF after a zero is a stray one
+      {string("a\n\0\rb\r", 6), "a\n\rb|\r"},  // dropped zeros leave the LF before the CR
+      {string("ab\r\0\ncd", 7), "ab|\r\ncd"},  // so they do between CR and LF
       {"ab\x1a"
        "cd\r\n",
-       "ab$\r\n"},
+       "ab$"},
+      {"ab\r\x1a", "ab|\r$"},
       {"\r\n\r\n", "|\r\n|\r\n"},
-      {"ab\r\r\n", "ab|\r\n|\r\n"},
-      {"ab\n\r\n", "ab\n\r\n\r\n"},
+      {"ab\n\r\n", "ab\n\r\n"},
       // A line of one character goes out with its line end.
-      {"a\rbc\r", "a\r\n|bc|\r\n"},
+      {"a\rbc\r", "a\r|bc|\r"},
+      {"a\r\nbc\r\n", "a\r\n|bc|\r\n"},
       // The line rule applies inside sequences (a CR ends one unfinished);
       // their parameters come stored.
-      {"\x1b[1;2H\x1b[0;1;33mx\x1b[5\r", "\x1b[1;2H\x1b[0;1;33mx|\r\n"},
-      {string("\x1b[4\0;7m", 7), "\x1b[4;7m\r\n"},
+      {"\x1b[1;2H\x1b[0;1;33mx\x1b[5\r", "\x1b[1;2H\x1b[0;1;33mx|\r"},
+      {string("\x1b[4\0;7m", 7), "\x1b[4;7m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(record(c.input), c.want) << testing::PrintToString(c.input);
-    // However the bytes come in calls.
+    // However the bytes come in calls (a line of one character then may
+    // see its LF only after the pacing point).
+    auto bytesFed = [](std::string t) {
+      t.erase(std::remove(t.begin(), t.end(), '|'), t.end());
+      return t;
+    };
     for (std::size_t chunk : {1, 2, 3})
-      EXPECT_EQ(record(c.input, false, chunk), c.want) << testing::PrintToString(c.input);
+      EXPECT_EQ(bytesFed(record(c.input, false, chunk)), bytesFed(c.want))
+          << testing::PrintToString(c.input);
   }
 }
 
 TEST(ArtReader, LongLinesHavePacingPointsAndNoLineEnd) {
   const std::size_t max = vorlan::kMaxArtLine;
   const std::string x(max, 'x');
-  EXPECT_EQ(record(std::string(2 * max + 100, 'x')),
-            x + "/" + x + "/" + std::string(100, 'x') + "\r\n");
+  EXPECT_EQ(record(std::string(2 * max + 100, 'x')), x + "/" + x + "/" + std::string(100, 'x'));
   // A run of zeros (a device) still comes to pacing points.
-  EXPECT_EQ(record(std::string(max, '\0') + "z"), "/z\r\n");
+  EXPECT_EQ(record(std::string(max, '\0') + "z"), "/z");
   // A cut right before the line end: the line ends once.
-  EXPECT_EQ(record(std::string(max, 'y') + "\r\nz"), std::string(max, 'y') + "/|\r\nz\r\n");
+  EXPECT_EQ(record(std::string(max, 'y') + "\r\nz"), std::string(max, 'y') + "/|\r\nz");
 }
 
 // With Avatar codes on, a code's bytes go as stored, whatever the line rule
@@ -153,11 +162,11 @@ TEST(ArtReader, AvatarCodesTakeTheirBytesAsStored) {
             "\x16\x01\x1a"
             "e|\r\n"
             "\x16\x08" +
-                nul + "\r\x19" + nul + "\x1a\x16\x19\x02\r\n\x03!\r\n");
-  EXPECT_EQ(record(file, false), "ab\x19x|\r\ncd|\r\n\x16\x01$\r\n");
-  // A file that ends right after a code gets no line end of its own.
+                nul + "\r\x19" + nul + "\x1a\x16\x19\x02\r\n\x03!");
+  EXPECT_EQ(record(file, false), "ab\x19x|\rcd|\r\n\x16\x01$");
+  // A file ends as it ends, after a code or not.
   EXPECT_EQ(record("ab\x19x\x05", true), "ab\x19x\x05");
-  EXPECT_EQ(record("\x19x\x05y", true), "\x19x\x05y\r\n");
+  EXPECT_EQ(record("\x19x\x05y", true), "\x19x\x05y");
 }
 
 // The reader cut anywhere, or fed byte by byte, hands over what it hands
@@ -210,6 +219,50 @@ TEST(ArtFeed, FileAndBytesFeedAlike) {
             vorlan::FeedEnd::Stopped);
   EXPECT_EQ(stopped.text(1), "ab");
   EXPECT_EQ(stopped.col(), 3);  // the line end of a stopped line is not fed
+}
+
+// Art as ANSI.SYS drew it, on the 24-row window of the 25-line view.
+void feedFile(render_test::Rig& rig, const std::string& file) {
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(file);
+  vorlan::feedArt(rig.engine, reader);
+}
+
+TEST(ArtFeed, ALoneCarriageReturnRedrawsTheLineInPlace) {
+  // A progress line on the bottom row, redrawn with a CR alone.
+  std::string screen;
+  for (int r = 1; r <= 23; ++r) screen += "line " + std::to_string(r) + "\r\n";
+  screen += "\x1b[1;32mLoading  10%\rLoading  50%\rLoading 100%\x1b[0m\r\n";
+  render_test::Rig rig;
+  feedFile(rig, screen);
+  EXPECT_EQ(rig.text(1), "line 2");  // only the closing CR LF scrolls, once
+  EXPECT_EQ(rig.text(23), "Loading 100%");
+  EXPECT_EQ(rig.line(), 24);
+}
+
+TEST(ArtFeed, NothingIsAddedAfterTheLastLine) {
+  // A full screen whose last row ends without CR LF keeps its top row.
+  std::string screen;
+  for (int r = 1; r <= 24; ++r)
+    screen += "\x1b[44mrow " + std::to_string(r) + (r < 24 ? "\r\n" : "");
+  render_test::Rig rig;
+  feedFile(rig, screen + "\x1a" + "SAUCE00");
+  EXPECT_EQ(rig.text(1), "row 1");
+  EXPECT_EQ(rig.text(24), "row 24");
+  EXPECT_EQ(rig.col(), 7);
+}
+
+TEST(ArtFeed, TheOverviewDropsZeroBytesAsTheTextViewsDo) {
+  render_test::Rig rig;
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(std::string("a\0\0b\0\x1b[3\0C", 11));
+  reader.rule.linesAtCr = false;
+  reader.rule.pacingBytes = 1;
+  int points = 0;
+  vorlan::feedArt(rig.engine, reader, vorlan::kOverviewArt, [&](vorlan::ReadStop) {
+    ++points;
+    return true;
+  });
+  EXPECT_EQ(rig.engine.mini.miniCol, 6);  // a, b, then three columns on
+  EXPECT_EQ(points, 11);                  // every byte is a pacing point
 }
 
 }  // namespace

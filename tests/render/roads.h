@@ -46,13 +46,12 @@ inline void expectEveryRoadAlike(const std::string& input, bool avatarCodes, uns
     expectSameEngines(split, whole, input);
   }
 
-  // As a file: the line ends at a CR and is fed with CR LF.
-  if (input.find_first_of(std::string("\r\x1a\0", 3)) == std::string::npos &&
-      (input.empty() || input.back() != '\n')) {
-    const std::string file = input + "\r";
+  // As a file of one line, which the line rule feeds as it stands.
+  if (input.find_first_of(std::string("\r\x1a\0", 3)) == std::string::npos) {
+    const std::string file = input + "\r\n";
     Rig lines, byLine, byteAtATime;
     for (Rig* rig : {&lines, &byLine, &byteAtATime}) fresh(*rig);
-    lines.feed(input + "\r\n");
+    lines.feed(file);
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(file);
     vorlan::feedArt(byLine.engine, reader);
     expectSameEngines(byLine, lines, file);

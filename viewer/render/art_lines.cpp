@@ -32,19 +32,15 @@ void takeArt(ArtLineReader& r, std::size_t n) {
 }
 
 bool moreArt(ArtLineReader& r, bool storedBytes) {
-  LineRule& rule = r.rule;
-  if (rule.endDue || (rule.linesAtCr && rule.pieceKept > 0)) return true;
+  const LineRule& rule = r.rule;
+  if (rule.crDue) return true;
   for (;;) {
     const std::string_view a = artAhead(r);
     if (a.empty()) return false;
     if (storedBytes) return true;
     const auto b = static_cast<std::uint8_t>(a[0]);
-    if (rule.swallowLf && b == ctl::LineFeed) {
-      rule.swallowLf = false;
-    } else if (b != 0 || !rule.linesAtCr) {
-      return b != kCtrlZ;
-    }
-    rule.swallowLf = false;
+    if (b != 0) return b != kCtrlZ;
+    r.rule.lfJoins = false;
     takeArt(r, 1);
   }
 }

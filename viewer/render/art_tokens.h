@@ -58,18 +58,20 @@ struct ReadResult {
 inline constexpr std::size_t kMaxArtLine = 16384;
 
 // The line rule over a file's bytes, outside Avatar argument bytes (those go
-// as stored): a CR ends a line and is fed as CR LF, taking an LF right after
-// it along; an LF elsewhere is fed as it is, and so is a CR right after such
-// an LF. Zero bytes are dropped. The first Ctrl-Z ends the art; a last line
-// without CR is closed with CR LF. The overview keeps only the Ctrl-Z rule
-// (linesAtCr false) and has a pacing point after every byte.
+// as stored): a CR ends a line, with an LF right after it; both are fed as
+// they are, so a CR alone returns to the first column and starts no new
+// line. An LF elsewhere is fed as it is, and so is a CR right after such an
+// LF, which ends no line. Zero bytes are dropped. The first Ctrl-Z ends the
+// art; nothing is added after the last line. The overview reads by the same
+// rule without line ends (linesAtCr false: a CR is fed as any other byte)
+// and has a pacing point after every byte.
 struct LineRule {
   bool linesAtCr = true;
   std::size_t pacingBytes = kMaxArtLine;  // bytes between pacing points without a line end
 
   bool afterLf = false;        // the last byte fed outside Avatar arguments was an LF
-  bool swallowLf = false;      // the last byte ended a line: an LF now goes with it
-  bool endDue = false;         // a line ended at a pacing point: its CR LF goes first
+  bool crDue = false;          // a line ended at a pacing point: its CR goes first
+  bool lfJoins = false;        // the last byte ended a line: an LF now goes with it
   std::size_t pieceKept = 0;   // bytes fed since the last line end, Avatar lead or cut
   bool wholeLine = true;       // no Avatar lead and no cut since the last line end
   std::size_t sinceBreak = 0;  // bytes taken since the last pacing point
@@ -304,13 +306,6 @@ bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
   return endSequence(s, st, b);
 }
 
-// CR LF at the end of a line; true when the page is full.
-template <class S>
-bool lineEnd(S& s, InterpreterState& st) {
-  const bool full = grammarByte(s, st, ctl::CarriageReturn);
-  return grammarByte(s, st, ctl::LineFeed) || full;
-}
-
 // A pacing point without a line end: the line goes on in a new piece.
 inline ReadStop cut(LineRule& rule) {
   rule.sinceBreak = 0;
@@ -356,7 +351,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
   // of them `last`.
   auto fed = [&](std::size_t count, std::uint8_t last) {
     r.afterLf = last == ctl::LineFeed;
-    r.swallowLf = false;
+    r.lfJoins = false;
     r.pieceKept += count;
     r.sinceBreak += count;
   };
@@ -394,9 +389,11 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
     i = j;
     return full;
   };
-  if (r.endDue) {
-    r.endDue = false;
-    if (lineEnd(s, st)) return stopAt(0, ReadStop::Full);
+  if (r.crDue) {
+    // The CR of the line that ended at the pacing point.
+    r.crDue = false;
+    r.lfJoins = true;
+    if (grammarByte(s, st, ctl::CarriageReturn)) return stopAt(0, ReadStop::Full);
   }
   while (i < n) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
@@ -415,28 +412,39 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
       full = takeCode();
     } else if (lines && b < 0x20 &&
                (b == 0 || b == kCtrlZ || b == ctl::CarriageReturn ||
-                (b == ctl::LineFeed && r.swallowLf))) {
+                (b == ctl::LineFeed && r.lfJoins))) {
       // The line rule, before the grammar sees the byte.
-      const bool swallow = r.swallowLf;
-      r.swallowLf = false;
+      const bool joins = r.lfJoins;
+      r.lfJoins = false;
       if (b == kCtrlZ) return stopAt(i + 1, ReadStop::End);
-      if (swallow && b == ctl::LineFeed) {
+      if (joins && b == ctl::LineFeed) {
+        // The LF of a CR LF line end.
         ++i;
         ++r.sinceBreak;
-      } else if (b == 0 && r.linesAtCr) {
+        full = grammarByte(s, st, b);
+      } else if (b == 0) {
         ++i;
         ++r.sinceBreak;
       } else if (b == ctl::CarriageReturn && r.linesAtCr && !r.afterLf) {
-        // The pacing point lies between the line and its CR LF, but a line
-        // of one character goes out with its line end.
+        // The pacing point lies between the line and its line end, but a
+        // line of one character goes out with its line end.
         ++i;
-        r.swallowLf = true;
         r.oneCharLine = r.wholeLine && r.pieceKept == 1;
         r.pieceKept = 0;
         r.wholeLine = true;
         r.sinceBreak = 0;
-        r.endDue = !r.oneCharLine;
-        if (r.oneCharLine && lineEnd(s, st)) return stopAt(i, ReadStop::Full);
+        if (!r.oneCharLine) {
+          r.crDue = true;
+          return stopAt(i, ReadStop::LineEnd);
+        }
+        r.lfJoins = true;
+        if (grammarByte(s, st, ctl::CarriageReturn)) return stopAt(i, ReadStop::Full);
+        // Its LF, when it is here to see.
+        if (i < n && bytes[i] == '\n') {
+          r.lfJoins = false;
+          ++i;
+          if (grammarByte(s, st, ctl::LineFeed)) return stopAt(i, ReadStop::Full);
+        }
         return stopAt(i, ReadStop::LineEnd);
       } else {
         ++i;
@@ -528,14 +536,14 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
   return stopAt(i, ReadStop::Taken);
 }
 
-// The end of the art under the line rule: a last line without CR is closed
-// with CR LF. True when the page is full.
+// The end of the art under the line rule: a CR left at the last pacing
+// point still goes; nothing else is added. True when the page is full.
 template <class S>
 bool endTokens(S& s, InterpreterState& st, LineRule& rule) {
-  const bool closing = rule.endDue || (rule.linesAtCr && rule.pieceKept > 0);
-  rule.endDue = false;
+  const bool due = rule.crDue;
+  rule.crDue = false;
   rule.pieceKept = 0;
-  return closing && tokens::lineEnd(s, st);
+  return due && tokens::grammarByte(s, st, ctl::CarriageReturn);
 }
 
 // A surface's entries for art under the line rule (art_feed.h), for a

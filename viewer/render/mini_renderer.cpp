@@ -269,7 +269,8 @@ void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view s
   feedMiniByte(e, ctl::FormFeed);
   ArtLineReader reader = artLinesFromFile(file);
   reader.end = artBytes;
-  // Only Ctrl-Z ends the art here; each byte is a pacing point.
+  // No line ends here (zero bytes are dropped, Ctrl-Z ends the art); each
+  // byte is a pacing point.
   reader.rule.linesAtCr = false;
   reader.rule.pacingBytes = 1;
   feedArt(e, reader, kOverviewArt, [&](ReadStop) {
