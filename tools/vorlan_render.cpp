@@ -1,8 +1,10 @@
 // vorlan-render: draws a piece of text art with the viewer's engine, without
 // opening the viewer, and prints the result as coloured terminal text, as
 // rows of cells, or as a PNG drawn with the viewing font.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -14,10 +16,13 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 
 namespace {
+
+const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar] FILE\n"
@@ -36,17 +41,25 @@ const char* kUsage =
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
     "                 SAUCE record says Avatar\n"
-    "  --info         print the file's SAUCE record\n";
+    "  --info         print the file's SAUCE record\n"
+    "  --version      print the program's version\n";
+
+// A problem on stderr. Names in it are shown as the screen would show them,
+// so that one holding control bytes cannot steer the terminal.
+void complain(const std::string& text) {
+  std::cerr << "vorlan-render: " << platform::visibleOnTerminal(text) << "\n";
+}
 
 int usageError(const std::string& message) {
-  std::cerr << "vorlan-render: " << message << "\n" << kUsage;
+  complain(message);
+  std::cerr << kUsage;
   return 2;
 }
 
 // The record as lines of text, or a line saying there is none.
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
   if (!facts.sauce) {
-    std::cout << path << ": no SAUCE record\n";
+    std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
     return;
   }
   for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
@@ -65,8 +78,13 @@ struct DrawOptions {
 // lie in a pack: PACK.ZIP/LOGO.ANS.
 bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
   std::string error;
-  if (file.open(disk, path, error)) return true;
-  std::cerr << "vorlan-render: " << path << ": " << error << "\n";
+  // A name that ends in '/' is a folder (PACK.ZIP/ is the pack's inside),
+  // never the art of a file.
+  if (!path.empty() && path.back() == '/')
+    error = std::strerror(EISDIR);
+  else if (file.open(disk, path, error))
+    return true;
+  complain(path + ": " + error);
   return false;
 }
 
@@ -89,10 +107,10 @@ bool drawFile(const std::string& path, const DrawOptions& options, vorlan::Rende
 // rows below are dropped from `art` first, so that they are never copied.
 bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
   art.rows = art.drawnRows;
-  art.cells.resize(static_cast<std::size_t>(art.rows) * 160);
+  art.cells.resize(static_cast<std::size_t>(art.rows) * vorlan::kRowBytes);
   std::string problem = platform::writeTextPng(path, vorlan::artFrame(art));
   if (problem.empty()) return true;
-  std::cerr << "vorlan-render: " << problem << "\n";
+  complain(problem);
   return false;
 }
 
@@ -102,7 +120,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
             const DrawOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    std::cerr << "vorlan-render: " << dir << ": no such folder\n";
+    complain(dir + ": no such folder");
     return 1;
   }
   std::map<std::string, std::string> written;  // picture -> the file drawn into it
@@ -116,8 +134,8 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
     std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
     auto [earlier, fresh] = written.emplace(picture, path);
     if (!fresh) {
-      std::cerr << "vorlan-render: " << path << ": left out: " << picture
-                << " already holds the picture of " << earlier->second << "\n";
+      complain(path + ": left out: " + picture + " already holds the picture of " +
+               earlier->second);
       status = 1;
     } else if (!writePicture(picture, art)) {
       status = 1;
@@ -137,6 +155,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << kVersion << "\n";
       return 0;
     }
     if (arg == "--rows") {

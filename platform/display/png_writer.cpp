@@ -8,18 +8,12 @@
 #include <vector>
 
 #include <png.h>
-#include <sys/stat.h>
+
+#include "platform/display/output_file.h"
 
 namespace platform {
 
 namespace {
-
-// A picture cut short is no picture: it goes, unless the name is a device
-// or a link (--out /dev/stdout), which must stay.
-void removeIfPlainFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
-}
 
 struct PngLayout {
   int width = 0;
@@ -35,14 +29,15 @@ struct PngLayout {
 // so the jump never passes over the C++ code that gives the rows.
 std::string writeRows(const std::string& path, const PngLayout& layout,
                       const std::function<const std::uint8_t*(int)>& row) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return path + ": " + std::strerror(errno);
+  // A picture cut short is no picture: it never takes the name.
+  OutputFile out;
+  std::string error;
+  FILE* file = out.open(path, error);
+  if (!file) return path + ": " + error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   auto fail = [&](const std::string& reason) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    removeIfPlainFile(path);
     return path + ": " + reason;
   };
   if (!png || !info) return fail("out of memory");
@@ -67,12 +62,8 @@ std::string writeRows(const std::string& path, const PngLayout& layout,
   for (int y = 0; y < layout.height; ++y) png_write_row(png, const_cast<png_bytep>(row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    std::string reason = std::strerror(errno);
-    removeIfPlainFile(path);
-    return path + ": " + reason;
-  }
-  return "";
+  error = out.finish();
+  return error.empty() ? error : path + ": " + error;
 }
 
 // Two pixels a byte, the first in the high half; an odd width leaves the

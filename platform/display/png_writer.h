@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// Returns an empty string, or the reason the file could not be written; a
-// file that could not be written whole is removed.
+// Returns an empty string, or the reason the file could not be written. The
+// picture takes its name only once it is whole (output_file.h): a link at
+// the name is replaced, not followed.
 std::string writePng(const std::string& path, const RgbImage& image);
 
 // A text frame as a 16-colour picture (4 bits a pixel, the text palette),

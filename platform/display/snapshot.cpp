@@ -1,9 +1,9 @@
 #include "platform/display/snapshot.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 
@@ -45,16 +45,10 @@ std::string snapshotCells(const Frame& f) {
 
 std::string writeSnapshot(const std::string& dir, const std::string& name, const Frame& frame) {
   std::string base = dir + "/" + name;
-  auto writeText = [](const std::string& path, const std::string& text) -> std::string {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return out ? "" : path + ": cannot write";
-  };
-  std::string err = writeText(base + ".txt", snapshotText(frame));
+  std::string err = writeOutputFile(base + ".txt", snapshotText(frame));
   if (!err.empty()) return err;
   if (!frame.graphics) {
-    err = writeText(base + ".cells", snapshotCells(frame));
+    err = writeOutputFile(base + ".cells", snapshotCells(frame));
     if (!err.empty()) return err;
   }
   return frame.graphics ? writePng(base + ".png", rasterize(frame))

@@ -1,4 +1,5 @@
 // Viewing a file in the text modes, driven headless by key scripts.
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "platform/display/key_script.h"
 #include "render/view_rig.h"
 #include "viewer/console/console.h"
+#include "viewer/render/read_failure.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST(ViewFile, DrawsInCyanUnderTheStatusBarAndEndsAtThePrompt) {
   Snap prompt = run.snap("prompt");
   EXPECT_EQ(prompt.text(2), "there");
   expectPromptRow(prompt, 25, true);
-  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
   EXPECT_EQ(run.textRowsAfter, 25);
 
   // Once a key is pressed the word and dashes go; the legend stays.
@@ -144,7 +146,7 @@ TEST(ViewFile, PlusAndMinusChangeTheDelayAndTheStatusBar) {
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(run.snap("up").row(25), vorlan::statusBarText("ART.ANS", 3));
   EXPECT_EQ(run.after.delay, 2);
-  EXPECT_EQ(run.after.stopSequence, 1);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
 
   // The delay stays within 1..17.
   setup.script = "key -\nkey -\nwait 1\nkey Enter\n";
@@ -187,22 +189,20 @@ TEST(ViewFile, SpacePausesAndRepeatedSpacesStepLineByLine) {
 TEST(ViewFile, EscStopsDrawingAndThePromptDecidesWhatFollows) {
   struct Case {
     const char* answer;
-    int stopBefore;
-    int stopAfter;
+    vorlan::ViewEnd end;
   };
-  for (Case c : {Case{"key Enter", 1, 0}, Case{"key Space", 1, 0}, Case{"key Esc", 0, 1},
-                 Case{"key x", 1, 1}, Case{"key x", 0, 0}, Case{"mouse left 5 5", 1, 0}}) {
+  using vorlan::ViewEnd;
+  for (Case c : {Case{"key Enter", ViewEnd::Next}, Case{"key Space", ViewEnd::Next},
+                 Case{"key Esc", ViewEnd::Stop}, Case{"key x", ViewEnd::Next},
+                 Case{"mouse left 5 5", ViewEnd::Next}}) {
     SCOPED_TRACE(c.answer);
     ViewSetup setup;
     setup.art = numberedLines(30);
     setup.script = std::string("key Esc\nwait 1\nsnap prompt\n") + c.answer + "\n";
-    setup.prepare = [&](vorlan::Engine& e) {
-      e.settings.stopSequence = static_cast<std::int16_t>(c.stopBefore);
-      e.settings.mousePresent = 2;
-    };
+    setup.prepare = [&](vorlan::Engine& e) { e.settings.mousePresent = 2; };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, c.stopAfter);
+    EXPECT_EQ(run.end, c.end);
     Snap s = run.snap("prompt");
     EXPECT_EQ(s.text(1), "Line 01");
     EXPECT_EQ(s.text(2), "");
@@ -232,8 +232,9 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
 }
 
 // Only regular files are read: a pipe would keep the viewer waiting in its
-// open for ever, and a device may never end.
-TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
+// open for ever, and a device may never end. The reason stands where the
+// art would be.
+TEST(ViewFile, AFileThatCannotBeOpenedShowsThePromptOnRowOneAndWhy) {
   for (const char* name : {"missing.ans", "subdir", "PIPE.ANS", "/dev/zero"}) {
     SCOPED_TRACE(name);
     ViewSetup setup;
@@ -245,11 +246,29 @@ TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
     };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, 0);  // the prompt without legend decides nothing
+    EXPECT_EQ(run.end, vorlan::ViewEnd::Next);  // Esc at the prompt without legend stops nothing
     Snap s = run.snap("prompt");
     expectPromptRow(s, 1, false);
     EXPECT_EQ(s.row(25), vorlan::statusBarText(name, 1));
+    EXPECT_EQ(s.text(2), "");
+    EXPECT_EQ(s.text(3).substr(0, std::strlen(name) + 2), std::string(name) + ": ");
+    EXPECT_GT(s.text(3).size(), std::strlen(name) + 2);
   }
+}
+
+TEST(ReadFailure, ReasonsAreCutAtBlanks) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", 10, {"short"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one  two", 4, {"one", "two"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"", 4, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vorlan::wrapText(c.text, c.width), c.lines) << c.text;
 }
 
 // Input that is no art at all must neither crash nor hang the view: it is
@@ -280,7 +299,7 @@ TEST(ViewFile, BinaryFilesStopOnEsc) {
     setup.script = "wait 0.3\nkey Esc\nwait 1\nkey Esc\n";
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, 1);
+    EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
     EXPECT_EQ(run.textRowsAfter, 25);
   }
 }

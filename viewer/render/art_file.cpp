@@ -4,15 +4,9 @@
 #include "platform/video_bios.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
+#include "viewer/render/file_kind.h"
 
 namespace vorlan {
-
-bool isAvatarName(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string_view ext = name.substr(name.size() - 4);
-  auto is = [&](std::size_t i, char c) { return ext[i] == c || ext[i] == c - 'A' + 'a'; };
-  return ext[0] == '.' && is(1, 'A') && is(2, 'V') && is(3, 'T');
-}
 
 ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize) {
   ArtFileFacts facts;
@@ -28,7 +22,13 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
 
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
   auto tail = platform::readFileTail(disk, path, kSauceMaxBlock);
-  if (!tail) return artFactsOf(path, {}, 0);
+  if (!tail) {
+    ArtFileFacts facts = artFactsOf(path, {}, 0);
+    platform::OpenedFile file;
+    std::string error;
+    if (!platform::openFile(disk, path, file, error)) facts.unreadable = error;
+    return facts;
+  }
   return artFactsOf(path, tail->bytes, tail->fileSize);
 }
 

@@ -24,16 +24,15 @@ struct ArtFileFacts {
   std::size_t artBytes = SIZE_MAX;
   bool avatar = false;  // ^V and ^Y are Avatar codes
   bool ice = false;     // attribute bit 7 selects a bright background
+  // Why the file cannot be read (host text); empty when it can.
+  std::string unreadable;
 };
-
-// Avatar art by its name: the extension AVT in any case.
-bool isAvatarName(std::string_view name);
 
 // The facts from a file's name and its last bytes (tail) of a file of
 // fileSize bytes: Avatar by the name or by the record.
 ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize);
 // The same for a file on the disk; a file without an end to read (a device)
-// has no record.
+// has no record. A file that cannot be opened at all says why.
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path);
 
 // The reader keeps to the art and stops at the file's Avatar codes.

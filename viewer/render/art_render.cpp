@@ -19,8 +19,8 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   // that it scrolls without moving its rows on every line.
   constexpr int kScrollRoomRows = 256;
   OffscreenCells surface;
-  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * 160);
-  surface.rowBytes = 160;
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * kRowBytes);
+  surface.rowBytes = kRowBytes;
   surface.rows = art.rows;
   surface.blankAttribute = kResetAttribute;
 
@@ -31,7 +31,7 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   initScreen(engine);
   loadScreenFont(machine, engine.settings, 2);
   // Video memory holds no more than a few pages, so the window lies on a
-  // surface of its own with the same layout: 160 bytes a row.
+  // surface of its own with the same layout: kRowBytes a row.
   engine.screen.offscreen = &surface;
   setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/machine.h"
-#include "viewer/console/mouse.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/text_screen.h"
@@ -16,7 +15,9 @@ struct Engine {
   // The interpreter waits as the viewer's delay asks, read afresh for every
   // drawn character (+ and - change it in the middle of a file).
   explicit Engine(platform::Machine& m) : machine(m) {
-    interpreter.pacing = [this] { return drawingDelay(settings); };
+    interpreter.pacing = [this] {
+      return CharacterWait{drawingDelay(settings), lineDelayNanos(settings)};
+    };
   }
   // The pacing points into this engine: it stays where it was made.
   Engine(const Engine&) = delete;
@@ -27,7 +28,6 @@ struct Engine {
   TextScreen screen;
   InterpreterState interpreter;
   ScrollbackBuffer scrollback;
-  MouseCallState mouse;
   MiniScreen mini;  // the 640x480 overview's own position, attribute and parsing
 };
 

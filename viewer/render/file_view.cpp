@@ -13,6 +13,7 @@
 #include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
+#include "viewer/render/read_failure.h"
 #include "viewer/render/scrollback_review.h"
 
 namespace vorlan {
@@ -102,7 +103,7 @@ void endIfNoInputCanCome(Machine& m) {
     throw platform::ProgramEnd{0, true};
 }
 
-void endOfViewPrompt(Engine& e, int row, bool legend) {
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
   Machine& m = e.machine;
   writeText(m, std::string(80, ' '), {row, 1}, 15, 0);
   writeText(m, kPromptDashes, {row, kPromptColumn}, 15, 0);
@@ -124,12 +125,7 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
     }
   }
   writeText(m, "        ", {row, kPromptColumn}, 15, 0);
-  if (legend) {
-    if (key == platform::key::Enter || key == platform::key::Space)
-      e.settings.stopSequence = 0;
-    else if (key == platform::key::Escape)
-      e.settings.stopSequence = 1;
-  }
+  return legend && key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
@@ -151,7 +147,7 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
   });
 }
 
-void viewFile(Engine& e, const std::string& name) {
+ViewEnd viewFile(Engine& e, const std::string& name) {
   Machine& m = e.machine;
   ViewerSettings& settings = e.settings;
   const std::string shown = shownFileName(name);
@@ -173,22 +169,17 @@ void viewFile(Engine& e, const std::string& name) {
     // A store too small for one screenful cannot hold a review; the file is
     // then shown with the reading loop below.
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
-      scrollbackReview(e, name, shown, facts);
-      return;
+      return scrollbackReview(e, name, shown, facts);
     }
   }
   writeStatusBar(e, shown, statusRow);
 
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(e.machine.disk, name, error)) {
-    endOfViewPrompt(e, 1, false);
-    return;
-  }
+  if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shown, error);
   feedText(e, "\x0C");
   if (settings.viewMode == ViewMode::Vga) {
-    showMiniature(e, file, shown, facts.artBytes);
-    return;
+    return showMiniature(e, file, shown, facts.artBytes);
   }
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
@@ -196,9 +187,10 @@ void viewFile(Engine& e, const std::string& name) {
   file.close();
 
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  endOfViewPrompt(e, fifty ? 50 : 25, true);
+  const ViewEnd end = endOfViewPrompt(e, fifty ? 50 : 25, true);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  return end;
 }
 
 }  // namespace vorlan

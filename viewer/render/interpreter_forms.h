@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/interpreter.h"
 
@@ -15,9 +16,8 @@ namespace vorlan {
 
 enum class Form { Window, Page };
 
-inline constexpr int kPageRows = 24;
-inline constexpr int kPageCols = 80;
-inline constexpr int kPageStride = 160;
+// The page form draws on the fixed page, rows kRowBytes apart.
+inline constexpr int kPageStride = kRowBytes;
 
 // A drawing area: the window, or the fixed page of the page form.
 struct Area {
@@ -72,7 +72,9 @@ inline void drawWindowCell(Engine& e, std::uint8_t b) {
 void drawWindowCells(Engine& e, std::uint8_t b, int count);
 
 // The wait the pacing asks for before the next drawn character.
-inline int pacingUnits(const InterpreterState& st) { return st.pacing ? st.pacing() : 0; }
+inline CharacterWait pacingWait(const InterpreterState& st) {
+  return st.pacing ? st.pacing() : CharacterWait{};
+}
 
 // --------------------------------------------------------------- page form
 
@@ -175,7 +177,7 @@ struct WindowSurface {
   enum { NotAsked, Waits, DoesNotWait } pacingAnswer = NotAsked;
   bool pacingWaits() {
     if (pacingAnswer == NotAsked)
-      pacingAnswer = pacingUnits(e.interpreter) > 0 ? Waits : DoesNotWait;
+      pacingAnswer = pacingWait(e.interpreter).any() ? Waits : DoesNotWait;
     return pacingAnswer == Waits;
   }
 

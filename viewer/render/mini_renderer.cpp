@@ -237,7 +237,7 @@ void bandWipe(Machine& m) {
   }
 }
 
-void miniEndPrompt(Engine& e, std::string_view shownName) {
+ViewEnd miniEndPrompt(Engine& e, std::string_view shownName) {
   Machine& m = e.machine;
   // The band dips 16 pixels over the status text ...
   for (int a = 0; a <= 16; ++a) {
@@ -256,14 +256,11 @@ void miniEndPrompt(Engine& e, std::string_view shownName) {
   text += kMiniPromptKeys;
   biosGraphicsText(m, 30, 1, text, 15);
   const KeyCode key = platform::keyCodeOf(platform::readKeyWait(m));
-  if (key == platform::key::Enter || key == platform::key::Space)
-    e.settings.stopSequence = 0;
-  else if (key == platform::key::Escape)
-    e.settings.stopSequence = 1;
+  return key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 
-void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
-                   std::size_t artBytes) {
+ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
+                      std::size_t artBytes) {
   Machine& m = e.machine;
   platform::setVideoMode(m, kModeOverview);
   feedMiniByte(e, ctl::FormFeed);
@@ -284,12 +281,16 @@ void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view s
         miniStatus(e);
       }
     }
-    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+    if (int wait = drawingDelay(e.settings); wait > 0)
+      retraceDelay(m, wait);
+    else if (std::int64_t line = lineDelayNanos(e.settings); line > 0)
+      waitForLine(m, e.interpreter.line, line);
     return !escape;
   });
   file.close();
-  miniEndPrompt(e, shownName);
+  const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);
+  return end;
 }
 
 }  // namespace vorlan

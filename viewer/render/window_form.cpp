@@ -50,7 +50,11 @@ void drawPlainText(Engine& e, std::string_view text, std::size_t readable) {
 // A drawn character: the per-character wait and insert mode, then the cell.
 void drawWindowChar(Engine& e, std::uint8_t b) {
   TextScreen& s = e.screen;
-  if (int wait = pacingUnits(e.interpreter); wait > 0) retraceDelay(e.machine, wait);
+  const CharacterWait wait = pacingWait(e.interpreter);
+  if (wait.units > 0)
+    retraceDelay(e.machine, wait.units);
+  else if (wait.lineNanos > 0)
+    waitForLine(e.machine, e.interpreter.line, wait.lineNanos);
   if (e.interpreter.insertMode) {
     // The row from the cursor moves right; the cell before the last column
     // is lost and the last column stays as it is.

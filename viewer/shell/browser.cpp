@@ -8,10 +8,11 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/disk.h"
 #include "platform/video_bios.h"
 #include "viewer/console/mouse.h"
-#include "viewer/graphics/file_kind.h"
 #include "viewer/graphics/screen_saver.h"
+#include "viewer/render/file_kind.h"
 #include "viewer/render/file_view.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/shell/browser_keys.h"
@@ -180,7 +181,10 @@ void enterBrowser(Viewer& v) {
   }
   if (b.listState == ListState::Listed) return;
   b.listState = ListState::Listed;
-  auto error = scanDirectory(m, v.engine.settings, v.files);
+  // The file named on the command line stays in its folder's list, even
+  // where the mask would hide it.
+  const bool startFolder = platform::currentDirectory(m.disk) == v.engine.settings.startDirectory;
+  auto error = scanDirectory(m, v.engine.settings, v.files, startFolder ? v.firstFile : "");
   reselectAfterScan(v);
   writeMarquee(v);
   if (error)

@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
-#include "viewer/graphics/file_kind.h"
+#include "viewer/render/file_kind.h"
 #include "viewer/render/sauce.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
@@ -48,10 +48,6 @@ void splitName(std::string_view name, std::string_view& base, std::string_view& 
   }
   base = name.substr(0, dot);
   ext = name.substr(dot + 1);
-}
-
-std::string lastThree(std::string_view name) {
-  return std::string(name.size() > 3 ? name.substr(name.size() - 3) : name);
 }
 
 // Case-insensitive look-up of a file in a directory, for packs that bring
@@ -108,8 +104,10 @@ DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::strin
 }
 
 int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
-                std::string_view pattern, int pass, std::string_view fileMask) {
+                std::string_view pattern, int pass, std::string_view fileMask,
+                std::string_view keep) {
   bool defaultMask = fileMask == kDefaultMask;
+  auto keptName = [&](const std::string& name) { return !keep.empty() && name == keep; };
   std::vector<const platform::DirectoryEntry*> dots, taken;
   for (const auto& entry : listing) {
     // Hidden directories stay out of the list; hidden files are listed, as
@@ -119,9 +117,11 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
       dots.push_back(&entry);
       continue;
     }
-    if (pass == 2) {
+    // A pack is a folder to walk into: every mask lists it, as it lists
+    // the folders.
+    if (pass == 2 && !entry.archive && !keptName(entry.name)) {
       if (!maskMatches(pattern, entry.name)) continue;
-      if (defaultMask && !isKnownExtension(upperCase(lastThree(entry.name)))) continue;
+      if (defaultMask && !listedByDefaultMask(entry.name)) continue;
     }
     taken.push_back(&entry);
   }
@@ -182,7 +182,7 @@ std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName)
 }
 
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
-                                         FileList& list) {
+                                         FileList& list, std::string_view keep) {
   writeText(m, kReadingDirMessage, kMarqueeAt, kMarqueeAttr, 0);
   DescriptionTable table = readDescriptionFile(m.disk, settings.startDirectory);
   list.rows.assign(1, FileEntry{});
@@ -194,7 +194,7 @@ std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSetti
   if (!listing) return error;
   int count = findEntries(list, *listing, 0, "*.*", 1, settings.fileMask);
   std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;
-  count = findEntries(list, *listing, count, pattern, 2, settings.fileMask);
+  count = findEntries(list, *listing, count, pattern, 2, settings.fileMask, keep);
   list.entryCount = count;
   describeEntries(list, table,
                   [&m](const std::string& name) { return sauceTitleOf(m.disk, name); });

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/read_failure.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/help.h"
 #include "viewer/shell/texts.h"
@@ -17,29 +18,50 @@ constexpr std::size_t kShownNameWidth = 26;
 
 }  // namespace
 
-std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce) {
+std::string fileInfoHeading(std::string_view shownName, int top, int textLines) {
+  if (textLines <= kHelpVisibleLines) return std::string(shownName.substr(0, kShownNameWidth));
+  const std::string counter = numberText(top + 1) + " /" + numberText(textLines);
+  std::string heading(shownName.substr(0, kShownNameWidth - counter.size() - 1));
+  heading += " " + counter;
+  heading.resize(kShownNameWidth, ' ');
+  return heading;
+}
+
+std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
+                                       std::string_view unreadable) {
   std::vector<std::string> lines(1);
-  if (sauce)
+  if (!unreadable.empty()) {
+    // Not "no record": the file could not be read to look.
+    for (const std::string& line :
+         wrapText(platform::utf8ToCp437(std::string(unreadable)), kHelpLineWidth - 1))
+      lines.push_back(" " + line);
+  } else if (sauce) {
     for (const std::string& line : sauceInfoLines(*sauce)) lines.push_back(line);
-  else
+  } else {
     lines.emplace_back(kNoSauce);
+  }
   for (std::string& line : lines) line.resize(kHelpLineWidth, ' ');
   return lines;
 }
 
 void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
-  const std::vector<std::string> lines = fileInfoLines(readArtFacts(m.disk, hostName).sauce);
+  const ArtFileFacts facts = readArtFacts(m.disk, hostName);
+  const std::vector<std::string> lines = fileInfoLines(facts.sauce, facts.unreadable);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
-  std::string shown = platform::utf8ToCp437(hostName).substr(0, kShownNameWidth);
-  writeText(m, shown, kHelpCounterAt, kHelpCounterAttr, 0);
-  const int last = std::max(0, static_cast<int>(lines.size()) - 1 - kHelpVisibleLines);
+  const std::string shown = platform::utf8ToCp437(hostName);
+  const int textLines = static_cast<int>(lines.size()) - 1;
+  const int last = std::max(0, textLines - kHelpVisibleLines);
   int top = 0;
-  showWindowLines(m, lines, top);
+  auto show = [&] {
+    writeText(m, fileInfoHeading(shown, top, textLines), kHelpCounterAt, kHelpCounterAttr, 0);
+    showWindowLines(m, lines, top);
+  };
+  show();
   for (;;) {
     HelpAction action = scrollKey(top, last, last, waitForWindowKey(m));
     if (action == HelpAction::Close) break;
-    if (action == HelpAction::Redraw) showWindowLines(m, lines, top);
+    if (action == HelpAction::Redraw) show();
   }
   closeLowerWindow(v, saved);
 }

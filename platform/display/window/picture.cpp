@@ -212,4 +212,16 @@ RowSpan scaleRows(const std::uint32_t* source, int sourceWidth, int sourceHeight
   return {to.y + out.first, to.y + out.last};
 }
 
+BlinkPhase framePhase(const Frame& frame, BlinkPhase now) {
+  BlinkPhase phase{true, frame.cursorVisible && !frame.graphics ? now.cursorOn : false};
+  for (std::size_t i = 1; i < frame.cells.size() && !frame.graphics; i += 2)
+    if (frame.cells[i] & 0x80) phase.charsOn = now.charsOn;
+  return phase;
+}
+
+std::int64_t nanosToNextLook(const Picture& picture, std::int64_t now, std::int64_t idle) {
+  bool blinking = picture.blinks() || picture.showsCursor();
+  return blinking ? std::min(nanosToNextBlink(now), idle) : idle;
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
-#include "viewer/graphics/file_kind.h"
+#include "viewer/render/file_kind.h"
 
 #include <array>
+
+#include "platform/disk.h"
 
 namespace vorlan {
 namespace {
@@ -65,11 +67,10 @@ FileKind fileKind(std::string_view name) {
   return row ? row->kind : FileKind::Other;
 }
 
-bool isGifName(std::string_view name) {
-  constexpr std::string_view kGifEnding = ".GIF";
-  return name.size() >= kGifEnding.size() &&
-         upperAscii(name.substr(name.size() - kGifEnding.size())) == kGifEnding;
-}
+// Pictures and Avatar art go by their real extension: X.GIF.ANS is ANSI art.
+bool isGifName(std::string_view name) { return platform::upperExtension(name) == "GIF"; }
+
+bool isAvatarName(std::string_view name) { return platform::upperExtension(name) == "AVT"; }
 
 bool isKnownExtension(std::string_view extension) {
   std::string ext = upperAscii(extension);
@@ -77,6 +78,8 @@ bool isKnownExtension(std::string_view extension) {
     if (ext == known) return true;
   return false;
 }
+
+bool listedByDefaultMask(std::string_view name) { return isKnownExtension(lastThree(name)); }
 
 std::string kindLabel(std::string_view name) {
   if (!name.empty() && name.back() == '\\') return kDirectoryLabel;

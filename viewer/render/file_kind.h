@@ -1,6 +1,8 @@
-// What kind of file a browser row holds, judged by the last three characters
-// of its name (a picture by its real extension), and the colour code that
-// starts every description.
+// Every rule that judges a file by its name, in one place: the kind a
+// browser row holds (by the last three characters of its name), the
+// extensions the default mask lists, a picture and Avatar art (by their real
+// extension), and the colour code that starts every description. The packs
+// the disk enters are named by platform::isArchiveName, below the viewer.
 #pragma once
 
 #include <string>
@@ -22,6 +24,12 @@ bool isGifName(std::string_view name);
 // True when the three characters are one of the extensions the default mask
 // lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF.
 bool isKnownExtension(std::string_view extension);
+// Whether the default mask lists a file: by the last three characters of its
+// name, so BIGGIF is listed too.
+bool listedByDefaultMask(std::string_view name);
+
+// Avatar art by its name: the extension AVT in any case.
+bool isAvatarName(std::string_view name);
 
 // The description a file gets when the description file says nothing about
 // it: a colour code followed by the text, or empty.
