@@ -27,6 +27,8 @@ struct PngLayout {
   int bitDepth = 8;
   int colourType = PNG_COLOR_TYPE_RGB;
   bool fast = false;  // zlib's quickest level and no search for a filter per row
+  // The 16 colours of a palette picture; the text colours when null.
+  const std::array<std::array<std::uint8_t, 3>, 16>* palette = nullptr;
 };
 
 // Writes the picture `layout` describes; `row(y)` gives the bytes of row y
@@ -54,7 +56,8 @@ std::string writeRows(const std::string& path, const PngLayout& layout,
   if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color colours[16];
     for (int i = 0; i < 16; ++i) {
-      const auto& rgb = textPalette()[static_cast<std::size_t>(i)];
+      const auto& rgb =
+          (layout.palette ? *layout.palette : textPalette())[static_cast<std::size_t>(i)];
       colours[i] = png_color{rgb[0], rgb[1], rgb[2]};
     }
     png_set_PLTE(png, info, colours, 16);
@@ -130,6 +133,33 @@ std::string writeTextPng(const std::string& path, const Frame& frame) {
     }
     return &packed[static_cast<std::size_t>(line) * packedWidth];
   });
+}
+
+std::string writePaletteRowsPng(const std::string& path, int width, int height,
+                                const std::array<std::array<std::uint8_t, 3>, 16>& palette,
+                                const std::function<const std::uint8_t*(int)>& row) {
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitDepth = 4;
+  layout.colourType = PNG_COLOR_TYPE_PALETTE;
+  layout.fast = true;
+  layout.palette = &palette;
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> packed((w + 1) / 2);
+  return writeRows(path, layout, [&](int y) {
+    packNibbles(row(y), w, packed.data());
+    return packed.data();
+  });
+}
+
+std::string writeRgbRowsPng(const std::string& path, int width, int height,
+                            const std::function<const std::uint8_t*(int)>& row) {
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.fast = true;
+  return writeRows(path, layout, row);
 }
 
 }  // namespace platform

@@ -1,11 +1,19 @@
 #include "viewer/render/art_file.h"
 
+#include <algorithm>
+
 #include "platform/disk.h"
 #include "platform/video_bios.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
 
 namespace vorlan {
+namespace {
+
+// Enough of a file's start for every signature.
+constexpr std::size_t kArtHeadBytes = 16;
+
+}  // namespace
 
 bool isAvatarName(std::string_view name) {
   if (name.size() < 4) return false;
@@ -14,7 +22,8 @@ bool isAvatarName(std::string_view name) {
   return ext[0] == '.' && is(1, 'A') && is(2, 'V') && is(3, 'T');
 }
 
-ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize) {
+ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize,
+                        std::string_view head) {
   ArtFileFacts facts;
   if (auto block = parseSauce(tail)) {
     facts.artBytes = static_cast<std::size_t>(fileSize - block->size);
@@ -23,13 +32,26 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
     facts.sauce = std::move(block->record);
   }
   facts.avatar = facts.avatar || isAvatarName(name);
+  if (head.empty() && tail.size() == fileSize) head = tail;
+  const SauceRecord* sauce = facts.sauce ? &*facts.sauce : nullptr;
+  facts.form = artFormOf(name, head.substr(0, std::min(head.size(), facts.artBytes)), sauce);
+  const std::uint64_t artBytes = std::min<std::uint64_t>(fileSize, facts.artBytes);
+  facts.columns = artColumns(facts.form, sauce, artBytes);
+  if (facts.form != ArtForm::Text) {
+    // A form read into cells is never Avatar, and its own header, record or
+    // kind says whether it was drawn for bright backgrounds.
+    facts.avatar = false;
+  }
   return facts;
 }
 
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
   auto tail = platform::readFileTail(disk, path, kSauceMaxBlock);
   if (!tail) return artFactsOf(path, {}, 0);
-  return artFactsOf(path, tail->bytes, tail->fileSize);
+  std::string head;
+  if (tail->bytes.size() < tail->fileSize)
+    head = platform::readFileBytes(disk, path, kArtHeadBytes).value_or("");
+  return artFactsOf(path, tail->bytes, tail->fileSize, head);
 }
 
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {

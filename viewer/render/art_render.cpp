@@ -47,10 +47,19 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   return art;
 }
 
+std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory) {
+  platform::Machine machine;
+  platform::powerOn(machine, platform::MachineConfig{});
+  ViewerSettings settings;
+  settings.startDirectory = fontDirectory;
+  loadScreenFont(machine, settings, 2);
+  return machine.video.font16;
+}
+
 platform::Frame artFrame(const RenderedArt& art) {
   platform::Frame f;
   f.mode = 3;
-  f.cols = 80;
+  f.cols = art.columns;
   f.rows = art.rows;
   f.cells = art.cells;
   f.font = art.font;
@@ -71,8 +80,10 @@ std::string artTerminalText(const RenderedArt& art) {
   out.reserve(art.cells.size() * 2);
   for (int r = 0; r < art.rows; ++r) {
     int last = -1;
-    for (int c = 0; c < 80; ++c) {
-      std::size_t i = (static_cast<std::size_t>(r) * 80 + static_cast<std::size_t>(c)) * 2;
+    for (int c = 0; c < art.columns; ++c) {
+      std::size_t i = (static_cast<std::size_t>(r) * static_cast<std::size_t>(art.columns) +
+                       static_cast<std::size_t>(c)) *
+                      2;
       int attr = art.cells[i + 1];
       if (attr != last) {
         const platform::CellColours c =

@@ -17,8 +17,9 @@ namespace vorlan {
 inline constexpr int kMaxRenderRows = 4000;
 
 struct RenderedArt {
+  int columns = 80;
   int rows = 25;
-  std::vector<std::uint8_t> cells;   // 80 x rows of (character, attribute)
+  std::vector<std::uint8_t> cells;   // columns x rows of (character, attribute)
   int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
@@ -33,7 +34,11 @@ struct RenderedArt {
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
                       bool ice = false);
 
-// As a text-mode frame of 80 x rows, for snapshots and pictures.
+// The viewing font (vrl-fnt2.bin) from `fontDirectory`, then beside the
+// program; the machine's built-in font without one.
+std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory);
+
+// As a text-mode frame of columns x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);
 
 // UTF-8 text with colour escape sequences for a terminal, one line a row;
