@@ -112,7 +112,9 @@ std::string writePng(const std::string& path, const RgbImage& image) {
 
 std::string writeTextPng(const std::string& path, const Frame& frame) {
   const int cellH = textCellHeight(frame);
+  const auto palette = textColours(frame);
   PngLayout layout;
+  layout.palette = &palette;
   layout.width = frame.cols * textCellWidth(frame);
   layout.height = frame.rows * cellH;
   layout.bitDepth = 4;

@@ -78,7 +78,7 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   img.width = f.cols * cellW;
   img.height = f.rows * cellH;
   img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-  const auto& pal = textPalette();
+  const auto pal = textColours(f);
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(img.width) * cellH);
   std::uint8_t* p = img.rgb.data();
   for (int r = 0; r < f.rows; ++r) {
@@ -128,6 +128,16 @@ RgbImage rasterizeGraphics(const Frame& f, const RasterOptions& o) {
 }
 
 }  // namespace
+
+std::array<std::array<std::uint8_t, 3>, 16> textColours(const Frame& frame) {
+  bool any = false;
+  for (int i = 0; i < 48; ++i) any = any || frame.dac[static_cast<std::size_t>(i)] != 0;
+  if (!any) return textPalette();
+  std::array<std::array<std::uint8_t, 3>, 16> colours{};
+  for (std::size_t i = 0; i < 16; ++i)
+    for (std::size_t c = 0; c < 3; ++c) colours[i][c] = dacTo8(frame.dac[i * 3 + c]);
+  return colours;
+}
 
 int textCellWidth(const Frame& frame) { return frame.cols <= 40 ? 18 : 9; }
 

@@ -24,6 +24,11 @@ inline std::uint8_t dacTo8(std::uint8_t v) {
   return static_cast<std::uint8_t>((v & 63) * 255 / 63);
 }
 
+// The 16 colours a text frame is drawn in: the first 16 entries of its DAC,
+// where a piece of art may have loaded colours of its own; the standard
+// text colours for a frame made without a DAC (all of it zero).
+std::array<std::array<std::uint8_t, 3>, 16> textColours(const Frame& frame);
+
 // How a text attribute shows: colours 0-15 and whether the character
 // blinks. With blinking enabled bit 7 blinks and the background has eight
 // colours; with it off bit 7 is the background's bright bit. Mode 7 knows

@@ -14,7 +14,7 @@ struct KindRow {
 // In the order the labels are tested; ASC has no label of its own. The
 // packs the browser enters are named as such, so that they are not taken for
 // art.
-constexpr std::array<KindRow, 11> kKinds = {{
+constexpr std::array<KindRow, 17> kKinds = {{
     {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
     {"GIF", FileKind::Gif, "9  HighRez Grafic"},
     {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
@@ -22,6 +22,12 @@ constexpr std::array<KindRow, 11> kKinds = {{
     {"TXT", FileKind::Text, "9  Textual File"},
     {"LIT", FileKind::Literary, "9  Literary File"},
     {"ASC", FileKind::Ascii, nullptr},
+    {"BIN", FileKind::Cells, "9  BinaryText Grafix"},
+    {".XB", FileKind::Cells, "9  XBin Grafix"},
+    {"ADF", FileKind::Cells, "9  ArtWorx Grafix"},
+    {"IDF", FileKind::Cells, "9  iCE Draw Grafix"},
+    {"TND", FileKind::Cells, "9  TundraDraw Grafix"},
+    {"PCB", FileKind::Cells, "9  PCBoard Grafix"},
     {"ZIP", FileKind::Pack, "9  ZIP Art Pack"},
     {"LZH", FileKind::Pack, "9  LHA Art Pack"},
     {"LHA", FileKind::Pack, "9  LHA Art Pack"},
@@ -31,8 +37,8 @@ constexpr std::array<KindRow, 11> kKinds = {{
 constexpr const char* kDirectoryLabel = "9 <Directory>";
 
 // The order the default mask tests the extensions in.
-constexpr std::array<const char*, 7> kKnownExtensions = {"AVT", "ASC", "ANS", "LIT",
-                                                         "VRL", "TXT", "GIF"};
+constexpr std::array<const char*, 13> kKnownExtensions = {
+    "AVT", "ASC", "ANS", "LIT", "VRL", "TXT", "GIF", "BIN", ".XB", "ADF", "IDF", "TND", "PCB"};
 
 std::string upperAscii(std::string_view text) {
   std::string out(text);
@@ -76,6 +82,12 @@ bool isKnownExtension(std::string_view extension) {
   for (const char* known : kKnownExtensions)
     if (ext == known) return true;
   return false;
+}
+
+bool isScreenFontName(std::string_view name) {
+  const std::string upper = upperAscii(name);
+  return upper.size() == 12 && upper.starts_with("VRL-FNT") && upper[7] >= '1' && upper[7] <= '3' &&
+         upper.ends_with(".BIN");
 }
 
 std::string kindLabel(std::string_view name) {

@@ -11,6 +11,7 @@
 #include "viewer/console/mouse.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/scrollback_review.h"
@@ -185,6 +186,10 @@ void viewFile(Engine& e, const std::string& name) {
   // Avatar codes and blinking as this file asks, on every road it takes.
   const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
   ShownArtFile shownFile(e, facts);
+  if (facts.form != ArtForm::Text) {
+    viewCellArt(e, name, shown, facts);
+    return;
+  }
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {

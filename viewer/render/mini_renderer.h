@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
 #include "viewer/render/ansi_rules.h"
+#include "viewer/render/cell_art.h"
 #include "viewer/render/text_screen.h"
 
 namespace vorlan {
@@ -61,5 +62,10 @@ void miniEndPrompt(Engine& e, std::string_view shownName);
 // closed on return.
 void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                    std::size_t artBytes = SIZE_MAX);
+
+// The overview of a piece read into cells, row after row; a piece wider
+// than 80 columns is squeezed into the overview's 80, so that every column
+// shows. Keys and prompt as for a file.
+void showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
 
 }  // namespace vorlan

@@ -121,7 +121,9 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
     }
     if (pass == 2) {
       if (!maskMatches(pattern, entry.name)) continue;
-      if (defaultMask && !isKnownExtension(upperCase(lastThree(entry.name)))) continue;
+      if (defaultMask &&
+          (!isKnownExtension(upperCase(lastThree(entry.name))) || isScreenFontName(entry.name)))
+        continue;
     }
     taken.push_back(&entry);
   }
