@@ -65,8 +65,6 @@ void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
             << " columns\n";
 }
 
-constexpr int kMaxColumns = 4096;
-
 struct DrawOptions {
   int rows = 25;
   int columns = 0;  // 0: as the file says
@@ -137,7 +135,8 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   facts.avatar = facts.avatar || options.avatar;
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  drawing.art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice);
+  drawing.art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice,
+                                  options.columns > 0 ? options.columns : facts.columns);
   return true;
 }
 
@@ -217,7 +216,7 @@ int main(int argc, char** argv) {
         return usageError("--rows takes a number from 1 to 4000");
     } else if (arg == "--columns") {
       if (++i >= argc) return usageError("--columns needs a number");
-      if (!numberOption(argv[i], 1, kMaxColumns, options.columns))
+      if (!numberOption(argv[i], 1, vorlan::kMaxRenderColumns, options.columns))
         return usageError("--columns takes a number from 1 to 4096");
     } else if (arg == "--cells") {
       cells = true;

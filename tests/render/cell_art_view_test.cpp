@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/png_pixels.h"
+#include "support/sauce_fixture.h"
 #include "view_rig.h"
 #include "viewer/render/cell_art_view.h"
 #include "viewer/render/scrollback_review.h"
@@ -150,6 +151,29 @@ TEST(CellArtView, PanningStopsAtEitherEdge) {
   for (const Case& c : cases)
     EXPECT_EQ(vorlan::pannedColumn(c.left, c.direction, c.width), c.expected)
         << c.left << " " << c.direction << " " << c.width;
+}
+
+}  // namespace
+
+namespace {
+
+// ANSI wider than the screen takes the same road: drawn whole, then scrolled
+// and panned. (A line as wide as the window would wrap before its CR LF.)
+TEST(CellArtView, WideAnsiIsPanned) {
+  std::string line;
+  for (int c = 0; c < 150; ++c) line += static_cast<char>('A' + c / 40);
+  vorlan_test::SauceFixture f;
+  f.width = 160;
+  ViewSetup setup;
+  setup.art = line + "\r\n" + line + vorlan_test::sauceBlock(f);
+  setup.script = "wait 1\nsnap end\nkey Right\nwait 0.1\nsnap right\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap end = run.snap("end");
+  ASSERT_TRUE(end.ok());
+  EXPECT_EQ(end.text(2), std::string(40, 'A') + std::string(40, 'B'));
+  EXPECT_EQ(end.text(3), "");
+  EXPECT_EQ(run.snap("right").text(2), std::string(40, 'B') + std::string(40, 'C'));
 }
 
 }  // namespace

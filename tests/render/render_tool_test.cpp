@@ -352,3 +352,33 @@ TEST(RenderTool, ExactColoursAndClearMessages) {
   EXPECT_EQ(out, "vorlan-render: " + broken.string() +
                      ": XBin: the picture stops short after 1 of 2000 cells\n");
 }
+
+// ANSI whose record says it is wider than 80 columns is drawn at its width,
+// lines of that many characters never wrapping at 80; a narrower record
+// changes nothing.
+TEST(RenderTool, WideAnsiIsDrawnAtItsWidth) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  std::string line;
+  for (int c = 0; c < 132; ++c) line += static_cast<char>('0' + c % 10);
+  struct Case {
+    int width;
+    int shownColumns;
+    int rows;  // the two lines take
+  } cases[] = {{140, 140, 2}, {40, 80, 4}};
+  for (const Case& c : cases) {
+    vorlan_test::SauceFixture f;
+    f.width = static_cast<std::uint16_t>(c.width);
+    auto art = dir.write("WIDE.ANS", line + "\r\n" + line + vorlan_test::sauceBlock(f));
+    int status = -1;
+    std::istringstream rows(runTool("--cells " + art.string(), status));
+    EXPECT_EQ(status, 0);
+    std::string header, row;
+    std::getline(rows, header);
+    EXPECT_NE(header.find("cols=" + std::to_string(c.shownColumns)), std::string::npos) << header;
+    int drawn = 0;
+    while (std::getline(rows, row))
+      if (row.starts_with("30")) ++drawn;
+    EXPECT_EQ(drawn, c.rows) << c.width;
+  }
+}

@@ -10,17 +10,21 @@
 
 namespace vorlan {
 
-RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice) {
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
+                      int columns) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
+  art.columns = std::clamp(columns, 1, kMaxRenderColumns);
+  const int rowBytes = art.columns * 2;
   art.ice = ice;
   // Blank cells as the machine holds them after power on, filled in as the
   // art reaches them, with room below the window for a few hundred lines so
   // that it scrolls without moving its rows on every line.
   constexpr int kScrollRoomRows = 256;
   OffscreenCells surface;
-  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * 160);
-  surface.rowBytes = 160;
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) *
+                       static_cast<std::size_t>(rowBytes));
+  surface.rowBytes = rowBytes;
   surface.rows = art.rows;
   surface.blankAttribute = kResetAttribute;
 
@@ -31,9 +35,10 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   initScreen(engine);
   loadScreenFont(machine, engine.settings, 2);
   // Video memory holds no more than a few pages, so the window lies on a
-  // surface of its own with the same layout: 160 bytes a row.
+  // surface of its own, with rows as wide as the art's.
   engine.screen.offscreen = &surface;
-  setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
+  engine.screen.rowStride = static_cast<std::int16_t>(rowBytes);
+  setWindow(machine, engine.screen, -1, 1, 1, art.columns, art.rows);
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
   feedText(engine, "\f");

@@ -15,6 +15,8 @@
 namespace vorlan {
 
 inline constexpr int kMaxRenderRows = 4000;
+// The widest window art is drawn in.
+inline constexpr int kMaxRenderColumns = 4096;
 
 struct RenderedArt {
   int columns = 80;
@@ -30,9 +32,10 @@ struct RenderedArt {
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
-// backgrounds.
+// backgrounds. The window is `columns` wide (1 to kMaxRenderColumns), as
+// wide as a piece drawn for more than 80 columns needs.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
-                      bool ice = false);
+                      bool ice = false, int columns = 80);
 
 // The viewing font (vrl-fnt2.bin) from `fontDirectory`, then beside the
 // program; the machine's built-in font without one.

@@ -86,8 +86,11 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes) {
     return artBytes > 0 && artBytes % 320 == 0 ? 160 : 80;
   }
   if (form == ArtForm::ArtWorx) return 80;
-  if (sauce && sauce->dataType == kSauceCharacter && sauce->tInfo1 > 0) return sauce->tInfo1;
-  return 80;
+  const int width = sauce && sauce->dataType == kSauceCharacter ? sauce->tInfo1 : 0;
+  // Text narrower than the screen is drawn as it always was, at 80
+  // columns; only wider text needs a wider window.
+  if (form == ArtForm::Text) return std::max(width, 80);
+  return width > 0 ? width : 80;
 }
 
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,

@@ -61,7 +61,8 @@ std::string_view artFormName(ArtForm form);
 // The columns a piece is drawn at when its form does not fix them: BinaryText
 // from its SAUCE record (the file type is half the width) or else 160 when
 // the size is a whole number of 160-column rows, and every other form from
-// the record's width of character art, or else 80.
+// the record's width of character art, or else 80 (text never narrower than
+// 80).
 int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes);
 
 // Reads `bytes` (the art without its SAUCE block) as `form` into `art`.

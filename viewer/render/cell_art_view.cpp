@@ -6,10 +6,12 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/sequential_file.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/art_render.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
 #include "viewer/render/mini_renderer.h"
@@ -176,6 +178,24 @@ void showProblem(Engine& e, std::string_view shownName, const std::string& probl
   endOfViewPrompt(e, 25, true);
 }
 
+// Text art wider than the screen, drawn whole by the engine in a window of
+// its own width, as the render tool draws it.
+bool drawWideText(Machine& m, const std::string& name, const ArtFileFacts& facts, CellArt& art) {
+  platform::SequentialFile file;
+  std::string error;
+  if (!file.open(m.disk, name, error)) return false;
+  ArtLineReader reader = artLinesFromFile(file);
+  keepToArt(reader, facts);
+  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, facts.columns);
+  art.width = drawn.columns;
+  art.height = drawn.drawnRows;
+  drawn.cells.resize(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height) *
+                     2);
+  art.cells = std::move(drawn.cells);
+  art.ice = facts.ice;
+  return true;
+}
+
 }  // namespace
 
 void loadArtPalette(Machine& m, const CellArt& art) {
@@ -207,19 +227,24 @@ ShownCellLook::~ShownCellLook() {
   platform::touchVideo(m_);
 }
 
+bool shownAsCells(const ArtFileFacts& facts) {
+  return facts.form != ArtForm::Text || facts.columns > kShownColumns;
+}
+
 void viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
                  const ArtFileFacts& facts) {
   Machine& m = e.machine;
   CellArt art;
   std::string problem;
-  std::optional<std::string> bytes = platform::readFileBytes(m.disk, name, kMaxCellArtFile);
-  if (!bytes) {
-    problem = "The file cannot be read.";
-  } else {
+  if (facts.form == ArtForm::Text) {
+    if (!drawWideText(m, name, facts, art)) problem = "The file cannot be read.";
+  } else if (std::optional<std::string> bytes =
+                 platform::readFileBytes(m.disk, name, kMaxCellArtFile)) {
     if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
     if (!readCellArt(facts.form, *bytes, facts.columns, art, problem)) problem += ".";
+  } else {
+    problem = "The file cannot be read.";
   }
-  bytes.reset();
   if (!problem.empty()) {
     showProblem(e, shownName, problem);
     return;

@@ -46,6 +46,10 @@ class ShownCellLook {
   decltype(platform::VideoState::dac) dac_;
 };
 
+// Whether a file takes these roads: a form read into cells, or text art
+// wider than the screen, which the engine draws whole first.
+bool shownAsCells(const ArtFileFacts& facts);
+
 // Reads the file `name` as its facts name its form and shows it on the road
 // of the view mode; a file that does not hold such a picture says why on the
 // screen and waits for a key. Sets stopSequence as the text views do.

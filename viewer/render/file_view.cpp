@@ -186,7 +186,7 @@ void viewFile(Engine& e, const std::string& name) {
   // Avatar codes and blinking as this file asks, on every road it takes.
   const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
   ShownArtFile shownFile(e, facts);
-  if (facts.form != ArtForm::Text) {
+  if (shownAsCells(facts)) {
     viewCellArt(e, name, shown, facts);
     return;
   }
