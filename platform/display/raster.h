@@ -58,6 +58,10 @@ int textCellHeight(const Frame& frame);
 // cols x textCellWidth pixels, one byte a pixel, written to `out`.
 void textRowColours(const Frame& frame, int row, bool blinkOn, std::uint8_t* out);
 
+// For each pattern of eight glyph dots, a byte a dot: FFh where the dot is
+// set, so that eight pixels take their colours with one mask.
+const std::array<std::uint64_t, 256>& dotMasks();
+
 // Whether the 9th dot of a character cell repeats the 8th (line drawing codes).
 inline bool repeatsNinthDot(std::uint8_t ch) { return ch >= 0xC0 && ch <= 0xDF; }
 

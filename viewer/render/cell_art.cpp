@@ -134,7 +134,7 @@ bool sizeCellArt(CellArt& art, long long width, long long height, std::string& e
   return true;
 }
 
-bool putGrowingCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr) {
+bool growAndPutCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr) {
   const auto width = static_cast<std::size_t>(art.width);
   if (col < 0 || static_cast<std::size_t>(col) >= width || row >= kMaxArtCells / width)
     return false;

@@ -87,7 +87,17 @@ bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string&
 bool sizeCellArt(CellArt& art, long long width, long long height, std::string& error);
 // Puts a cell at (row, col) of a picture that grows downwards as cells
 // reach it; false past kMaxArtCells.
-bool putGrowingCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr);
+bool growAndPutCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr);
+inline bool putGrowingCell(CellArt& art, std::size_t row, int col, std::uint8_t ch,
+                           std::uint8_t attr) {
+  if (row >= static_cast<std::size_t>(art.height) || col < 0 || col >= art.width)
+    return growAndPutCell(art, row, col, ch, attr);
+  const std::size_t i =
+      (row * static_cast<std::size_t>(art.width) + static_cast<std::size_t>(col)) * 2;
+  art.cells[i] = ch;
+  art.cells[i + 1] = attr;
+  return true;
+}
 // Pairs of (character, attribute) at `columns` a row; a last row cut short
 // is filled with blanks.
 bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::string& error);

@@ -1,5 +1,6 @@
 #include "viewer/render/cell_art_picture.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/display/png_writer.h"
@@ -68,13 +69,34 @@ std::string writeCellArtPng(const std::string& path, const CellArt& art,
   // (drawn as its visible half); the second font of 512 glyphs takes bit 3.
   const std::uint8_t fgMask = art.font512 ? 7 : 15, bgMask = art.ice ? 15 : 7;
   std::vector<std::uint8_t> pixels(rowPixels);
+  const auto& masks = platform::dotMasks();
+  const auto cellsWide = static_cast<std::size_t>(art.width);
+  const std::size_t lineDots = cellsWide * kCellDots;
   return platform::writePaletteRowsPng(
       path, width, art.height * height, paletteOf(art), [&](int y) {
-        if (y % height == 0)
-          drawCellRow(art, font, height, y / height, [&](std::size_t p, std::size_t cell, bool on) {
-            const std::uint8_t attr = art.cells[cell * 2 + 1];
-            pixels[p] = on ? attr & fgMask : (attr >> 4) & bgMask;
-          });
+        if (y % height == 0) {
+          // A row of cells at a time: eight dots of a glyph line in one word,
+          // each byte the foreground or the background by the glyph's bits.
+          const std::size_t row = static_cast<std::size_t>(y / height);
+          for (std::size_t c = 0; c < cellsWide; ++c) {
+            const std::size_t cell = row * cellsWide + c;
+            const std::uint8_t ch = art.cells[cell * 2], attr = art.cells[cell * 2 + 1];
+            const std::size_t glyph = ch + (art.font512 && (attr & 8) ? 256u : 0u);
+            const std::uint8_t* lines = font + glyph * static_cast<std::size_t>(height);
+            const auto fg = static_cast<std::uint8_t>(attr & fgMask),
+                       bg = static_cast<std::uint8_t>((attr >> 4) & bgMask);
+            const std::uint64_t bgWord = bg * 0x0101010101010101ull;
+            const std::uint64_t flip = static_cast<std::uint64_t>(fg ^ bg) * 0x0101010101010101ull;
+            const bool ninth = platform::repeatsNinthDot(ch);
+            std::uint8_t* out = pixels.data() + c * kCellDots;
+            for (int l = 0; l < height; ++l, out += lineDots) {
+              const std::uint8_t bits = lines[l];
+              const std::uint64_t eight = bgWord ^ (flip & masks[bits]);
+              std::memcpy(out, &eight, 8);
+              out[8] = ninth && (bits & 1) ? fg : bg;
+            }
+          }
+        }
         return &pixels[static_cast<std::size_t>(y % height) * static_cast<std::size_t>(width)];
       });
 }

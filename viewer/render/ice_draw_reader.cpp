@@ -28,10 +28,9 @@ bool readIceDraw(std::string_view bytes, CellArt& art, std::string& error) {
   if (!sizeCellArt(art, static_cast<long long>(width), 1, error)) return false;
   const std::size_t fontAt = bytes.size() - kFontBytes - kPaletteBytes;
   const std::string_view data = bytes.substr(kHeaderBytes, fontAt - kHeaderBytes);
-  std::size_t cell = 0;
-  auto put = [&](std::uint8_t ch, std::uint8_t attr) {
-    return putGrowingCell(art, cell / width, static_cast<int>(cell % width), ch, attr);
-  };
+  std::size_t row = 0;
+  int col = 0;
+  const int columns = static_cast<int>(width);
   for (std::size_t at = 0; at + 1 < data.size();) {
     auto ch = static_cast<std::uint8_t>(data[at]), attr = static_cast<std::uint8_t>(data[at + 1]);
     at += 2;
@@ -46,11 +45,12 @@ bool readIceDraw(std::string_view bytes, CellArt& art, std::string& error) {
       attr = static_cast<std::uint8_t>(data[at + 3]);
       at += 4;
     }
-    for (std::size_t i = 0; i < count; ++i, ++cell) {
-      if (!put(ch, attr)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!putGrowingCell(art, row, col, ch, attr)) {
         error = "a run goes past the " + std::to_string(kMaxArtCells) + " cells shown";
         return false;
       }
+      if (++col == columns) col = 0, ++row;
     }
   }
   art.font.assign(bytes.begin() + static_cast<std::ptrdiff_t>(fontAt),

@@ -45,6 +45,9 @@ bool upperEquals(std::string_view text, std::string_view word) {
 bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string& error) {
   if (!sizeCellArt(art, columns, 1, error)) return false;
   const int width = art.width;
+  // A byte draws at most a cell: room for them all, so that the picture is
+  // not copied as it grows.
+  art.cells.reserve(std::min(bytes.size(), kMaxArtCells) * 2);
   std::uint8_t attr = kCellArtBlankAttribute;
   std::size_t row = 0;
   int col = 0;

@@ -3,6 +3,8 @@
 // and 6 draw a character after setting the foreground, the background or
 // both (each colour 32-bit, 0RGB), and any other byte draws itself.
 // Characters run left to right and wrap at the picture's width.
+#include <algorithm>
+
 #include "viewer/render/cell_art.h"
 
 namespace vorlan {
@@ -23,9 +25,11 @@ std::uint32_t bigEndianAt(std::string_view bytes, std::size_t i) {
 
 // Cells the picture grew by have the blank's colours.
 void keepBlankColours(CellArt& art) {
-  while (art.rgb.size() < art.cells.size()) {
-    art.rgb.push_back(kStartForeground);
-    art.rgb.push_back(0);
+  std::size_t i = art.rgb.size();
+  art.rgb.resize(art.cells.size());
+  for (; i < art.rgb.size(); i += 2) {
+    art.rgb[i] = kStartForeground;
+    art.rgb[i + 1] = 0;
   }
 }
 
@@ -38,6 +42,12 @@ bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::stri
   }
   if (!sizeCellArt(art, columns, 1, error)) return false;
   const auto width = static_cast<std::size_t>(art.width);
+  // A cell takes at least a byte: room for as many as the bytes can draw,
+  // so that the picture is not copied as it grows.
+  const std::size_t most = std::min(bytes.size(), kMaxArtCells);
+  art.cells.reserve(most * 2);
+  art.rgb.reserve(most * 2);
+  keepBlankColours(art);
   std::uint32_t fg = kStartForeground, bg = 0;
   // The nearest text colours of the last colours drawn in.
   std::uint32_t shownFg = kStartForeground, shownBg = 0;
@@ -74,12 +84,13 @@ bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::stri
     if (fg != shownFg) shownFg = fg, fgColour = nearestTextColour(fg);
     if (bg != shownBg) shownBg = bg, bgColour = nearestTextColour(bg);
     const auto attr = static_cast<std::uint8_t>(bgColour << 4 | fgColour);
+    const bool grows = row >= static_cast<std::size_t>(art.height);
     if (!putGrowingCell(art, row, static_cast<int>(col), ch, attr)) {
       error = "the picture goes past the " + std::to_string(kMaxArtCells) + " cells shown";
       return false;
     }
     const std::size_t cell = row * width + col;
-    keepBlankColours(art);
+    if (grows) keepBlankColours(art);
     art.rgb[cell * 2] = fg;
     art.rgb[cell * 2 + 1] = bg;
     if (++col == width) col = 0, ++row;

@@ -49,13 +49,17 @@ bool readRuns(std::string_view data, CellArt& art, std::string& error) {
     }
     std::uint8_t* out = cells + cell * 2;
     const auto* in = reinterpret_cast<const std::uint8_t*>(data.data() + at);
-    for (std::size_t i = 0; i < length; ++i) {
-      switch (kind) {
-        case 0: out[2 * i] = in[2 * i], out[2 * i + 1] = in[2 * i + 1]; break;
-        case 1: out[2 * i] = in[0], out[2 * i + 1] = in[1 + i]; break;
-        case 2: out[2 * i] = in[1 + i], out[2 * i + 1] = in[0]; break;
-        default: out[2 * i] = in[0], out[2 * i + 1] = in[1]; break;
-      }
+    switch (kind) {
+      case 0: std::copy_n(in, length * 2, out); break;
+      case 1:
+        for (std::size_t i = 0; i < length; ++i) out[2 * i] = in[0], out[2 * i + 1] = in[1 + i];
+        break;
+      case 2:
+        for (std::size_t i = 0; i < length; ++i) out[2 * i] = in[1 + i], out[2 * i + 1] = in[0];
+        break;
+      default:
+        for (std::size_t i = 0; i < length; ++i) out[2 * i] = in[0], out[2 * i + 1] = in[1];
+        break;
     }
     at += needs;
     cell += length;
