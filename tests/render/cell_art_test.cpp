@@ -197,7 +197,8 @@ TEST(CellArt, BadInputIsRefusedWithAReason) {
     const char* reason;  // a part of the message
   };
   const Case cases[] = {
-      {ArtForm::XBin, "XBIN", 0, "XBin: no header"},
+      {ArtForm::XBin, "XBIM\x1A", 0, "XBin: no header"},
+      {ArtForm::XBin, "XBIN\x1A\x50", 0, "XBin: the header stops short"},
       {ArtForm::XBin, xbinHeader(0, 5, 16, 0), 0, "0 x 5"},
       {ArtForm::XBin, xbinHeader(65535, 65535, 16, 0), 0, "more than the 4000000"},
       {ArtForm::XBin, xbinHeader(4, 4, 0, 2), 0, "font of 0 lines"},

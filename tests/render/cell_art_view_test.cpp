@@ -110,14 +110,14 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
 
 TEST(CellArtView, ABrokenPieceSaysWhy) {
   ViewSetup setup;
-  setup.art = "XBIN";
+  setup.art = "XBIN\x1A\x50";
   setup.artFile = setup.name = "BROKEN.XB";
   setup.script = "wait 1\nsnap problem\nkey Enter\n";
   auto run = runView(setup);
   ASSERT_TRUE(run.returned);
   Snap s = run.snap("problem");
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(s.text(1), " XBin: no header.");
+  EXPECT_EQ(s.text(1), " XBin: the header stops short.");
   EXPECT_EQ(s.row(25).substr(36, 6), "Paused");
 }
 

@@ -70,8 +70,12 @@ bool readRuns(std::string_view data, CellArt& art, std::string& error) {
 }  // namespace
 
 bool readXBin(std::string_view bytes, CellArt& art, std::string& error) {
-  if (bytes.size() < kHeaderBytes || !bytes.starts_with(std::string_view("XBIN\x1A", 5))) {
+  if (!bytes.starts_with(std::string_view("XBIN\x1A", 5))) {
     error = "no header";
+    return false;
+  }
+  if (bytes.size() < kHeaderBytes) {
+    error = "the header stops short";
     return false;
   }
   const int width = byteAt(bytes, 5) | byteAt(bytes, 6) << 8;
