@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include "platform/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -81,44 +83,34 @@ int unicodeToCp437(char32_t c) {
   return it == table.end() ? -1 : it->second;
 }
 
+std::string visibleOnTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Char c = decodeUtf8(text);
+    text.remove_prefix(c.valid ? c.length : 1);
+    if (!c.valid || (c.code >= 0x80 && c.code < 0xA0))
+      out += '?';
+    else if (c.code < 0x20 || c.code == 0x7F)
+      appendUtf8(out, kUnicode[c.code]);
+    else
+      appendUtf8(out, c.code);
+  }
+  return out;
+}
+
 std::string utf8ToCp437(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto b = static_cast<std::uint8_t>(text[i]);
-    char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
+  while (!text.empty()) {
+    const Utf8Char c = decodeUtf8(text);
+    if (!c.valid) {
+      // A stray byte, or a sequence cut short by the end of the text.
       out += '?';
-      ++i;
+      text.remove_prefix(1);
       continue;
     }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size() || (static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    int code = unicodeToCp437(c);
+    text.remove_prefix(c.length);
+    int code = unicodeToCp437(c.code);
     out += code < 0 ? '?' : static_cast<char>(code);
   }
   return out;

@@ -17,4 +17,10 @@ std::string utf8ToCp437(std::string_view text);
 int unicodeToCp437(char32_t c);
 void appendUtf8(std::string& out, char32_t c);
 
+// Host text (a file name, a message naming one) made safe to print on a
+// terminal: control characters show as the pictures the screen shows for
+// them (ESC as an arrow, as the browser lists such a name), the C1 controls
+// and bytes that are no UTF-8 as '?'. Nothing in it can steer the terminal.
+std::string visibleOnTerminal(std::string_view text);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -49,22 +50,26 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
   return dots;
 }
 
-std::string upperExtension(const std::string& name) {
+}  // namespace
+
+std::string upperExtension(std::string_view name) {
   std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot + 1);
+  if (dot == std::string_view::npos) return {};
+  std::string ext(name.substr(dot + 1));
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return ext;
 }
 
-}  // namespace
-
 std::string currentDirectory(const DiskState& disk) {
   if (!disk.current.empty()) return disk.current;
   std::error_code ec;
   auto path = std::filesystem::current_path(ec);
-  return ec ? std::string("/") : path.string();
+  // Without a name the system can take back (the folder deleted, or deeper
+  // than PATH_MAX), names are read from the working folder itself, never
+  // from some other folder.
+  if (ec || path.native().size() >= PATH_MAX) return kWorkingFolderLink;
+  return path.string();
 }
 
 std::optional<std::string> changeDirectory(DiskState& disk, const std::string& path) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -99,6 +100,9 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt, 
 // LZH, LHA and RAR, and the kinds it cannot read (ARJ, ZOO, 7Z), so that
 // those say why instead of showing as text.
 bool isArchiveName(const std::string& name);
+// The real extension of a name (what follows its last dot) in upper case;
+// empty without a dot.
+std::string upperExtension(std::string_view name);
 
 // Joins a directory and a name with the host separator.
 std::string joinPath(const std::string& directory, const std::string& name);

@@ -3,6 +3,10 @@
 namespace platform {
 namespace {
 
+bool isWorkingFolderLink(const PathParts& parts) {
+  return parts.size() == 3 && parts[0] == "proc" && parts[1] == "self" && parts[2] == "cwd";
+}
+
 void addParts(PathParts& parts, const std::string& path) {
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -10,7 +14,10 @@ void addParts(PathParts& parts, const std::string& path) {
     if (slash == std::string::npos) slash = path.size();
     std::string part = path.substr(start, slash - start);
     if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
+      if (isWorkingFolderLink(parts) || (!parts.empty() && parts.back() == ".."))
+        parts.push_back(std::move(part));
+      else if (!parts.empty())
+        parts.pop_back();
     } else if (!part.empty() && part != ".") {
       parts.push_back(std::move(part));
     }

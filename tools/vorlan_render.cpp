@@ -15,11 +15,14 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
 #include "viewer/render/cell_art_picture.h"
 
 namespace {
+
+const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
@@ -43,10 +46,18 @@ const char* kUsage =
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
     "                 SAUCE record says Avatar\n"
-    "  --info         print the file's SAUCE record, its form and its width\n";
+    "  --info         print the file's SAUCE record, its form and its width\n"
+    "  --version      print the program's version\n";
+
+// A problem on stderr. Names in it are shown as the screen would show them,
+// so that one holding control bytes cannot steer the terminal.
+void complain(const std::string& text) {
+  std::cerr << "vorlan-render: " << platform::visibleOnTerminal(text) << "\n";
+}
 
 int usageError(const std::string& message) {
-  std::cerr << "vorlan-render: " << message << "\n" << kUsage;
+  complain(message);
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -54,7 +65,7 @@ int usageError(const std::string& message) {
 // form and width the file is drawn in.
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
   if (!facts.sauce) {
-    std::cout << path << ": no SAUCE record\n";
+    std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
   } else {
     for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
       line.erase(line.find_last_not_of(' ') + 1);
@@ -95,7 +106,7 @@ bool numberOption(const char* text, long min, long max, int& value) {
 bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
   std::string error;
   if (file.open(disk, path, error)) return true;
-  std::cerr << "vorlan-render: " << path << ": " << error << "\n";
+  complain(path + ": " + error);
   return false;
 }
 
@@ -105,14 +116,14 @@ bool readCells(platform::DiskState& disk, const std::string& path,
                const vorlan::ArtFileFacts& facts, const DrawOptions& options, Drawing& drawing) {
   std::optional<std::string> bytes = platform::readFileBytes(disk, path, vorlan::kMaxCellArtFile);
   if (!bytes) {
-    std::cerr << "vorlan-render: " << path << ": cannot be read\n";
+    complain(path + ": cannot be read");
     return false;
   }
   if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
   const int columns = options.columns > 0 ? options.columns : facts.columns;
   std::string error;
   if (!vorlan::readCellArt(facts.form, *bytes, columns, drawing.cellArt, error)) {
-    std::cerr << "vorlan-render: " << path << ": " << error << "\n";
+    complain(path + ": " + error);
     return false;
   }
   drawing.cellArt.ice = drawing.cellArt.ice || options.ice;
@@ -163,7 +174,7 @@ bool writePicture(const std::string& path, Drawing& drawing) {
     problem = platform::writeTextPng(path, vorlan::artFrame(art));
   }
   if (problem.empty()) return true;
-  std::cerr << "vorlan-render: " << problem << "\n";
+  complain(problem);
   return false;
 }
 
@@ -173,7 +184,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
             const DrawOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    std::cerr << "vorlan-render: " << dir << ": no such folder\n";
+    complain(dir + ": no such folder");
     return 1;
   }
   std::map<std::string, std::string> written;  // picture -> the file drawn into it
@@ -187,8 +198,8 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
     std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
     auto [earlier, fresh] = written.emplace(picture, path);
     if (!fresh) {
-      std::cerr << "vorlan-render: " << path << ": left out: " << picture
-                << " already holds the picture of " << earlier->second << "\n";
+      complain(path + ": left out: " + picture + " already holds the picture of " +
+               earlier->second);
       status = 1;
     } else if (!writePicture(picture, art)) {
       status = 1;
@@ -208,6 +219,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << kVersion << "\n";
       return 0;
     }
     if (arg == "--rows") {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/disk.h"
 #include "platform/display/run_program.h"
 #include "platform/options.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!error.empty()) {
-    std::fprintf(stderr, "vorlan-v: %s\n", error.c_str());
+    std::fprintf(stderr, "vorlan-v: %s\n", platform::visibleOnTerminal(error).c_str());
     printUsage(stderr);
     return 2;
   }
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   std::string firstFile;
   if (!target.empty()) {
     if (auto problem = startIn(disk, target, firstFile)) {
-      std::fprintf(stderr, "vorlan-v: %s: %s\n", target.c_str(), problem->c_str());
+      std::fprintf(stderr, "vorlan-v: %s: %s\n", platform::visibleOnTerminal(target).c_str(),
+                   platform::visibleOnTerminal(*problem).c_str());
       return 1;
     }
   }

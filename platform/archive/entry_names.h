@@ -30,7 +30,4 @@ struct EntryPath {
 // name, a NUL byte, or past the limits above.
 std::optional<EntryPath> entryPath(std::string_view raw, NameEncoding encoding);
 
-// Whether text is well-formed UTF-8 (shortest forms, no surrogates).
-bool isUtf8(std::string_view text);
-
 }  // namespace platform

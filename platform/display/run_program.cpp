@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal/terminal_front_end.h"
 #include "platform/display/window/window_module.h"
@@ -58,11 +59,12 @@ std::unique_ptr<FrontEnd> openFrontEnd(const FrontEndOptions& options, std::stri
   return nullptr;
 }
 
-// A message on stderr as one line, whatever the text holds.
+// A message on stderr as one line, whatever the text holds: names in it
+// show their control bytes as the screen would.
 void printProblem(const char* programName, std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", programName, text.c_str());
+  std::fprintf(stderr, "%s: %s\n", programName, platform::visibleOnTerminal(text).c_str());
 }
 
 }  // namespace

@@ -82,33 +82,4 @@ TEST(MouseWheel, ClicksArriveAsArrowKeysWhileTheBufferHasRoom) {
   }
 }
 
-TEST(BrowserClickMap, RowsAndLegends) {
-  struct Case {
-    bool left, right;
-    int row, col;
-    vorlan::KeyCode key;
-    int selRow;
-    bool waitForRelease, redraw;
-  };
-  const Case cases[] = {
-      {true, false, 18, 40, platform::key::Up, 0, false, false},    // above the list: Up
-      {true, false, 24, 40, platform::key::Down, 0, false, false},  // below: Down
-      {true, false, 21, 40, "", 3, false, true},                    // list row 22: select
-      {false, true, 21, 40, "\r", 3, false, false},                 // right: select + Enter
-      {false, true, 2, 40, "\r", 0, false, false},                  // right elsewhere: Enter
-      {true, false, 13, 5, platform::key::F1, 0, true, false},      // F1 legend
-      {true, false, 13, 18, platform::key::F2, 0, true, false},     // F2 legend
-      {true, false, 13, 78, platform::key::F8, 0, true, false},     // F8 legend
-      {true, false, 13, 10, "", 0, true, false},                    // between legends
-      {true, false, 5, 5, "", 0, false, true},                      // elsewhere
-  };
-  for (const auto& c : cases) {
-    auto click = vorlan::browserClickAction(c.left, c.right, c.row, c.col);
-    EXPECT_EQ(click.key, c.key) << c.row << "," << c.col;
-    EXPECT_EQ(click.selRow, c.selRow) << c.row << "," << c.col;
-    EXPECT_EQ(click.waitForRelease, c.waitForRelease) << c.row << "," << c.col;
-    EXPECT_EQ(click.redrawList, c.redraw) << c.row << "," << c.col;
-  }
-}
-
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,19 @@ TEST(FrontEndChoice, ADesktopThatDoesNotAnswerIsNamedNotRunInvisibly) {
   EXPECT_EQ(status, 2) << errors;
   EXPECT_NE(errors.find("window"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("no desktop"), std::string::npos) << errors;
+}
+
+// Without a desktop, a window asked for says why in our one line, with no
+// library's complaint about a missing runtime folder before it.
+TEST(FrontEndChoice, AWindowWithoutADesktopGetsOneLineOfOurOwn) {
+  std::string errors;
+  EXPECT_EQ(
+      runChoosing("tools/platform-probe --display=window",
+                  "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER", errors),
+      2);
+  EXPECT_EQ(errors.find("XDG_RUNTIME_DIR"), std::string::npos) << errors;
+  EXPECT_EQ(errors.rfind("platform-probe: cannot open a window", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 }  // namespace

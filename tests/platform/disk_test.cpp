@@ -3,9 +3,12 @@
 // program waiting.
 #include "platform/disk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,10 @@ TEST(DiskPaths, PartsAreReadAsText) {
       {"/art", "/abs/../other", "/other"},
       {"/", "../..", "/"},
       {"/art", "", "/art"},
+      // The working folder as the system holds it: its ".." is the system's.
+      {"/proc/self/cwd", "..", "/proc/self/cwd/.."},
+      {"/proc/self/cwd", "../../X", "/proc/self/cwd/../../X"},
+      {"/proc/self/cwd/A/B", "../..", "/proc/self/cwd"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::pathFromParts(platform::pathParts(c.base, c.path)), c.expected)
@@ -92,6 +99,56 @@ TEST(Disk, FileTailGivesTheLastBytesAndTheSize) {
     EXPECT_EQ(tail->bytes, c.bytes);
     EXPECT_EQ(tail->fileSize, c.path == path ? 10u : 0u);
   }
+}
+
+// Relative names are read from the working folder the system holds, even
+// when its name cannot be had: deleted, it holds nothing (never the root's
+// files); deeper than PATH_MAX, its files still open.
+TEST(Disk, RelativeNamesComeFromTheWorkingFolderWhateverItsName) {
+  const int home = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(home, 0);
+  vorlan_test::TempDir dir("cwd");
+  std::string error;
+  platform::SequentialFile file;
+
+  ASSERT_EQ(::mkdir((dir / "GONE").c_str(), 0700), 0);
+  ASSERT_EQ(::chdir((dir / "GONE").c_str()), 0);
+  ASSERT_EQ(::rmdir((dir / "GONE").c_str()), 0);
+  {
+    platform::DiskState disk;
+    // A name every root holds.
+    EXPECT_FALSE(file.open(disk, "etc/passwd", error));
+    EXPECT_FALSE(platform::listDirectory(disk, "etc", error));
+  }
+
+  // Down a chain of folders until the path is longer than PATH_MAX.
+  ASSERT_EQ(::chdir(dir.str().c_str()), 0);
+  const std::string step(200, 'd');
+  int depth = 0;
+  for (std::size_t length = dir.str().size(); length < PATH_MAX + 200; length += step.size() + 1) {
+    ASSERT_EQ(::mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(step.c_str()), 0);
+    ++depth;
+  }
+  {
+    std::FILE* art = std::fopen("LOGO.ANS", "wb");
+    ASSERT_NE(art, nullptr);
+    std::fputs("art", art);
+    std::fclose(art);
+    platform::DiskState disk;
+    EXPECT_TRUE(file.open(disk, "LOGO.ANS", error)) << error;
+    file.close();
+    EXPECT_TRUE(platform::changeDirectory(disk, "..") == std::nullopt);
+    EXPECT_TRUE(file.open(disk, step + "/LOGO.ANS", error)) << error;
+    file.close();
+  }
+  ::unlink("LOGO.ANS");
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(::chdir(".."), 0);
+    ::rmdir(step.c_str());
+  }
+  ASSERT_EQ(::fchdir(home), 0);
+  ::close(home);
 }
 
 }  // namespace

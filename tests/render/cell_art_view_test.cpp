@@ -58,7 +58,7 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
   EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
   EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
-  EXPECT_EQ(run.after.stopSequence, 1);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
   EXPECT_EQ(run.textRowsAfter, 25);
 }
 
@@ -86,7 +86,7 @@ TEST(CellArtView, ReviewMovesThroughThePiece) {
   r.lineCount = 60;
   const std::string status = vorlan::reviewStatusText("WIDE.BIN", r);
   EXPECT_EQ(run.snap("end").row(25).substr(0, status.size()), status);
-  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
 }
 
 // The overview squeezes the 160 columns into its 80: the last column's cell

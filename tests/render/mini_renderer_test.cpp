@@ -233,14 +233,14 @@ TEST(MiniStatus, BandWipeLeavesTheStatusAreaBlack) {
 TEST(MiniEndPrompt, OneKeyDecidesAndTheBandEndsInPlace) {
   struct Case {
     char key;
-    int before, after;
+    vorlan::ViewEnd end;
   };
-  for (Case c : {Case{'\r', 1, 0}, Case{' ', 1, 0}, Case{'\x1b', 0, 1}, Case{'x', 1, 1}}) {
+  using vorlan::ViewEnd;
+  for (Case c : {Case{'\r', ViewEnd::Next}, Case{' ', ViewEnd::Next}, Case{'\x1b', ViewEnd::Stop},
+                 Case{'x', ViewEnd::Next}}) {
     MiniRig rig;
-    rig.e.settings.stopSequence = static_cast<std::int16_t>(c.before);
     platform::pushKey(rig.m, platform::keyFromChar(static_cast<std::uint8_t>(c.key)));
-    vorlan::miniEndPrompt(rig.e, "ART.ANS");
-    EXPECT_EQ(rig.e.settings.stopSequence, c.after) << int(c.key);
+    EXPECT_EQ(vorlan::miniEndPrompt(rig.e, "ART.ANS"), c.end) << int(c.key);
     EXPECT_TRUE(platform::keyboardEmpty(rig.m));
     EXPECT_EQ(getPixel(rig.m, 320, 463), 15);
     EXPECT_EQ(getPixel(rig.m, 320, 454), 1);
@@ -291,7 +291,7 @@ TEST(MiniView, TheOverviewModeViewsAFileAndReturnsToText) {
     auto run = view_test::runView(setup);
     ASSERT_TRUE(run.returned);
     EXPECT_EQ(run.after.delay, c.delay);
-    EXPECT_EQ(run.after.stopSequence, 1);
+    EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
     EXPECT_EQ(run.modeAfter, 3);
   }
 }

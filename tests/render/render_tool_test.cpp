@@ -11,6 +11,7 @@
 
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
+#include "support/command_output.h"
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
@@ -21,7 +22,8 @@ namespace {
 const std::string kSample = std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.avt";
 const std::string kPinned =
     std::string(VORLAN_SOURCE_DIR) + "/tests/render/render_tool_sample.cells";
-const std::string kTool = std::string(VORLAN_BINARY_DIR) + "/tools/vorlan-render";
+// The build makes the tool before these tests and says where it put it.
+const std::string kTool = VORLAN_RENDER_TOOL;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,14 +33,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string runProgram(const std::string& program, const std::string& args, int& status) {
-  std::string out;
-  FILE* p = popen((program + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
+  return vorlan_test::commandOutput(program + " " + args + " 2>&1", status);
 }
 
 std::string runTool(const std::string& args, int& status) {
@@ -57,14 +52,14 @@ TEST(RenderTool, CellsOfTheSampleArePinned) {
 }
 
 TEST(RenderTool, CommandLineGivesThePinnedCells) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   int status = -1;
   EXPECT_EQ(runTool("--rows 4 --cells " + kSample, status), readFile(kPinned));
   EXPECT_EQ(status, 0);
 }
 
 TEST(RenderTool, TerminalTextAndPicture) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   int status = -1;
   std::string text = runTool("--rows 4 " + kSample, status);
   EXPECT_EQ(status, 0);
@@ -91,7 +86,7 @@ TEST(RenderTool, TerminalTextAndPicture) {
 // beside the art sets the last dot of every scan line, so that the 9th
 // column shows wherever it is drawn.
 TEST(RenderTool, PictureIsTheRowsTheArtReached) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   vorlan_test::TempDir dir("render");
   std::string font(4096, '\0');
   for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<char>(i * 7 | 1);
@@ -131,7 +126,7 @@ TEST(RenderTool, PictureIsTheRowsTheArtReached) {
 // read, a picture that cannot be written and a second file of the same name
 // are reported by name, and the others are still drawn.
 TEST(RenderTool, OutDirDrawsEveryFileAndReportsTheFailures) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   vorlan_test::TempDir dir("render");
   auto a = dir.write("A.ANS", "one\r\ntwo\r\n");
   auto b = dir.write("art/B.AVT", "\x19x\x05");
@@ -160,7 +155,7 @@ TEST(RenderTool, OutDirDrawsEveryFileAndReportsTheFailures) {
 }
 
 TEST(RenderTool, InfoPrintsTheSauceRecord) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   vorlan_test::SauceFixture f;
   f.title = "Caf\x82 at dusk";  // CP437 e acute
   f.author = "Pellik";
@@ -183,7 +178,7 @@ TEST(RenderTool, InfoPrintsTheSauceRecord) {
 // A piece made for bright backgrounds is drawn with them, by its record or
 // by --ice; ^V and ^Y are Avatar codes in an ANSI file only with --avatar.
 TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   vorlan_test::SauceFixture ice;
   ice.flags = 1;
   vorlan_test::TempDir dir("render");
@@ -219,7 +214,7 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
 // file in a pack says which module is missing and where it was looked for;
 // plain files are drawn as ever.
 TEST(RenderTool, WithoutTheArchiveModuleOnlyPacksFail) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   vorlan_test::TempDir dir("no-module");
   std::filesystem::create_directories(dir / "bin");
   const std::string copy = (dir / "bin" / "vorlan-render").string();
@@ -236,7 +231,7 @@ TEST(RenderTool, WithoutTheArchiveModuleOnlyPacksFail) {
 }
 
 TEST(RenderTool, BadCommandLinesAreRefused) {
-  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   for (const char* args :
        {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x", "--bogus x",
         "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans", "x y",

@@ -50,7 +50,7 @@ TEST(Scrollback, AShortFileMovesOneLineAndNoFurther) {
                       "snap first\nkey Down\nsnap down\nkey Down\nsnap again\nkey Esc\n");
   auto run = runView(setup);
   ASSERT_TRUE(run.returned);
-  EXPECT_EQ(run.after.stopSequence, 1);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
 
   Snap first = run.snap("first");
   expectStatus(first, 1, 2);
@@ -76,7 +76,7 @@ TEST(Scrollback, EndFollowsToTheEndOfALongFileReadingAsItGoes) {
                       "key Down\nsnap still\nkey Up\nsnap up\nkey Enter\n");
   auto run = runView(setup);
   ASSERT_TRUE(run.returned);
-  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
 
   Snap first = run.snap("first");
   expectStatus(first, 1, 1);
@@ -106,7 +106,7 @@ TEST(Scrollback, UpAtTheTopDoesNothing) {
   Snap s = run.snap("up");
   expectStatus(s, 1, 1);
   EXPECT_EQ(s.text(1), "Line 01");
-  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
 }
 
 // The screen after `keys` (script lines) in a review of `art`.
@@ -229,20 +229,20 @@ TEST(Scrollback, TheGlintMovesOneStepPerClockTickWhileIdle) {
 TEST(Scrollback, EnterSpaceAndAClickGoOnEscReturns) {
   struct Case {
     const char* key;
-    int stop;
+    vorlan::ViewEnd end;
   };
-  for (Case c : {Case{"key Enter", 0}, Case{"key Space", 0}, Case{"mouse left 3 3", 0},
-                 Case{"key Esc", 1}}) {
+  using vorlan::ViewEnd;
+  for (Case c : {Case{"key Enter", ViewEnd::Next}, Case{"key Space", ViewEnd::Next},
+                 Case{"mouse left 3 3", ViewEnd::Next}, Case{"key Esc", ViewEnd::Stop}}) {
     SCOPED_TRACE(c.key);
     auto setup = review(numberedLines(60), std::string("key Down\nkey x\n") + c.key + "\n");
     setup.prepare = [&](vorlan::Engine& e) {
       e.settings.scrollbackFrames = 100;
       e.settings.mousePresent = 2;
-      e.settings.stopSequence = static_cast<std::int16_t>(1 - c.stop);
     };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, c.stop);
+    EXPECT_EQ(run.end, c.end);
   }
 }
 

@@ -71,7 +71,7 @@ TEST(ViewFile, DrawsInCyanUnderTheStatusBarAndEndsAtThePrompt) {
   Snap prompt = run.snap("prompt");
   EXPECT_EQ(prompt.text(2), "there");
   expectPromptRow(prompt, 25, true);
-  EXPECT_EQ(run.after.stopSequence, 0);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
   EXPECT_EQ(run.textRowsAfter, 25);
 
   // Once a key is pressed the word and dashes go; the legend stays.
@@ -144,7 +144,7 @@ TEST(ViewFile, PlusAndMinusChangeTheDelayAndTheStatusBar) {
   ASSERT_TRUE(run.returned);
   EXPECT_EQ(run.snap("up").row(25), vorlan::statusBarText("ART.ANS", 3));
   EXPECT_EQ(run.after.delay, 2);
-  EXPECT_EQ(run.after.stopSequence, 1);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
 
   // The delay stays within 1..17.
   setup.script = "key -\nkey -\nwait 1\nkey Enter\n";
@@ -187,22 +187,20 @@ TEST(ViewFile, SpacePausesAndRepeatedSpacesStepLineByLine) {
 TEST(ViewFile, EscStopsDrawingAndThePromptDecidesWhatFollows) {
   struct Case {
     const char* answer;
-    int stopBefore;
-    int stopAfter;
+    vorlan::ViewEnd end;
   };
-  for (Case c : {Case{"key Enter", 1, 0}, Case{"key Space", 1, 0}, Case{"key Esc", 0, 1},
-                 Case{"key x", 1, 1}, Case{"key x", 0, 0}, Case{"mouse left 5 5", 1, 0}}) {
+  using vorlan::ViewEnd;
+  for (Case c : {Case{"key Enter", ViewEnd::Next}, Case{"key Space", ViewEnd::Next},
+                 Case{"key Esc", ViewEnd::Stop}, Case{"key x", ViewEnd::Next},
+                 Case{"mouse left 5 5", ViewEnd::Next}}) {
     SCOPED_TRACE(c.answer);
     ViewSetup setup;
     setup.art = numberedLines(30);
     setup.script = std::string("key Esc\nwait 1\nsnap prompt\n") + c.answer + "\n";
-    setup.prepare = [&](vorlan::Engine& e) {
-      e.settings.stopSequence = static_cast<std::int16_t>(c.stopBefore);
-      e.settings.mousePresent = 2;
-    };
+    setup.prepare = [&](vorlan::Engine& e) { e.settings.mousePresent = 2; };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, c.stopAfter);
+    EXPECT_EQ(run.end, c.end);
     Snap s = run.snap("prompt");
     EXPECT_EQ(s.text(1), "Line 01");
     EXPECT_EQ(s.text(2), "");
@@ -245,7 +243,7 @@ TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
     };
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, 0);  // the prompt without legend decides nothing
+    EXPECT_EQ(run.end, vorlan::ViewEnd::Next);  // Esc at the prompt without legend stops nothing
     Snap s = run.snap("prompt");
     expectPromptRow(s, 1, false);
     EXPECT_EQ(s.row(25), vorlan::statusBarText(name, 1));
@@ -280,7 +278,7 @@ TEST(ViewFile, BinaryFilesStopOnEsc) {
     setup.script = "wait 0.3\nkey Esc\nwait 1\nkey Esc\n";
     auto run = runView(setup);
     ASSERT_TRUE(run.returned);
-    EXPECT_EQ(run.after.stopSequence, 1);
+    EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
     EXPECT_EQ(run.textRowsAfter, 25);
   }
 }

@@ -77,8 +77,9 @@ inline Snap readSnap(const fs::path& cellsFile) {
 struct ViewRun {
   std::unique_ptr<TempDir> dir = std::make_unique<TempDir>("view");
   int status = -1;
-  bool returned = false;         // viewFile came back by itself
-  vorlan::ViewerSettings after;  // the settings when it did
+  bool returned = false;                        // viewFile came back by itself
+  vorlan::ViewerSettings after;                 // the settings when it did
+  vorlan::ViewEnd end = vorlan::ViewEnd::Next;  // and how the user ended the view
   int textRowsAfter = 0;
   int modeAfter = 0;
   bool blinkingAfter = false;
@@ -100,7 +101,7 @@ struct ViewSetup {
 };
 
 // Runs the view the way the browser starts one: a full-screen window on the
-// displayed page, viewingActive 1, stopSequence 0 (unless prepare changes it).
+// displayed page, viewingActive 1 (unless prepare changes it).
 inline ViewRun runView(const ViewSetup& setup) {
   ViewRun run;
   const fs::path dir = run.dir->path();
@@ -124,9 +125,8 @@ inline ViewRun runView(const ViewSetup& setup) {
     e.settings.scrollbackCapacity = static_cast<std::int16_t>(setup.capacity);
     vorlan::setWindow(m, e.screen, -1, 1, 1, 80, 25);
     e.settings.viewingActive = 1;
-    e.settings.stopSequence = 0;
     if (setup.prepare) setup.prepare(e);
-    vorlan::viewFile(e, setup.name);
+    run.end = vorlan::viewFile(e, setup.name);
     run.returned = true;
     run.after = e.settings;
     run.textRowsAfter = platform::textRows(m);

@@ -10,6 +10,7 @@
 #include "viewer/shell/browser.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/edit_field.h"
+#include "viewer/shell/file_info.h"
 #include "viewer/shell/help.h"
 #include "viewer/shell/texts.h"
 #include "viewer/shell/viewer_program.h"
@@ -262,6 +263,46 @@ TEST(Texts, NumbersAsShown) {
   EXPECT_EQ(numberText(50), " 50");
   EXPECT_EQ(numberText(0), " 0");
   EXPECT_EQ(numberText(-24), "-24");
+}
+
+TEST(BrowserClickMap, RowsAndLegends) {
+  struct Case {
+    bool left, right;
+    int row, col;
+    KeyCode key;
+    int selRow;
+    bool waitForRelease, redraw;
+  };
+  const Case cases[] = {
+      {true, false, 18, 40, platform::key::Up, 0, false, false},    // above the list: Up
+      {true, false, 24, 40, platform::key::Down, 0, false, false},  // below: Down
+      {true, false, 21, 40, "", 3, false, true},                    // list row 22: select
+      {false, true, 21, 40, "\r", 3, false, false},                 // right: select + Enter
+      {false, true, 2, 40, "\r", 0, false, false},                  // right elsewhere: Enter
+      {true, false, 13, 5, platform::key::F1, 0, true, false},      // F1 legend
+      {true, false, 13, 18, platform::key::F2, 0, true, false},     // F2 legend
+      {true, false, 13, 78, platform::key::F8, 0, true, false},     // F8 legend
+      {true, false, 13, 10, "", 0, true, false},                    // between legends
+      {true, false, 13, 4, "", 0, true, false},                     // F1's bracket
+      {true, false, 13, 79, "", 0, true, false},                    // past F8
+      {true, false, 5, 5, "", 0, false, true},                      // elsewhere
+  };
+  for (const auto& c : cases) {
+    auto click = browserClickAction(c.left, c.right, c.row, c.col);
+    EXPECT_EQ(click.key, c.key) << c.row << "," << c.col;
+    EXPECT_EQ(click.selRow, c.selRow) << c.row << "," << c.col;
+    EXPECT_EQ(click.waitForRelease, c.waitForRelease) << c.row << "," << c.col;
+    EXPECT_EQ(click.redrawList, c.redraw) << c.row << "," << c.col;
+  }
+}
+
+// The F9 window's heading: the name, and the counter once the text runs
+// past the window, the name cut to make room for it.
+TEST(FileInfo, HeadingShowsTheCounterWhenTheTextRunsPastTheWindow) {
+  const std::string longName(30, 'N');
+  EXPECT_EQ(fileInfoHeading("A.ANS", 0, kHelpVisibleLines), "A.ANS");
+  EXPECT_EQ(fileInfoHeading(longName, 0, kHelpVisibleLines), std::string(26, 'N'));
+  EXPECT_EQ(fileInfoHeading(longName, 4, 120), std::string(17, 'N') + "  5 / 120");
 }
 
 }  // namespace

@@ -315,11 +315,14 @@ TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
   const auto& first = keeper.screens[0];
   EXPECT_NE(first[14].find("File Info"), std::string::npos);
   EXPECT_EQ(first[14].substr(29, 5), "A.ANS");
+  // More lines than the window shows: the help's counter says so.
+  EXPECT_EQ(first[14].substr(29, 26), "A.ANS  1 / 13             ");
   EXPECT_EQ(first[16].substr(1, 23), " Title:          Sunset");
   EXPECT_EQ(first[17].substr(1, 23), " Author:         Pellik");
   // After PgDn the comment lines stand at the bottom of the text rows.
   const auto& paged = keeper.screens.back();
   EXPECT_EQ(paged[23].substr(1, 17), "   second comment");
+  EXPECT_EQ(paged[14].substr(29, 26), "A.ANS  6 / 13             ");
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(vorlan_test::screenRow(*m_, r), before[r - 1]) << r;
 
   // A file without a record says so; a directory opens nothing.

@@ -47,16 +47,42 @@ TEST(PictureRenderer, OnlyChangedRowsAreWrittenAgain) {
   Frame f = twoBandPicture();
   PictureRenderer p(ColourDepth::Colours256, PixelProtocol::None);
   std::string first, second, third;
+  // 20x6 cells twice as tall as wide: the 4:3 picture takes 16 of the 20
+  // columns, from the third on.
   p.draw(f, 20, 6, 0, 0, first);
   for (int row = 1; row <= 6; ++row)
-    EXPECT_NE(first.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
+    EXPECT_NE(first.find("\x1b[" + std::to_string(row) + ";3H"), std::string::npos) << row;
   p.draw(f, 20, 6, 0, 0, second);
   EXPECT_EQ(second, "") << "same picture, nothing written";
   for (int y = 400; y < 480; ++y)
     for (int x = 0; x < 640; ++x) f.pixels[y * 640 + x] = 1;
   p.draw(f, 20, 6, 0, 0, third);
-  EXPECT_EQ(third.find("\x1b[1;1H"), std::string::npos);
-  EXPECT_NE(third.find("\x1b[6;1H"), std::string::npos);
+  EXPECT_EQ(third.find("\x1b[1;3H"), std::string::npos);
+  EXPECT_NE(third.find("\x1b[6;3H"), std::string::npos);
+}
+
+// A picture keeps the 4:3 shape of the monitor whatever the pane's shape:
+// the largest such box of whole cells, centred.
+TEST(PictureRenderer, PicturesKeepTheirShapeInAnyPane) {
+  struct Case {
+    int cols, rows, cellWidth, cellHeight;
+    CellBox box;
+  } cases[] = {
+      {80, 25, 0, 0, {6, 0, 67, 25}},    // cells twice as tall as wide
+      {80, 25, 10, 20, {6, 0, 67, 25}},  // the same, as the terminal says
+      {200, 25, 0, 0, {66, 0, 67, 25}},  // a wide pane: bars left and right
+      {40, 50, 0, 0, {0, 17, 40, 15}},   // a tall one: bars above and below
+      {80, 24, 8, 8, {24, 0, 32, 24}},   // square cells
+      {1, 1, 0, 0, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    const CellBox got = fitPictureCells(c.cols, c.rows, c.cellWidth, c.cellHeight);
+    EXPECT_EQ(got.col, c.box.col);
+    EXPECT_EQ(got.row, c.box.row);
+    EXPECT_EQ(got.cols, c.box.cols);
+    EXPECT_EQ(got.rows, c.box.rows);
+  }
 }
 
 TEST(MouseMapping, CellsToVirtualCoordinates) {

@@ -225,6 +225,11 @@ sleep 0.5
 [ -s "$work/viewer.exit" ] && fail "Ctrl-C ended the viewer"
 tm send-keys -t viewer Escape
 check_restored viewer "viewer after Esc" 0
+# The viewer leaves its credits on the terminal, down to the cursor, and
+# nothing of the browser's bottom frame line that stood below them.
+left=$(capture viewer)
+grep -qF "Coded by" <<<"$left" || fail "viewer after Esc: no credits left on the terminal"
+grep -qF "▀▀▀▀▀▀▀▀" <<<"$left" && fail "viewer after Esc: the browser's bottom frame line was left"
 
 start viewer2 "$sample" "$viewer" --display=terminal
 expect_screen viewer2 browser "browser (second run)" >/dev/null || true

@@ -37,9 +37,9 @@ void writeCells(Machine& m, std::string_view text, TextPos at, int attr, int pag
   platform::touchVideo(m);
 }
 
-// Offset of a cell in a rectangle copy: rows are always 160 bytes apart.
+// Offset of a cell in a rectangle copy: rows are always kRowBytes apart.
 std::uint32_t blockCell(const Machine& m, int page, int row, int col) {
-  return pageBase(m, page) + static_cast<std::uint32_t>((row - 1) * 160 + (col - 1) * 2);
+  return pageBase(m, page) + static_cast<std::uint32_t>((row - 1) * kRowBytes + (col - 1) * 2);
 }
 
 void scrollBlock(Machine& m, bool up, int row1, int col1, int row2, int col2, int n) {

@@ -13,11 +13,12 @@
 
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "viewer/console/screen_geometry.h"
 
 namespace vorlan {
 
 // 2000 cells of 80x25, row by row, character byte then attribute byte.
-using ScreenImage = std::array<std::uint8_t, 4000>;
+using ScreenImage = std::array<std::uint8_t, kScreenBytes>;
 
 // Keys as the viewer reads them (see platform/keys.h).
 using platform::KeyCode;

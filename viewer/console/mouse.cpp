@@ -87,35 +87,4 @@ KeyCode readKeyOrClick(Machine& m, int mousePresent, std::int64_t deadline) {
   return key;
 }
 
-BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol) {
-  BrowserClick click;
-  if (!left && !right) return click;
-  if (cellRow == 18) {
-    click.key = platform::key::Up;
-    return click;
-  }
-  if (cellRow == 24) {
-    click.key = platform::key::Down;
-    return click;
-  }
-  if (cellRow > 18 && cellRow < 24) {
-    click.selRow = cellRow - 18;
-    click.hidePointer = true;
-  }
-  if (right) {
-    click.key = platform::key::Enter;
-    return click;
-  }
-  if (cellRow == 13) {
-    // The function-key legends: columns 5-8 F1, 15-18 F2 ... 75-78 F8.
-    if (cellCol >= 5 && cellCol % 10 >= 5 && cellCol % 10 <= 8 && cellCol <= 78)
-      click.key =
-          platform::extendedKey(static_cast<std::uint8_t>(platform::scan::F1 + (cellCol - 5) / 10));
-    click.waitForRelease = true;
-    return click;
-  }
-  click.redrawList = true;
-  return click;
-}
-
 }  // namespace vorlan

@@ -31,16 +31,4 @@ void mouseCursorOn(platform::Machine& m, MouseCallState& state);
 // readKeyUntil); with a mouse, either button held counts as Space.
 KeyCode readKeyOrClick(platform::Machine& m, int mousePresent, std::int64_t deadline);
 
-// What a click on the browser screen means. cellRow and cellCol are counted
-// from 0 (driver coordinates / 8).
-struct BrowserClick {
-  KeyCode key;     // empty: no key
-  int selRow = 0;  // 1..5: the list row the click selected; 0: none
-  bool hidePointer = false;
-  bool waitForRelease = false;
-  bool redrawList = false;
-};
-
-BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol);
-
 }  // namespace vorlan

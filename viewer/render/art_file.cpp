@@ -6,6 +6,7 @@
 #include "platform/video_bios.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
+#include "viewer/render/file_kind.h"
 
 namespace vorlan {
 namespace {
@@ -14,13 +15,6 @@ namespace {
 constexpr std::size_t kArtHeadBytes = 16;
 
 }  // namespace
-
-bool isAvatarName(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string_view ext = name.substr(name.size() - 4);
-  auto is = [&](std::size_t i, char c) { return ext[i] == c || ext[i] == c - 'A' + 'a'; };
-  return ext[0] == '.' && is(1, 'A') && is(2, 'V') && is(3, 'T');
-}
 
 ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize,
                         std::string_view head) {

@@ -29,9 +29,6 @@ struct ArtFileFacts {
   int columns = 80;  // the width the art is drawn at
 };
 
-// Avatar art by its name: the extension AVT in any case.
-bool isAvatarName(std::string_view name);
-
 // The facts from a file's name and its last bytes (tail) of a file of
 // fileSize bytes: Avatar by the name or by the record. The form is known by
 // the file's first bytes (`head`; taken from the tail when it holds the whole

@@ -2,47 +2,32 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "platform/display/raster.h"
+#include "viewer/render/file_kind.h"
 
 namespace vorlan {
 namespace {
 
 struct FormName {
   ArtForm form;
-  std::string_view extension;  // upper case, with the dot
   std::string_view name;
 };
 
 constexpr std::array<FormName, 7> kForms = {{
-    {ArtForm::Text, "", "ANSI"},
-    {ArtForm::BinaryText, ".BIN", "BinaryText"},
-    {ArtForm::XBin, ".XB", "XBin"},
-    {ArtForm::ArtWorx, ".ADF", "ArtWorx"},
-    {ArtForm::IceDraw, ".IDF", "iCE Draw"},
-    {ArtForm::TundraDraw, ".TND", "TundraDraw"},
-    {ArtForm::PCBoard, ".PCB", "PCBoard"},
+    {ArtForm::Text, "ANSI"},
+    {ArtForm::BinaryText, "BinaryText"},
+    {ArtForm::XBin, "XBin"},
+    {ArtForm::ArtWorx, "ArtWorx"},
+    {ArtForm::IceDraw, "iCE Draw"},
+    {ArtForm::TundraDraw, "TundraDraw"},
+    {ArtForm::PCBoard, "PCBoard"},
 }};
 
 // SAUCE data types and character file types that name a form.
 constexpr std::uint8_t kSauceXBin = 6;
 constexpr std::uint8_t kSaucePcBoardFile = 4;
 constexpr std::uint8_t kSauceTundraFile = 8;
-
-bool endsWithUpper(std::string_view name, std::string_view extension) {
-  if (extension.empty() || name.size() < extension.size()) return false;
-  std::string_view end = name.substr(name.size() - extension.size());
-  for (std::size_t i = 0; i < end.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(end[i])) != extension[i]) return false;
-  return true;
-}
-
-ArtForm formByName(std::string_view name) {
-  for (const FormName& f : kForms)
-    if (endsWithUpper(name, f.extension)) return f.form;
-  return ArtForm::Text;
-}
 
 bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
 
@@ -68,10 +53,8 @@ ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecor
     if (sauce->dataType == kSauceCharacter && sauce->fileType == kSauceTundraFile)
       return ArtForm::TundraDraw;
   }
-  return formByName(name);
+  return artFormByName(name);
 }
-
-bool isCellArtName(std::string_view name) { return formByName(name) != ArtForm::Text; }
 
 std::string_view artFormName(ArtForm form) {
   for (const FormName& f : kForms)

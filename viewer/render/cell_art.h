@@ -53,8 +53,6 @@ struct CellArt {
 // and TundraDraw), its SAUCE record, then its extension; Text when none
 // says otherwise.
 ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce);
-// The extension a form goes by (".XB"), empty for text.
-bool isCellArtName(std::string_view name);
 // "XBin", "iCE Draw" ...; "ANSI" for text.
 std::string_view artFormName(ArtForm form);
 

@@ -82,7 +82,7 @@ void writeStatus(Engine& e, std::string_view shownName, int row) {
 // The 25- or 50-line view: the rows come in at the bottom of the window and
 // scroll up, with the keys of a text file's view between rows (space
 // pauses, Esc stops, + and - change the delay) and Left and Right panning.
-void scrollingView(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
+ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
   Machine& m = e.machine;
   const int statusRow = windowRows + 1;
   writeStatus(e, shownName, statusRow);
@@ -123,13 +123,14 @@ void scrollingView(Engine& e, const CellArt& art, std::string_view shownName, in
     drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
   }
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  endOfViewPrompt(e, statusRow, true);
+  const ViewEnd end = endOfViewPrompt(e, statusRow, true);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  return end;
 }
 
 // The review: the piece is whole in memory, so every line is there at once.
-void cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
+ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
   Machine& m = e.machine;
   ReviewState r;
   r.lineCount = static_cast<std::int16_t>(std::min(art.height, 32767));
@@ -156,18 +157,16 @@ void cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
     } else if (k == key::Left || k == key::Right) {
       left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
     } else if (k == key::Enter || k == key::Space) {
-      e.settings.stopSequence = 0;
-      return;
+      return ViewEnd::Next;
     } else if (k == key::Escape) {
-      e.settings.stopSequence = 1;
-      return;
+      return ViewEnd::Stop;
     }
     r.topLine = static_cast<std::int16_t>(std::clamp(top, 0, std::min(lastTop, 32766)));
   }
 }
 
 // Why the file cannot be shown, on the first row, then the prompt.
-void showProblem(Engine& e, std::string_view shownName, const std::string& problem) {
+ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& problem) {
   Machine& m = e.machine;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   clearWindow(m, e.screen);
@@ -175,7 +174,7 @@ void showProblem(Engine& e, std::string_view shownName, const std::string& probl
   std::string line = " " + problem;
   line.resize(std::min<std::size_t>(line.size(), 80));
   writeText(m, line, {1, 1}, kProblemAttribute, 0);
-  endOfViewPrompt(e, 25, true);
+  return endOfViewPrompt(e, 25, true);
 }
 
 // Text art wider than the screen, drawn whole by the engine in a window of
@@ -231,8 +230,8 @@ bool shownAsCells(const ArtFileFacts& facts) {
   return facts.form != ArtForm::Text || facts.columns > kShownColumns;
 }
 
-void viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
-                 const ArtFileFacts& facts) {
+ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
+                    const ArtFileFacts& facts) {
   Machine& m = e.machine;
   CellArt art;
   std::string problem;
@@ -245,23 +244,18 @@ void viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
   } else {
     problem = "The file cannot be read.";
   }
-  if (!problem.empty()) {
-    showProblem(e, shownName, problem);
-    return;
-  }
+  if (!problem.empty()) return showProblem(e, shownName, problem);
   ShownCellLook look(m, art);
   const ViewMode mode = e.settings.viewMode;
-  if (mode == ViewMode::Vga) {
-    showMiniatureCells(e, art, shownName);
-  } else if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
+  if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
+  if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
     setWindow(m, e.screen, -1, 1, 1, 80, 24);
-    cellReview(e, art, shownName);
-  } else {
-    const int rows = mode == ViewMode::Lines50 ? 49 : 24;
-    setWindow(m, e.screen, -1, 1, 1, 80, rows);
-    clearWindow(m, e.screen);
-    scrollingView(e, art, shownName, rows);
+    return cellReview(e, art, shownName);
   }
+  const int rows = mode == ViewMode::Lines50 ? 49 : 24;
+  setWindow(m, e.screen, -1, 1, 1, 80, rows);
+  clearWindow(m, e.screen);
+  return scrollingView(e, art, shownName, rows);
 }
 
 }  // namespace vorlan

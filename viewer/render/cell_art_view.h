@@ -12,6 +12,7 @@
 
 #include "platform/machine.h"
 #include "viewer/render/cell_art.h"
+#include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
 
@@ -52,8 +53,9 @@ bool shownAsCells(const ArtFileFacts& facts);
 
 // Reads the file `name` as its facts name its form and shows it on the road
 // of the view mode; a file that does not hold such a picture says why on the
-// screen and waits for a key. Sets stopSequence as the text views do.
-void viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
-                 const ArtFileFacts& facts);
+// screen and waits for a key. Returns how the user ended it, as the text
+// views do.
+ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
+                    const ArtFileFacts& facts);
 
 }  // namespace vorlan

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/machine.h"
-#include "viewer/console/mouse.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/text_screen.h"
@@ -27,7 +26,6 @@ struct Engine {
   TextScreen screen;
   InterpreterState interpreter;
   ScrollbackBuffer scrollback;
-  MouseCallState mouse;
   MiniScreen mini;  // the 640x480 overview's own position, attribute and parsing
 };
 

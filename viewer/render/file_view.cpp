@@ -103,7 +103,7 @@ void endIfNoInputCanCome(Machine& m) {
     throw platform::ProgramEnd{0, true};
 }
 
-void endOfViewPrompt(Engine& e, int row, bool legend) {
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
   Machine& m = e.machine;
   writeText(m, std::string(80, ' '), {row, 1}, 15, 0);
   writeText(m, kPromptDashes, {row, kPromptColumn}, 15, 0);
@@ -125,12 +125,7 @@ void endOfViewPrompt(Engine& e, int row, bool legend) {
     }
   }
   writeText(m, "        ", {row, kPromptColumn}, 15, 0);
-  if (legend) {
-    if (key == platform::key::Enter || key == platform::key::Space)
-      e.settings.stopSequence = 0;
-    else if (key == platform::key::Escape)
-      e.settings.stopSequence = 1;
-  }
+  return legend && key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
@@ -178,7 +173,7 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
   }
 }
 
-void viewFile(Engine& e, const std::string& name) {
+ViewEnd viewFile(Engine& e, const std::string& name) {
   Machine& m = e.machine;
   ViewerSettings& settings = e.settings;
   const std::string shown = shownFileName(name);
@@ -186,10 +181,7 @@ void viewFile(Engine& e, const std::string& name) {
   // Avatar codes and blinking as this file asks, on every road it takes.
   const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
   ShownArtFile shownFile(e, facts);
-  if (shownAsCells(facts)) {
-    viewCellArt(e, name, shown, facts);
-    return;
-  }
+  if (shownAsCells(facts)) return viewCellArt(e, name, shown, facts);
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {
@@ -204,22 +196,17 @@ void viewFile(Engine& e, const std::string& name) {
     // A store too small for one screenful cannot hold a review; the file is
     // then shown with the reading loop below.
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
-      scrollbackReview(e, name, shown, facts);
-      return;
+      return scrollbackReview(e, name, shown, facts);
     }
   }
   writeStatusBar(e, shown, statusRow);
 
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(e.machine.disk, name, error)) {
-    endOfViewPrompt(e, 1, false);
-    return;
-  }
+  if (!file.open(e.machine.disk, name, error)) return endOfViewPrompt(e, 1, false);
   feedText(e, "\x0C");
   if (settings.viewMode == ViewMode::Vga) {
-    showMiniature(e, file, shown, facts.artBytes);
-    return;
+    return showMiniature(e, file, shown, facts.artBytes);
   }
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
@@ -227,9 +214,10 @@ void viewFile(Engine& e, const std::string& name) {
   file.close();
 
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  endOfViewPrompt(e, fifty ? 50 : 25, true);
+  const ViewEnd end = endOfViewPrompt(e, fifty ? 50 : 25, true);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  return end;
 }
 
 }  // namespace vorlan

@@ -31,9 +31,9 @@ std::string statusBarText(std::string_view shownName, int delay);
 void endIfNoInputCanCome(platform::Machine& m);
 
 // The pulsing "Paused" prompt on a screen row, until a key or a click. With
-// the legend the key also decides stopSequence: Enter or space (or a click)
-// 0, Esc 1, any other key leaves it.
-void endOfViewPrompt(Engine& e, int row, bool legend);
+// the legend Esc stops the sequence of tagged files; any other answer, and
+// every answer without the legend, goes on to the next.
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend);
 
 // The reading loop of the text views: each line of the reader is fed to the
 // window-form interpreter (an Avatar code's bytes as stored) and one key is
@@ -42,10 +42,10 @@ void endOfViewPrompt(Engine& e, int row, bool legend);
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow);
 
 // Shows the file `name` (a host name, opened in the current directory) in
-// the current view mode and sets stopSequence from the user's answer. Only
+// the current view mode and says how the user ended the view. Only
 // the art is shown, never a SAUCE block after it; ^V and ^Y are Avatar codes
 // only in Avatar files, and art made for bright backgrounds gets them
 // (blinking off) while it is shown.
-void viewFile(Engine& e, const std::string& name);
+ViewEnd viewFile(Engine& e, const std::string& name);
 
 }  // namespace vorlan

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/interpreter.h"
 
@@ -14,9 +15,8 @@ namespace vorlan {
 
 enum class Form { Window, Page };
 
-inline constexpr int kPageRows = 24;
-inline constexpr int kPageCols = 80;
-inline constexpr int kPageStride = 160;
+// The page form draws on the fixed page, rows kRowBytes apart.
+inline constexpr int kPageStride = kRowBytes;
 
 // A drawing area: the window, or the fixed page of the page form.
 struct Area {

@@ -246,7 +246,7 @@ void bandWipe(Machine& m) {
   }
 }
 
-void miniEndPrompt(Engine& e, std::string_view shownName) {
+ViewEnd miniEndPrompt(Engine& e, std::string_view shownName) {
   Machine& m = e.machine;
   // The band dips 16 pixels over the status text ...
   for (int a = 0; a <= 16; ++a) {
@@ -265,14 +265,11 @@ void miniEndPrompt(Engine& e, std::string_view shownName) {
   text += kMiniPromptKeys;
   biosGraphicsText(m, 30, 1, text, 15);
   const KeyCode key = platform::keyCodeOf(platform::readKeyWait(m));
-  if (key == platform::key::Enter || key == platform::key::Space)
-    e.settings.stopSequence = 0;
-  else if (key == platform::key::Escape)
-    e.settings.stopSequence = 1;
+  return key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 
-void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
-                   std::size_t artBytes) {
+ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
+                      std::size_t artBytes) {
   Machine& m = e.machine;
   platform::setVideoMode(m, kModeOverview);
   feedMiniByte(e, ctl::FormFeed);
@@ -293,11 +290,12 @@ void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view s
     if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
   }
   file.close();
-  miniEndPrompt(e, shownName);
+  const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);
+  return end;
 }
 
-void showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
   Machine& m = e.machine;
   MiniScreen& s = e.mini;
   platform::setVideoMode(m, kModeOverview);
@@ -329,8 +327,9 @@ void showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownNam
     }
     if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
   }
-  miniEndPrompt(e, shownName);
+  const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);
+  return end;
 }
 
 }  // namespace vorlan

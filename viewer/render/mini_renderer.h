@@ -19,6 +19,7 @@
 #include "viewer/render/ansi_rules.h"
 #include "viewer/render/cell_art.h"
 #include "viewer/render/text_screen.h"
+#include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
 
@@ -53,19 +54,19 @@ void miniStatus(Engine& e);
 // The band slides down off the screen, leaving black.
 void bandWipe(platform::Machine& m);
 // The band dips over the status text and comes back up; then the file name
-// and the keys; one key press decides stopSequence (Enter or space 0, Esc 1,
-// anything else leaves it).
-void miniEndPrompt(Engine& e, std::string_view shownName);
+// and the keys; one key press answers: Esc stops the sequence of tagged
+// files, any other key goes on.
+ViewEnd miniEndPrompt(Engine& e, std::string_view shownName);
 
 // The overview of an open file (its first artBytes bytes, up to a Ctrl-Z),
 // from the mode switch to the end prompt and back to text mode. The file is
 // closed on return.
-void showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
-                   std::size_t artBytes = SIZE_MAX);
+ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
+                      std::size_t artBytes = SIZE_MAX);
 
 // The overview of a piece read into cells, row after row; a piece wider
 // than 80 columns is squeezed into the overview's 80, so that every column
 // shows. Keys and prompt as for a file.
-void showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
 
 }  // namespace vorlan

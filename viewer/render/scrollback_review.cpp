@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/sequential_file.h"
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
@@ -24,9 +26,6 @@ constexpr std::string_view kReviewMiddle = " \xB3 ScrollBack  (";
 constexpr std::string_view kReviewEnd = " ) \xB3 Space/CR - Next \xB3 Esc - Files        ";
 constexpr int kReviewStatusAttribute = 1;
 constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
-
-constexpr int kPageRows = 24;
-constexpr int kRowBytes = 160;
 
 // The file as the page form is fed it: each line by the viewer's line rule,
 // then CR LF (a piece cut from an over-long line, or ending at an Avatar
@@ -116,8 +115,6 @@ void saveRows(Engine& e, int first) {
   saveBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
   for (int r = 0; r < kPageRows; ++r)
     std::memcpy(e.scrollback.line(first + r).data(), cells.data() + r * kRowBytes, kRowBytes);
-  e.settings.scrollbackFill =
-      static_cast<std::int16_t>(std::max<int>(e.settings.scrollbackFill, first + kPageRows - 1));
 }
 
 // Store lines topLine + 1 .. topLine + 24 onto screen rows 1-24.
@@ -230,8 +227,8 @@ void pageDown(Review& v) {
   }
 }
 
-// Handles one key; false when it ends the review (stopSequence set).
-bool handleKey(Review& v, const KeyCode& key) {
+// Handles one key; the answer when it ends the review.
+std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
   if (key == platform::key::Up) {
     moveUp(v);
   } else if (key == platform::key::Down) {
@@ -245,13 +242,11 @@ bool handleKey(Review& v, const KeyCode& key) {
   } else if (key == platform::key::End) {
     if (!v.r.atEnd) v.r.followMode = true;
   } else if (key == platform::key::Enter || key == platform::key::Space) {
-    v.e.settings.stopSequence = 0;
-    return false;
+    return ViewEnd::Next;
   } else if (key == platform::key::Escape) {
-    v.e.settings.stopSequence = 1;
-    return false;
+    return ViewEnd::Stop;
   }
-  return true;
+  return std::nullopt;
 }
 
 // The store lines used are blank again; what the page form held back and
@@ -279,25 +274,24 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
   return text;
 }
 
-void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
-                      const ArtFileFacts& facts) {
+ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+                         const ArtFileFacts& facts) {
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(e.machine.disk, name, error)) {
-    endOfViewPrompt(e, 1, false);
-    return;
-  }
+  if (!file.open(e.machine.disk, name, error)) return endOfViewPrompt(e, 1, false);
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
   v.feed.reader = artLinesFromFile(file);
   keepToArt(v.feed.reader, facts);
-  for (;;) {
+  std::optional<ViewEnd> end;
+  while (!end) {
     if (v.r.needMore) readPage(v);
     const std::string status = reviewStatusText(shownName, v.r);
     writeText(e.machine, status, {25, 1}, kReviewStatusAttribute, 0);
-    if (!handleKey(v, waitForKey(v, status))) break;
+    end = handleKey(v, waitForKey(v, status));
   }
   file.close();
   endReview(v);
+  return *end;
 }
 
 }  // namespace vorlan

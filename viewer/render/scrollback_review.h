@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/render/viewer_settings.h"
+
 namespace vorlan {
 
 struct Engine;
@@ -32,10 +34,10 @@ bool scrollbackFits(const Engine& e);
 std::string reviewStatusText(std::string_view shownName, const ReviewState& review);
 
 // Reviews the file `name` (a host name; shownName is how the screen shows
-// it), its art as `facts` bound it. Sets stopSequence: 0 for Enter, space
-// or a click, 1 for Esc. The store lines used are blank again afterwards and
-// the page cursor is (1, 1).
-void scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
-                      const ArtFileFacts& facts);
+// it), its art as `facts` bound it. Enter, space or a click go on to the
+// next tagged file, Esc stops the sequence. The store lines used are blank
+// again afterwards and the page cursor is (1, 1).
+ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+                         const ArtFileFacts& facts);
 
 }  // namespace vorlan

@@ -190,8 +190,8 @@ namespace {
 
 // One row (1-based) of an 80x25 image, columns col1..col2, as block bytes.
 std::vector<std::uint8_t> imageRow(const ScreenImage& image, int row, int col1, int col2) {
-  auto first = image.begin() + (row - 1) * 160 + (col1 - 1) * 2;
-  auto last = image.begin() + (row - 1) * 160 + col2 * 2;
+  auto first = image.begin() + (row - 1) * kRowBytes + (col1 - 1) * 2;
+  auto last = image.begin() + (row - 1) * kRowBytes + col2 * 2;
   return std::vector<std::uint8_t>(first, last);
 }
 

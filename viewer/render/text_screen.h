@@ -33,7 +33,7 @@ struct TextScreen {
   std::int16_t savedCol = 1, savedRow = 1;    // ESC [ s, shared by every form
   std::int16_t page = -1;                     // -1: the displayed page
   std::int32_t pageOffset = 0;
-  std::int16_t rowStride = 160;
+  std::int16_t rowStride = kRowBytes;
   std::int32_t cellOffset = 0;
   std::uint16_t videoSegment = platform::kColourSegment;
   bool monochrome = false;
@@ -60,7 +60,7 @@ struct TextScreen {
 // With `rows` 0 the surface is all of `cells`.
 struct OffscreenCells {
   std::vector<std::uint8_t> cells;
-  int rowBytes = 160;
+  int rowBytes = kRowBytes;
   int rowsInUse = 0;
   std::uint8_t blankAttribute = kResetAttribute;
   int rows = 0;
@@ -90,7 +90,7 @@ using ScrollbackLine = std::array<std::uint8_t, 256>;
 inline constexpr ScrollbackLine blankLine = [] {
   ScrollbackLine line{};
   for (std::size_t i = 0; i < line.size(); ++i) line[i] = ' ';
-  for (std::size_t i = 1; i < 160; i += 2) line[i] = kBlankAttribute;
+  for (std::size_t i = 1; i < kRowBytes; i += 2) line[i] = kBlankAttribute;
   return line;
 }();
 

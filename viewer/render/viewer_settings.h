@@ -33,10 +33,11 @@ struct ViewerSettings {
   std::string startDirectory;         // host path; fonts and descriptions are read here
   std::int16_t mousePresent = 0;      // button count, 0 = no mouse
   std::int16_t viewingActive = 0;
-  std::int16_t scrollbackActive = 0;
-  std::int16_t scrollbackFill = 0;
-  std::int16_t stopSequence = 0;
 };
+
+// How the view of one file ended: on to the next tagged file, or the whole
+// sequence of tagged files stopped (Esc at the view's end).
+enum class ViewEnd { Next, Stop };
 
 // The wait before each drawn character of a file being viewed, in
 // retraceDelay units: delay - 1 while viewing, none at level 1 or when no

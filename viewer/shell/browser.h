@@ -46,8 +46,8 @@ void tagByMask(Viewer& v);
 void viewTagged(Viewer& v);
 // Shows one file of the current directory by its kind, as the viewing of
 // the tagged files shows each: the browser wiped away, then the picture or
-// the text art.
-void viewOneFile(Viewer& v, const std::string& name);
+// the text art. Says whether the user stopped the sequence of tagged files.
+ViewEnd viewOneFile(Viewer& v, const std::string& name);
 // Changes into a directory (or a pack) of the list. False, with the reason
 // shown for a moment, when it cannot be entered or read.
 bool enterDirectory(Viewer& v, const FileEntry& row);

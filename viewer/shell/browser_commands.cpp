@@ -5,9 +5,9 @@
 
 #include "platform/cp437.h"
 #include "platform/disk.h"
-#include "viewer/graphics/file_kind.h"
 #include "viewer/graphics/show_gif.h"
 #include "viewer/graphics/text_effects.h"
+#include "viewer/render/file_kind.h"
 #include "viewer/render/file_view.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/shell/browser_keys.h"
@@ -75,19 +75,16 @@ void prepareViewingScreen(Viewer& v) {
 }
 
 // A picture goes to the GIF display, anything else to the text-art viewing.
-void showFile(Viewer& v, const std::string& name) {
+ViewEnd showFile(Viewer& v, const std::string& name) {
   platform::Machine& m = v.machine;
   ViewerSettings& s = v.engine.settings;
   if (isGifName(name)) {
     // Without a usable picture mode the picture is passed over.
     if (v.resolutions.count > 1) showGif(m, v.kit, name, s.gifResolution);
     retraceDelay(m, 500);
-  } else {
-    s.scrollbackActive = s.viewMode == ViewMode::Lines25 ? 1 : 0;
-    viewFile(v.engine, name);
-    s.scrollbackActive = 0;
-    s.scrollbackFill = 0;
+    return ViewEnd::Next;
   }
+  return viewFile(v.engine, name);
 }
 
 // The commands. Each returns where the loop goes on.
@@ -321,24 +318,22 @@ void tagByMask(Viewer& v) {
 }
 
 void viewTagged(Viewer& v) {
-  ViewerSettings& s = v.engine.settings;
   tagHighlightedWhenNoneIs(v);
   for (int l = 1; l <= v.files.entryCount; ++l) {
-    s.stopSequence = 0;
     FileEntry& row = v.files.row(l);
     if (!row.tagged) continue;
     row.tagged = false;
-    viewOneFile(v, row.name);
-    if (s.stopSequence == 1) break;
+    if (viewOneFile(v, row.name) == ViewEnd::Stop) break;
   }
 }
 
-void viewOneFile(Viewer& v, const std::string& name) {
+ViewEnd viewOneFile(Viewer& v, const std::string& name) {
   ViewerSettings& s = v.engine.settings;
   prepareViewingScreen(v);
   s.viewingActive = 1;
-  showFile(v, name);
+  const ViewEnd end = showFile(v, name);
   s.viewingActive = 0;
+  return end;
 }
 
 }  // namespace vorlan

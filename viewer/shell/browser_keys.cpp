@@ -113,4 +113,39 @@ ViewMode nextViewMode(ViewMode mode) {
   return ViewMode::Lines25;
 }
 
+BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol) {
+  BrowserClick click;
+  if (!left && !right) return click;
+  // The driver counts cells from 0, the frame's layout from 1.
+  const int row = cellRow + 1;
+  const int col = cellCol + 1;
+  if (row == kListTop - 1) {
+    click.key = platform::key::Up;
+    return click;
+  }
+  if (row == kListBottom + 1) {
+    click.key = platform::key::Down;
+    return click;
+  }
+  if (row >= kListTop && row <= kListBottom) {
+    click.selRow = row - kListTop + 1;
+    click.hidePointer = true;
+  }
+  if (right) {
+    click.key = platform::key::Enter;
+    return click;
+  }
+  if (row == kLegendRow) {
+    // The four cells after each legend's bracket press its key, F1 to F8.
+    const int past = col - legendColumn(1);
+    const int legend = past / 10;
+    if (past > 0 && past % 10 >= 1 && past % 10 <= 4 && legend < 8)
+      click.key = platform::extendedKey(static_cast<std::uint8_t>(platform::scan::F1 + legend));
+    click.waitForRelease = true;
+    return click;
+  }
+  click.redrawList = true;
+  return click;
+}
+
 }  // namespace vorlan

@@ -25,6 +25,20 @@ void moveDown(BrowserState& b, int entryCount);
 // Home and PgUp, Down for the others, nothing when none runs.
 KeyCode automaticKey(const BrowserState& b);
 
+// What a click on the browser screen means, by where it falls on the frame:
+// above and below the list it scrolls, on the list it selects a row (a right
+// click views it), on a function-key legend it presses that key. cellRow and
+// cellCol are counted from 0 (driver coordinates / 8).
+struct BrowserClick {
+  KeyCode key;     // empty: no key
+  int selRow = 0;  // 1..5: the list row the click selected; 0: none
+  bool hidePointer = false;
+  bool waitForRelease = false;
+  bool redrawList = false;
+};
+
+BrowserClick browserClickAction(bool left, bool right, int cellRow, int cellCol);
+
 // Left and Right: one step, kept within 1 to 17.
 void delayDown(ViewerSettings& s);
 void delayUp(ViewerSettings& s);

@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
-#include "viewer/graphics/file_kind.h"
+#include "viewer/render/file_kind.h"
 #include "viewer/render/sauce.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
@@ -48,10 +48,6 @@ void splitName(std::string_view name, std::string_view& base, std::string_view& 
   }
   base = name.substr(0, dot);
   ext = name.substr(dot + 1);
-}
-
-std::string lastThree(std::string_view name) {
-  return std::string(name.size() > 3 ? name.substr(name.size() - 3) : name);
 }
 
 // Case-insensitive look-up of a file in a directory, for packs that bring
@@ -121,9 +117,7 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
     }
     if (pass == 2) {
       if (!maskMatches(pattern, entry.name)) continue;
-      if (defaultMask &&
-          (!isKnownExtension(upperCase(lastThree(entry.name))) || isScreenFontName(entry.name)))
-        continue;
+      if (defaultMask && !listedByDefaultMask(entry.name)) continue;
     }
     taken.push_back(&entry);
   }

@@ -17,6 +17,15 @@ constexpr std::size_t kShownNameWidth = 26;
 
 }  // namespace
 
+std::string fileInfoHeading(std::string_view shownName, int top, int textLines) {
+  if (textLines <= kHelpVisibleLines) return std::string(shownName.substr(0, kShownNameWidth));
+  const std::string counter = numberText(top + 1) + " /" + numberText(textLines);
+  std::string heading(shownName.substr(0, kShownNameWidth - counter.size() - 1));
+  heading += " " + counter;
+  heading.resize(kShownNameWidth, ' ');
+  return heading;
+}
+
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce) {
   std::vector<std::string> lines(1);
   if (sauce)
@@ -31,15 +40,19 @@ void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
   const std::vector<std::string> lines = fileInfoLines(readArtFacts(m.disk, hostName).sauce);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
-  std::string shown = platform::utf8ToCp437(hostName).substr(0, kShownNameWidth);
-  writeText(m, shown, kHelpCounterAt, kHelpCounterAttr, 0);
-  const int last = std::max(0, static_cast<int>(lines.size()) - 1 - kHelpVisibleLines);
+  const std::string shown = platform::utf8ToCp437(hostName);
+  const int textLines = static_cast<int>(lines.size()) - 1;
+  const int last = std::max(0, textLines - kHelpVisibleLines);
   int top = 0;
-  showWindowLines(m, lines, top);
+  auto show = [&] {
+    writeText(m, fileInfoHeading(shown, top, textLines), kHelpCounterAt, kHelpCounterAttr, 0);
+    showWindowLines(m, lines, top);
+  };
+  show();
   for (;;) {
     HelpAction action = scrollKey(top, last, last, waitForWindowKey(m));
     if (action == HelpAction::Close) break;
-    if (action == HelpAction::Redraw) showWindowLines(m, lines, top);
+    if (action == HelpAction::Redraw) show();
   }
   closeLowerWindow(v, saved);
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/render/sauce.h"
@@ -15,6 +16,11 @@ namespace vorlan {
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
 // the record's fields and comments, or a line saying there is no record.
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce);
+
+// What stands where the help shows its counter: the file's name (CP437), and
+// when the text has more lines than the window shows, the help's counter
+// after it (the top line shown / the lines), so that none goes unseen.
+std::string fileInfoHeading(std::string_view shownName, int top, int textLines);
 
 // Opens the window for the file `hostName` of the current directory and
 // returns when the user presses Escape.

@@ -126,8 +126,8 @@ void closeLowerWindow(Viewer& v, const std::vector<std::uint8_t>& saved) {
   loadScreenFont(m, v.engine.settings, 1);
   for (int k = 0; k < 12; ++k) {
     scrollBlockUp(m, kHelpFirstRow, 1, 25, 80, 1);
-    auto first = saved.begin() + k * 160;
-    restoreBlock(m, std::vector<std::uint8_t>(first, first + 160), 25, 1, 25, 80, 0);
+    auto first = saved.begin() + k * kRowBytes;
+    restoreBlock(m, std::vector<std::uint8_t>(first, first + kRowBytes), 25, 1, 25, 80, 0);
     retraceDelay(m, 10);
   }
 }

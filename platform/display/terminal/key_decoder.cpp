@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -92,14 +93,6 @@ int firstNumber(std::string_view params) {
   return r.ec == std::errc() ? n : 0;
 }
 
-// UTF-8 length announced by a lead byte; 0 for a byte that cannot lead.
-std::size_t utf8Length(std::uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowNanos,
@@ -153,23 +146,16 @@ KeyDecoder::Step KeyDecoder::decodeOne(std::size_t& used, std::vector<TerminalIn
     out.push_back(keyInput(b, keyFromChar(b).scan));
     return Step::Done;
   }
-  std::size_t n = utf8Length(b);
-  if (n == 0) return Step::Done;  // a stray byte
-  if (pending_.size() < n) {
-    for (std::size_t i = 1; i < pending_.size(); ++i)
-      if ((static_cast<std::uint8_t>(pending_[i]) & 0xC0) != 0x80) return Step::Done;
+  const Utf8Char c = decodeUtf8(pending_);
+  if (c.length == 0) {
+    // The rest of the character may still come.
     if (force) return Step::Done;
     used = 0;
     return Step::NeedMore;
   }
-  char32_t c = b & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    auto cont = static_cast<std::uint8_t>(pending_[i]);
-    if ((cont & 0xC0) != 0x80) return Step::Done;  // drop the lead, decode the rest
-    c = (c << 6) | (cont & 0x3F);
-  }
-  used = n;
-  int code = unicodeToCp437(c);
+  if (!c.valid) return Step::Done;  // drop the stray byte, decode the rest
+  used = c.length;
+  int code = unicodeToCp437(c.code);
   if (code > 0)
     out.push_back(keyInput(static_cast<std::uint8_t>(code),
                            keyFromChar(static_cast<std::uint8_t>(code)).scan));

@@ -1,5 +1,6 @@
 #include "platform/display/terminal/picture_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <unistd.h>
@@ -145,13 +146,40 @@ void PictureRenderer::leave(std::string& out) {
   rowsShown_.clear();
 }
 
+CellBox fitPictureCells(int cols, int rows, int cellWidth, int cellHeight) {
+  if (cols <= 0 || rows <= 0) return {};
+  // A cell's width and height as the picture sees them.
+  const long long w = cellWidth > 0 && cellHeight > 0 ? cellWidth : 1;
+  const long long h = cellWidth > 0 && cellHeight > 0 ? cellHeight : 2;
+  CellBox box;
+  box.rows = rows;
+  box.cols = static_cast<int>((4 * h * rows + (3 * w) / 2) / (3 * w));
+  if (box.cols > cols) {
+    box.cols = cols;
+    box.rows = static_cast<int>((3 * w * cols + (4 * h) / 2) / (4 * h));
+  }
+  box.cols = std::clamp(box.cols, 1, cols);
+  box.rows = std::clamp(box.rows, 1, rows);
+  box.col = (cols - box.cols) / 2;
+  box.row = (rows - box.rows) / 2;
+  return box;
+}
+
 void PictureRenderer::draw(const Frame& frame, int cols, int rows, int cellWidth, int cellHeight,
                            std::string& out) {
+  const CellBox box = fitPictureCells(cols, rows, cellWidth, cellHeight);
+  if (box != box_) {
+    // The pane changed its shape: nothing of a picture drawn before may
+    // stay beside the new one.
+    out += "\x1b[0m\x1b[2J";
+    rowsShown_.clear();
+    box_ = box;
+  }
   bool pixels = false;
-  std::vector<std::string> next = rowsOf(frame, cols, rows, cellWidth, cellHeight, pixels);
+  std::vector<std::string> next = rowsOf(frame, box.cols, box.rows, cellWidth, cellHeight, pixels);
   if (pixels) {
     out += "\x1b[0m";
-    appendCursorTo(out, 0, 0);
+    appendCursorTo(out, box.row, box.col);
     out += next.empty() ? std::string() : next[0];
     rowsShown_.clear();
     return;
@@ -159,7 +187,7 @@ void PictureRenderer::draw(const Frame& frame, int cols, int rows, int cellWidth
   bool full = rowsShown_.size() != next.size();
   for (std::size_t r = 0; r < next.size(); ++r) {
     if (!full && next[r] == rowsShown_[r]) continue;
-    appendCursorTo(out, static_cast<int>(r), 0);
+    appendCursorTo(out, box.row + static_cast<int>(r), box.col);
     out += next[r];
   }
   rowsShown_ = std::move(next);

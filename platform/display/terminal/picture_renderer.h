@@ -23,6 +23,19 @@ PixelProtocol detectPixelProtocol(char** environment, const ChafaCalls* chafa);
 // libchafa or the module cannot be loaded (`problem` says why then).
 const ChafaCalls* chafaCalls(std::string& problem);
 
+// Where a picture stands among a terminal's cells: `cols` x `rows` cells
+// from the 0-based cell (col, row).
+struct CellBox {
+  int col = 0, row = 0, cols = 0, rows = 0;
+  bool operator==(const CellBox&) const = default;
+};
+
+// The largest box of whole cells, centred in a pane of cols x rows, that
+// shows a picture in the 4:3 shape a VGA monitor gave every mode. Cells are
+// cellWidth x cellHeight pixels, or taken as twice as tall as wide when the
+// terminal does not say.
+CellBox fitPictureCells(int cols, int rows, int cellWidth, int cellHeight);
+
 class PictureRenderer {
  public:
   // Without a protocol it is found from the environment at the first
@@ -32,12 +45,16 @@ class PictureRenderer {
   PictureRenderer(const PictureRenderer&) = delete;
   PictureRenderer& operator=(const PictureRenderer&) = delete;
 
-  // Appends what shows the frame's picture over cols x rows cells, each
-  // cellWidth x cellHeight host pixels (0 when the terminal does not say).
-  // Only rows that differ from the last picture are written.
+  // Appends what shows the frame's picture in a pane of cols x rows cells,
+  // each cellWidth x cellHeight host pixels (0 when the terminal does not
+  // say), in its own shape (fitPictureCells). Only rows that differ from the
+  // last picture are written.
   void draw(const Frame& frame, int cols, int rows, int cellWidth, int cellHeight,
             std::string& out);
-  void invalidate() { rowsShown_.clear(); }
+  void invalidate() {
+    rowsShown_.clear();
+    box_ = {};
+  }
   // The text screen comes back: take away pictures the terminal keeps
   // apart from its cells (kitty images stay until deleted).
   void leave(std::string& out);
@@ -58,6 +75,7 @@ class PictureRenderer {
   void* terminal_ = nullptr;  // chafa's description of the terminal
   std::string problem_;
   std::vector<std::string> rowsShown_;
+  CellBox box_;  // where the rows shown stand
 };
 
 // Half blocks (upper half in the foreground colour, lower half in the

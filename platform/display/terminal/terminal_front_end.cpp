@@ -124,12 +124,19 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   // The program ended by itself: its last text screen stays on the terminal,
-  // as it stayed on a PC's screen when the program returned to DOS.
+  // as it stayed on a PC's screen when the program returned to DOS. DOS went
+  // on at the cursor, so only the lines down to it stay: what stood below
+  // (the browser's bottom frame line under the viewer's credits) is left over.
   void finish(Machine& m) override {
     Frame f = captureFrame(m);
-    if (!f.graphics)
-      session_->leaveBehind(
-          screenAsLines(composeText(f, glyphs_.table(f.font, f.charHeight)), depth_));
+    if (f.graphics) return;
+    TermScreen screen = composeText(f, glyphs_.table(f.font, f.charHeight));
+    const int lines = f.cursorCol == 0 ? f.cursorRow : f.cursorRow + 1;
+    if (lines >= 0 && lines < screen.rows) {
+      screen.rows = lines;
+      screen.cells.resize(static_cast<std::size_t>(lines) * static_cast<std::size_t>(screen.cols));
+    }
+    session_->leaveBehind(screenAsLines(screen, depth_));
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -67,26 +68,14 @@ std::optional<BiosKey> biosKeyForKeyDown(std::int32_t keycode, std::uint16_t mod
 
 std::vector<BiosKey> biosKeysForText(std::string_view utf8) {
   std::vector<BiosKey> keys;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      ++i;  // a stray byte: skip it
-      continue;
-    }
-    char32_t c = length == 1 ? b : b & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    i += valid ? length : 1;
-    if (!valid) continue;
+  while (!utf8.empty()) {
+    const Utf8Char c = decodeUtf8(utf8);
+    // A stray byte, or a sequence the text cuts short, is skipped.
+    utf8.remove_prefix(c.valid ? c.length : 1);
+    if (!c.valid) continue;
     // Control characters come from key presses; their CP437 pictures typed
     // as text would otherwise act as Ctrl keys.
-    int code = c < 0x80 ? static_cast<int>(c) : unicodeToCp437(c);
+    int code = c.code < 0x80 ? static_cast<int>(c.code) : unicodeToCp437(c.code);
     if (code < 0x20 || code == 0x7F) continue;
     keys.push_back(keyFromChar(static_cast<std::uint8_t>(code)));
   }

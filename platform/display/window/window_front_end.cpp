@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/display/window/sdl_window.h"
@@ -24,6 +25,25 @@ bool invisibleWindow() {
   return name == "offscreen" || name == "dummy";
 }
 
+// With no Wayland desktop named, SDL would still knock on one, and the
+// Wayland library would print its own complaint ("XDG_RUNTIME_DIR is
+// invalid ...") ahead of ours. So SDL is offered its drivers without that
+// one, unless the user names the drivers.
+void leaveOutWaylandWithoutADesktop() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 std::string displayNames() {
   std::string names;
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -42,6 +62,7 @@ std::unique_ptr<FrontEnd> openWindowFrontEnd(std::string& error) {
   // The desktop names the window after the program the user started.
   if (program_invocation_short_name && *program_invocation_short_name)
     settings.title = program_invocation_short_name;
+  leaveOutWaylandWithoutADesktop();
   auto window = WindowFrontEnd::open(settings, error);
   if (window && invisibleWindow()) {
     window.reset();

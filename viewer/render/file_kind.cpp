@@ -1,6 +1,8 @@
-#include "viewer/graphics/file_kind.h"
+#include "viewer/render/file_kind.h"
 
 #include <array>
+
+#include "platform/disk.h"
 
 namespace vorlan {
 namespace {
@@ -71,11 +73,24 @@ FileKind fileKind(std::string_view name) {
   return row ? row->kind : FileKind::Other;
 }
 
-bool isGifName(std::string_view name) {
-  constexpr std::string_view kGifEnding = ".GIF";
-  return name.size() >= kGifEnding.size() &&
-         upperAscii(name.substr(name.size() - kGifEnding.size())) == kGifEnding;
+// Pictures and Avatar art go by their real extension: X.GIF.ANS is ANSI art.
+bool isGifName(std::string_view name) { return platform::upperExtension(name) == "GIF"; }
+
+ArtForm artFormByName(std::string_view name) {
+  struct FormExtension {
+    std::string_view extension;
+    ArtForm form;
+  };
+  static constexpr FormExtension kForms[] = {
+      {"BIN", ArtForm::BinaryText}, {"XB", ArtForm::XBin},        {"ADF", ArtForm::ArtWorx},
+      {"IDF", ArtForm::IceDraw},    {"TND", ArtForm::TundraDraw}, {"PCB", ArtForm::PCBoard}};
+  const std::string extension = platform::upperExtension(name);
+  for (const FormExtension& f : kForms)
+    if (extension == f.extension) return f.form;
+  return ArtForm::Text;
 }
+
+bool isAvatarName(std::string_view name) { return platform::upperExtension(name) == "AVT"; }
 
 bool isKnownExtension(std::string_view extension) {
   std::string ext = upperAscii(extension);
@@ -88,6 +103,10 @@ bool isScreenFontName(std::string_view name) {
   const std::string upper = upperAscii(name);
   return upper.size() == 12 && upper.starts_with("VRL-FNT") && upper[7] >= '1' && upper[7] <= '3' &&
          upper.ends_with(".BIN");
+}
+
+bool listedByDefaultMask(std::string_view name) {
+  return isKnownExtension(lastThree(name)) && !isScreenFontName(name);
 }
 
 std::string kindLabel(std::string_view name) {

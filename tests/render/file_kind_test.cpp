@@ -1,7 +1,7 @@
 // File kinds by extension, their labels and the description colour codes.
 #include <gtest/gtest.h>
 
-#include "viewer/graphics/file_kind.h"
+#include "viewer/render/file_kind.h"
 
 namespace vorlan {
 namespace {
@@ -11,7 +11,7 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
     const char* name;
     FileKind kind;
     const char* label;
-    bool listedByDefault;  // isKnownExtension of the last three characters
+    bool listedByDefault;
   } cases[] = {
       {"ART\\", FileKind::Directory, "9 <Directory>", false},
       {"..\\", FileKind::Directory, "9 <Directory>", false},
@@ -48,25 +48,28 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
     std::string name = c.name;
     EXPECT_EQ(fileKind(name), c.kind);
     EXPECT_EQ(kindLabel(name), c.label);
-    std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-    EXPECT_EQ(isKnownExtension(ext), c.listedByDefault);
+    EXPECT_EQ(listedByDefaultMask(name), c.listedByDefault);
   }
 }
 
 // A picture is what the browser sends to the GIF display; its description
-// says so only then.
-TEST(FileKind, PicturesByTheirRealExtension) {
+// says so only then. Avatar art goes by its real extension as well.
+TEST(FileKind, PicturesAndAvatarArtByTheirRealExtension) {
   struct Case {
     const char* name;
     bool gif;
+    bool avatar;
   } cases[] = {
-      {"PIC.GIF", true},     {"pic.Gif", true}, {".GIF", true},    {"X.GIF.ANS", false},
-      {"MY.GIF.TXT", false}, {"A.GIFS", false}, {"BIGGIF", false}, {"GIF", false},
-      {"PIC.GIF\\", false},  {"", false},
+      {"PIC.GIF", true, false},    {"pic.Gif", true, false},     {".GIF", true, false},
+      {"X.GIF.ANS", false, false}, {"MY.GIF.TXT", false, false}, {"A.GIFS", false, false},
+      {"BIGGIF", false, false},    {"GIF", false, false},        {"PIC.GIF\\", false, false},
+      {"", false, false},          {"INTRO.AVT", false, true},   {"intro.aVt", false, true},
+      {"X.AVT.ANS", false, false}, {"XAVT", false, false},       {"AVT", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isGifName(c.name), c.gif) << c.name;
     EXPECT_EQ(fileKind(c.name) == FileKind::Gif, c.gif) << c.name;
+    EXPECT_EQ(isAvatarName(c.name), c.avatar) << c.name;
   }
 }
 

@@ -1,10 +1,14 @@
-// What kind of file a browser row holds, judged by the last three characters
-// of its name (a picture by its real extension), and the colour code that
-// starts every description.
+// Every rule that judges a file by its name, in one place: the kind a
+// browser row holds (by the last three characters of its name), the
+// extensions the default mask lists, a picture and Avatar art (by their real
+// extension), and the colour code that starts every description. The packs
+// the disk enters are named by platform::isArchiveName, below the viewer.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "viewer/render/cell_art.h"
 
 namespace vorlan {
 
@@ -37,6 +41,16 @@ bool isGifName(std::string_view name);
 // lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF, and the other forms of art: BIN,
 // .XB, ADF, IDF, TND, PCB.
 bool isKnownExtension(std::string_view extension);
+// Whether the default mask lists a file: by the last three characters of its
+// name, so BIGGIF is listed too.
+bool listedByDefaultMask(std::string_view name);
+
+// The form of art a name says by its extension, in any case: BIN, XB, ADF,
+// IDF, TND and PCB; Text for every other.
+ArtForm artFormByName(std::string_view name);
+
+// Avatar art by its name: the extension AVT in any case.
+bool isAvatarName(std::string_view name);
 
 // The viewer's own screen fonts, vrl-fnt1.bin to vrl-fnt3.bin in any case:
 // support files beside the art, never listed as BinaryText by the default
