@@ -245,6 +245,10 @@ ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownNa
     problem = "The file cannot be read.";
   }
   if (!problem.empty()) return showProblem(e, shownName, problem);
+  // The machine's character generator holds one set of 256 glyphs: a piece
+  // of 512 shows its first set, in the eight foreground colours it chose.
+  if (art.font512)
+    for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] &= 0xF7;
   ShownCellLook look(m, art);
   const ViewMode mode = e.settings.viewMode;
   if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
