@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the format, builds (plain and with sanitizers, warnings as
-# errors) and runs every test in both builds; builds the fuzz targets with
-# clang and gives each a short run.
+# errors) and runs every test in both builds; builds the web page and tries
+# it in a browser; builds the fuzz targets with clang and gives each a short
+# run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -21,6 +22,10 @@ run_suite() {  # build directory, environment for the run
 }
 scripts/build.sh --werror
 run_suite build
+# The web page: built with emscripten, tried in headless chromium against
+# the plain build's headless viewer.
+scripts/build-web.sh
+python3 web/browser_test.py build-web/page build/viewer/vorlan-v
 scripts/build.sh --sanitize --werror
 run_suite build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 scripts/build.sh --fuzz --werror

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh --viewer
 if [ -x build/viewer/vorlan-v ]; then
   cd sample && exec ../build/viewer/vorlan-v "$@"
 fi

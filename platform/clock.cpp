@@ -20,6 +20,30 @@ void present(Machine& m) {
   if (m.frontEnd) m.frontEnd->present(m);
 }
 
+void waited(Machine& m) {
+  if (m.frontEnd) m.frontEnd->waited(m);
+}
+
+// The longest stretch a real wait sleeps without showing the screen: a
+// front end that held a frame back for its pace shows it within a wait.
+constexpr std::int64_t kPresentSliceNanos = 10'000'000;
+
+// Sleeps until the host clock reaches `wake`, showing the screen all along:
+// what was drawn before the wait (a message, a step of a wipe) is seen for
+// the whole wait, not only once it is over. The last stretch is spun
+// through, as a sleep could overshoot it.
+void sleepShowing(Machine& m, std::int64_t wake, std::int64_t spin) {
+  for (;;) {
+    present(m);
+    std::int64_t left = wake - hostNanos();
+    if (left <= spin) break;
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(std::min(left - spin, kPresentSliceNanos)));
+  }
+  while (hostNanos() < wake) {
+  }
+}
+
 }  // namespace
 
 void useRealClock(Machine& m) {
@@ -60,16 +84,12 @@ void waitRetracePulses(Machine& m, std::int64_t count) {
   if (m.clock.virtualTime) {
     if (targetNanos > m.clock.virtualNanos) m.clock.virtualNanos = targetNanos;
   } else {
-    std::int64_t wake = m.clock.realStartNanos + targetNanos;
-    std::int64_t left = wake - hostNanos();
     // Sleep through most of the wait and spin only through the last stretch,
     // which a sleep could overshoot: a unit of 0.8 ms stays a unit of 0.8 ms
     // without keeping a processor busy while art is drawn slowly.
-    if (left > 300'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 200'000));
-    while (hostNanos() < wake) {
-    }
+    sleepShowing(m, m.clock.realStartNanos + targetNanos, 300'000);
   }
-  present(m);
+  waited(m);
 }
 
 void waitNanos(Machine& m, std::int64_t nanos) {
@@ -77,9 +97,9 @@ void waitNanos(Machine& m, std::int64_t nanos) {
   if (m.clock.virtualTime) {
     m.clock.virtualNanos += nanos;
   } else {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(nanos));
+    sleepShowing(m, hostNanos() + nanos, 0);
   }
-  present(m);
+  waited(m);
 }
 
 void idlePoll(Machine& m) {

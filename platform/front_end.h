@@ -32,6 +32,9 @@ class FrontEnd {
   virtual void waitForInput(Machine& m, std::int64_t deadline) = 0;
   // Time passed in a wait or poll: show the picture if it is due.
   virtual void present(Machine&) {}
+  // Time passed in one of the program's own waits (a delay, a step of a
+  // wipe, a message's pause), which the screen as it stands lasts through.
+  virtual void waited(Machine& m) { present(m); }
   // A speaker tone started.
   virtual void tone(double /*frequency*/, double /*seconds*/) {}
   // The program ended by itself; the last screen stays as it was left.

@@ -2,7 +2,8 @@
 # Builds into build/ (plain), build-sanitize/ (--sanitize: AddressSanitizer and
 # UndefinedBehaviorSanitizer) or build-fuzz/ (--fuzz: clang, libFuzzer targets).
 # --werror makes any compiler warning fail the build, as CI does (a later
-# build of the same folder without it keeps that setting).
+# build of the same folder without it keeps that setting). --viewer builds
+# only what running the viewer needs (the program, its fonts and modules).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
@@ -21,7 +22,8 @@ for option in "$@"; do
             "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined")
       targets=(--target fuzz_all) ;;
     --werror) extra=(-DVORLAN_WERROR=ON) ;;
-    *) echo "usage: scripts/build.sh [--sanitize | --fuzz] [--werror]" >&2; exit 2 ;;
+    --viewer) targets=(--target viewer_run) ;;
+    *) echo "usage: scripts/build.sh [--sanitize | --fuzz | --viewer] [--werror]" >&2; exit 2 ;;
   esac
 done
 cmake -S . -B "$dir" -G Ninja "${args[@]}" ${extra[@]+"${extra[@]}"} >/dev/null

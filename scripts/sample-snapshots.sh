@@ -45,7 +45,7 @@ mkdir -p "$out/viewer" "$out/generator" "$out/render"
 cat >"$scratch/browser.script" <<'EOF'
 wait 5
 snap browser
-key Down x3
+key Down x4
 wait 1
 key Space
 wait 2

@@ -130,6 +130,8 @@ def text_file():
         "  COLOURS.GIF   a GIF87a picture",
         "  SUNSET.GIF    a GIF89a picture",
         "  OLDPACK       a folder from an older pack",
+        "  ARTPACK.ZIP   a pack as the groups sent them: Enter walks in, as into a",
+        "                folder, and ..\\ at its top comes back out",
         "",
         "Keys in the browser: F1 help, Enter views the highlighted or tagged files,",
         "Space tags, Esc leaves.",
@@ -156,7 +158,7 @@ def story():
 
 def art_pack():
     # A pack as the groups sent them out: a zip with a folder inside, which the
-    # browser walks into without unpacking it (F2 "zip" lists it).
+    # browser lists as a folder and walks into without unpacking it.
     members = [
         ("VORLAN.ANS", "VORLAN.ANS"),
         ("GALLERY/BLINK.ANS", "BLINK.ANS"),

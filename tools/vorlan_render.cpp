@@ -1,8 +1,10 @@
 // vorlan-render: draws a piece of text art with the viewer's engine, without
 // opening the viewer, and prints the result as coloured terminal text, as
 // rows of cells, or as a PNG drawn with the viewing font.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -15,6 +17,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
@@ -26,7 +29,7 @@ const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
-    "                     FILE\n"
+    "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
     "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
@@ -57,20 +60,26 @@ void complain(const std::string& text) {
 
 int usageError(const std::string& message) {
   complain(message);
-  std::cerr << kUsage;
+  std::cerr << kUsage << vorlan_render::kLetterUsage;
   return 2;
 }
 
 // The record as lines of text, or a line saying there is none; then the
-// form and width the file is drawn in.
-void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts) {
-  if (!facts.sauce) {
+// letters it is drawn in, its form and its width.
+void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
+               const vorlan_render::LetterChoice& choice) {
+  std::vector<std::string> lines;
+  if (facts.sauce)
+    lines = vorlan::sauceInfoLines(*facts.sauce);
+  else
     std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
-  } else {
-    for (std::string line : vorlan::sauceInfoLines(*facts.sauce)) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      std::cout << platform::cp437ToUtf8(line) << "\n";
-    }
+  if (facts.sauce || choice.font || choice.dots || choice.aspect)
+    for (const std::string& line :
+         vorlan::letterInfoLines(vorlan_render::chosenLetters(facts, choice), false))
+      lines.push_back(line);
+  for (std::string line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::cout << platform::cp437ToUtf8(line) << "\n";
   }
   std::cout << " Form:           " << vorlan::artFormName(facts.form) << ", " << facts.columns
             << " columns\n";
@@ -81,6 +90,7 @@ struct DrawOptions {
   int columns = 0;  // 0: as the file says
   bool ice = false;
   bool avatar = false;
+  vorlan_render::LetterChoice letters;
 };
 
 // A drawn file: text art as the engine drew it, or a piece of another form
@@ -105,7 +115,12 @@ bool numberOption(const char* text, long min, long max, int& value) {
 // lie in a pack: PACK.ZIP/LOGO.ANS.
 bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
   std::string error;
-  if (file.open(disk, path, error)) return true;
+  // A name that ends in '/' is a folder (PACK.ZIP/ is the pack's inside),
+  // never the art of a file.
+  if (!path.empty() && path.back() == '/')
+    error = std::strerror(EISDIR);
+  else if (file.open(disk, path, error))
+    return true;
   complain(path + ": " + error);
   return false;
 }
@@ -147,7 +162,8 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
   drawing.art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice,
-                                  options.columns > 0 ? options.columns : facts.columns);
+                                  &disk, options.columns > 0 ? options.columns : facts.columns);
+  vorlan::useLetters(drawing.art, vorlan_render::chosenLetters(facts, options.letters));
   return true;
 }
 
@@ -171,7 +187,9 @@ bool writePicture(const std::string& path, Drawing& drawing) {
     art.rows = art.drawnRows;
     art.cells.resize(static_cast<std::size_t>(art.rows) * static_cast<std::size_t>(art.columns) *
                      2);
-    problem = platform::writeTextPng(path, vorlan::artFrame(art));
+    problem =
+        platform::writeTextPng(path, vorlan::artFrame(art),
+                               vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
   }
   if (problem.empty()) return true;
   complain(problem);
@@ -218,12 +236,17 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << vorlan_render::kLetterUsage;
       return 0;
     }
     if (arg == "--version") {
       std::cout << kVersion << "\n";
       return 0;
+    }
+    std::string letterError;
+    if (vorlan_render::readLetterOption(argc, argv, i, options.letters, letterError)) {
+      if (!letterError.empty()) return usageError(letterError);
+      continue;
     }
     if (arg == "--rows") {
       if (++i >= argc) return usageError("--rows needs a number");
@@ -253,6 +276,11 @@ int main(int argc, char** argv) {
       inPaths.push_back(arg);
     }
   }
+  if (options.letters.list) {
+    std::cout << vorlan_render::fontList();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
   if (inPaths.empty()) return usageError("no art file given");
   if (int(cells) + int(!outPath.empty()) + int(!outDir.empty()) > 1)
     return usageError("--cells, --out and --out-dir exclude each other");
@@ -266,7 +294,7 @@ int main(int argc, char** argv) {
     platform::DiskState disk;
     platform::SequentialFile file;
     if (!openArt(disk, file, inPath)) return 1;
-    printInfo(inPath, vorlan::readArtFacts(disk, inPath));
+    printInfo(inPath, vorlan::readArtFacts(disk, inPath), options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }

@@ -1,6 +1,7 @@
 // vorlan-v: VorlanView, the art pack viewer. Browses the current directory
 // (or the folder or pack given) and shows ANSI, Avatar, text and GIF art.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/disk.h"
 #include "platform/display/run_program.h"
 #include "platform/options.h"
+#include "viewer/render/modem_pace.h"
 #include "viewer/shell/viewer_program.h"
 
 namespace {
@@ -27,6 +29,8 @@ void printUsage(std::FILE* out) {
                "its directory with the file highlighted; it may lie in a pack too:\n"
                "PACK.ZIP/GROUP/LOGO.ANS.\n"
                "\n"
+               "  --bps N      draw the art at delay level 1 as a modem of N bits a second\n"
+               "               brought it in (2400 to 57600: N / 10 characters a second)\n"
                "  --help       show this text\n"
                "  --version    show the program's version\n"
                "%s",
@@ -48,6 +52,23 @@ std::optional<std::string> startIn(platform::DiskState& disk, const std::string&
   return platform::changeDirectory(disk, platform::parentPath(disk, spelt));
 }
 
+// --bps N (or --bps=N) at `i` of the arguments: the line speed, or the
+// reason it cannot be had. Moves i past the number.
+std::string lineSpeedOption(const std::vector<std::string>& args, std::size_t& i, int& speed) {
+  std::string value;
+  if (args[i].rfind("--bps=", 0) == 0) {
+    value = args[i].substr(6);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  char* end = nullptr;
+  long n = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < vorlan::kMinLineSpeed || n > vorlan::kMaxLineSpeed)
+    return "--bps takes a line speed from 2400 to 57600 bits a second";
+  speed = static_cast<int>(n);
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,13 +76,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   std::string error = platform::parseFrontEndOptions(argc, argv, options, rest);
   std::string target;
+  int lineSpeed = 0;
   if (error.empty()) {
     switch (platform::findInfoRequest(rest)) {
       case platform::InfoRequest::Help: printUsage(stdout); return 0;
       case platform::InfoRequest::Version: std::printf("%s\n", kVersion); return 0;
       case platform::InfoRequest::None: break;
     }
-    for (const std::string& arg : rest) {
+    for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+      const std::string& arg = rest[i];
+      if (arg == "--bps" || arg.rfind("--bps=", 0) == 0) {
+        error = lineSpeedOption(rest, i, lineSpeed);
+        continue;
+      }
       if (arg.size() > 1 && arg[0] == '-') {
         error = "unknown option: " + arg;
         break;
@@ -91,6 +118,7 @@ int main(int argc, char** argv) {
     m.disk = std::move(disk);
     auto viewer = std::make_unique<vorlan::Viewer>(m);
     viewer->firstFile = firstFile;
+    viewer->engine.settings.lineSpeed = lineSpeed;
     vorlan::startViewer(*viewer);
   });
 }

@@ -39,6 +39,7 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
     switch (ev.kind) {
       case ScriptEvent::Kind::Snap: snap(m, ev.name); continue;
       case ScriptEvent::Kind::Key:
+        delivered(m);
         pushKey(m, ev.key);
         // A repeated key stays the next event until it has been pressed its count.
         if (++pressed_ < ev.repeat) {
@@ -47,10 +48,9 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
           pressed_ = 0;
         }
         return;
-      case ScriptEvent::Kind::Wait:
-        waitUntilNanos_ = machineNanos(m) + static_cast<std::int64_t>(ev.seconds * 1e9);
-        return;
+      case ScriptEvent::Kind::Wait: startWait(m, ev); return;
       case ScriptEvent::Kind::Mouse: {
+        delivered(m);
         int rows = textRows(m);
         int cellHeight = rows > 25 ? 200 / rows : 8;
         setHostMouse(m, (ev.col - 1) * 8, (ev.row - 1) * cellHeight, ev.buttons);
@@ -60,6 +60,34 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
     }
   }
   throw ProgramEnd{0, true};
+}
+
+void HeadlessFrontEnd::delivered(Machine& m) { deliveredAt_ = machineNanos(m); }
+
+void HeadlessFrontEnd::startWait(Machine& m, const ScriptEvent& ev) {
+  std::int64_t from = deliveredAt_ >= 0 ? deliveredAt_ : machineNanos(m);
+  deliveredAt_ = -1;
+  waitUntilNanos_ = from + static_cast<std::int64_t>(ev.seconds * 1e9);
+}
+
+void HeadlessFrontEnd::waited(Machine& m) {
+  // A wait after a key counts from the key, and it may end inside one of
+  // the program's own waits (a message shown for a while, a wipe): the
+  // snapshots after it are taken there, as the screen stands. Keys still
+  // wait for the program to read them.
+  auto nextIs = [&](ScriptEvent::Kind kind) {
+    return next_ < events_.size() && events_[next_].kind == kind;
+  };
+  for (;;) {
+    if (waitUntilNanos_ < 0) {
+      if (deliveredAt_ < 0 || !nextIs(ScriptEvent::Kind::Wait)) return;
+      startWait(m, events_[next_++]);
+    }
+    if (machineNanos(m) < waitUntilNanos_ || !nextIs(ScriptEvent::Kind::Snap)) return;
+    waitUntilNanos_ = -1;
+    while (nextIs(ScriptEvent::Kind::Snap)) snap(m, events_[next_++].name);
+    delivered(m);  // a wait that follows runs on from here
+  }
 }
 
 void HeadlessFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {

@@ -19,6 +19,9 @@ class HeadlessFrontEnd : public FrontEnd {
   bool realTime() const override { return false; }
   void pumpInput(Machine& m) override;
   void waitForInput(Machine& m, std::int64_t deadline) override;
+  // The program has waited: snapshots that a script's wait has made due
+  // are taken now.
+  void waited(Machine& m) override;
   void finish(Machine& m) override;
 
   // Snapshot problems (a folder that cannot be written) collected for main.
@@ -26,12 +29,18 @@ class HeadlessFrontEnd : public FrontEnd {
 
  private:
   void snap(Machine& m, const std::string& name);
+  void delivered(Machine& m);
+  void startWait(Machine& m, const ScriptEvent& ev);
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
   int pressed_ = 0;  // presses of the next event so far, when it is a repeated key
   std::string snapshotDir_;
   std::int64_t waitUntilNanos_ = -1;
+  // When input last went to the program (-1: no wait may count from it):
+  // a wait that comes next counts from there, the program's work on the
+  // input included.
+  std::int64_t deliveredAt_ = -1;
   std::vector<std::string> problems_;
 };
 

@@ -4,7 +4,10 @@
 //                        N times (at most kMaxKeyRepeat)
 //   type TEXT            each character of the rest of the line as a key
 //   wait SECONDS         no input until the clock has moved on that much (at
-//                        most kMaxWaitSeconds)
+//                        most kMaxWaitSeconds); after a key or a click, from
+//                        the moment it went to the program. Snaps right after
+//                        a wait are taken when it is over, in the program's
+//                        own waits too.
 //   mouse BUTTONS ROW COL  pointer on that text cell, buttons left|right|both|none
 //   snap NAME            write the screen to the snapshot folder
 //   quit                 end the program at its next input read

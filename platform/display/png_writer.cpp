@@ -8,18 +8,12 @@
 #include <vector>
 
 #include <png.h>
-#include <sys/stat.h>
+
+#include "platform/display/output_file.h"
 
 namespace platform {
 
 namespace {
-
-// A picture cut short is no picture: it goes, unless the name is a device
-// or a link (--out /dev/stdout), which must stay.
-void removeIfPlainFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
-}
 
 struct PngLayout {
   int width = 0;
@@ -37,14 +31,15 @@ struct PngLayout {
 // so the jump never passes over the C++ code that gives the rows.
 std::string writeRows(const std::string& path, const PngLayout& layout,
                       const std::function<const std::uint8_t*(int)>& row) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return path + ": " + std::strerror(errno);
+  // A picture cut short is no picture: it never takes the name.
+  OutputFile out;
+  std::string error;
+  FILE* file = out.open(path, error);
+  if (!file) return path + ": " + error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   auto fail = [&](const std::string& reason) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    removeIfPlainFile(path);
     return path + ": " + reason;
   };
   if (!png || !info) return fail("out of memory");
@@ -70,12 +65,8 @@ std::string writeRows(const std::string& path, const PngLayout& layout,
   for (int y = 0; y < layout.height; ++y) png_write_row(png, const_cast<png_bytep>(row(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    std::string reason = std::strerror(errno);
-    removeIfPlainFile(path);
-    return path + ": " + reason;
-  }
-  return "";
+  error = out.finish();
+  return error.empty() ? error : path + ": " + error;
 }
 
 // Two pixels a byte, the first in the high half; an odd width leaves the
@@ -110,13 +101,14 @@ std::string writePng(const std::string& path, const RgbImage& image) {
   });
 }
 
-std::string writeTextPng(const std::string& path, const Frame& frame) {
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines) {
   const int cellH = textCellHeight(frame);
   const auto palette = textColours(frame);
+  const int drawnLines = frame.rows * cellH;
   PngLayout layout;
   layout.palette = &palette;
   layout.width = frame.cols * textCellWidth(frame);
-  layout.height = frame.rows * cellH;
+  layout.height = lines > 0 ? lines : drawnLines;
   layout.bitDepth = 4;
   layout.colourType = PNG_COLOR_TYPE_PALETTE;
   layout.fast = true;
@@ -125,15 +117,17 @@ std::string writeTextPng(const std::string& path, const Frame& frame) {
   // One row of cells at a time: a byte a pixel, then two pixels a byte.
   std::vector<std::uint8_t> colours(width * static_cast<std::size_t>(cellH));
   std::vector<std::uint8_t> packed(packedWidth * static_cast<std::size_t>(cellH));
+  int packedRow = -1;
   return writeRows(path, layout, [&](int y) {
-    int line = y % cellH;
-    if (line == 0) {
-      textRowColours(frame, y / cellH, true, colours.data());
+    const int from = static_cast<int>(static_cast<long long>(y) * drawnLines / layout.height);
+    if (from / cellH != packedRow) {
+      packedRow = from / cellH;
+      textRowColours(frame, packedRow, true, colours.data());
       for (int l = 0; l < cellH; ++l)
         packNibbles(&colours[static_cast<std::size_t>(l) * width], width,
                     &packed[static_cast<std::size_t>(l) * packedWidth]);
     }
-    return &packed[static_cast<std::size_t>(line) * packedWidth];
+    return &packed[static_cast<std::size_t>(from % cellH) * packedWidth];
   });
 }
 

@@ -10,15 +10,19 @@
 
 namespace platform {
 
-// Returns an empty string, or the reason the file could not be written; a
-// file that could not be written whole is removed.
+// Returns an empty string, or the reason the file could not be written. The
+// picture takes its name only once it is whole (output_file.h): a link at
+// the name is replaced, not followed.
 std::string writePng(const std::string& path, const RgbImage& image);
 
 // A text frame as a 16-colour picture (4 bits a pixel, the text palette),
 // pixel for pixel what `rasterize(frame)` draws. It is drawn and packed one
 // row of cells at a time, never held whole, and compressed for speed rather
 // than size: pictures of long pieces of art are large and many.
-std::string writeTextPng(const std::string& path, const Frame& frame);
+// `lines`, when given, is the picture's height: the frame's lines are
+// stretched to it, each shown once or more, as a monitor stretched a text
+// screen to its 4:3 glass.
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0);
 
 // Pictures given a row of pixels at a time (`row(y)`, asked for in order),
 // compressed for speed as writeTextPng's: one byte a pixel, a colour of

@@ -137,9 +137,14 @@ const std::array<std::uint64_t, 256>& dotMasks() {
   return masks;
 }
 
-int textCellWidth(const Frame& frame) { return frame.cols <= 40 ? 18 : 9; }
+int textCellWidth(const Frame& frame) {
+  const int dots = frame.dots == 8 ? 8 : 9;
+  return frame.cols <= 40 ? 2 * dots : dots;
+}
 
-int textCellHeight(const Frame& frame) { return frame.charHeight == 8 ? 8 : 16; }
+int textCellHeight(const Frame& frame) {
+  return frame.charHeight == 8 || frame.charHeight == 14 ? frame.charHeight : 16;
+}
 
 void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
   const int cellW = textCellWidth(f), cellH = textCellHeight(f);
@@ -161,13 +166,13 @@ void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
     for (int gy = 0; gy < cellH; ++gy) {
       std::uint8_t bits = (colours.blinking && !blinkOn) ? 0 : glyph[gy];
       std::uint8_t* p = cell + gy * width;
-      if (cellW == 9) {
+      if (cellW <= 9) {
         std::uint64_t eight = bgWord ^ (flip & masks[bits]);
         std::memcpy(p, &eight, 8);
-        p[8] = (ninth && (bits & 1)) ? fg : bg;
+        if (cellW == 9) p[8] = (ninth && (bits & 1)) ? fg : bg;
       } else {
         // 40 columns: every dot twice, and no 9th dot of its own to repeat.
-        for (int gx = 0; gx < 18; ++gx) {
+        for (int gx = 0; gx < cellW; ++gx) {
           int dot = gx >> 1;
           bool on = dot < 8 ? ((bits >> (7 - dot)) & 1) != 0 : (ninth && (bits & 1));
           p[gx] = on ? fg : bg;

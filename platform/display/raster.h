@@ -1,5 +1,6 @@
 // Turns a frame into RGB pixels, as a VGA monitor draws it: text modes at
-// 720x400 with 9-dot character cells, graphics modes at their own size.
+// 720x400 with 9-dot character cells (640x400 with 8 dots), graphics modes at
+// their own size.
 #pragma once
 
 #include <array>
@@ -48,8 +49,8 @@ struct RasterOptions {
 
 RgbImage rasterize(const Frame& frame, const RasterOptions& options = {});
 
-// A text cell in pixels: 9 dots wide (18 in the 40-column modes), 16 lines
-// high (8 with the 8x8 font).
+// A text cell in pixels: 9 dots wide, or 8 (twice that in the 40-column
+// modes), as high as the frame's letters: 16, 14 or 8 lines.
 int textCellWidth(const Frame& frame);
 int textCellHeight(const Frame& frame);
 

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/display/headless.h"
+#include "platform/display/machine_run.h"
 #include "platform/display/terminal/terminal_front_end.h"
 #include "platform/display/window/window_module.h"
 
@@ -78,31 +79,11 @@ int runProgram(const char* programName, const FrontEndOptions& options,
     printProblem(programName, error);
     return 2;
   }
-  auto machine = std::make_unique<Machine>();
-  powerOn(*machine, options.machine);
-  if (options.seed) machine->random.seed(*options.seed);
-  machine->frontEnd = frontEnd.get();
-  if (frontEnd->realTime()) useRealClock(*machine);
-
-  int status = 0;
   std::string failure;
-  try {
-    program(*machine);
-    frontEnd->finish(*machine);
-  } catch (const ProgramEnd& end) {
-    if (!end.bySession) frontEnd->finish(*machine);
-    status = end.status;
-  } catch (const HostFailure& f) {
-    failure = f.message.empty() ? "stopped by a failure of the host system" : f.message;
-    status = 1;
-  } catch (const std::bad_alloc&) {
-    failure = "out of memory";
-    status = 1;
-  }
+  int status = runOnFrontEnd(*frontEnd, options, program, failure);
   std::vector<std::string> problems;
   if (headless) problems = headless->problems();
   const std::vector<std::string> notes = frontEnd->notes();
-  machine->frontEnd = nullptr;
   frontEnd.reset();  // the screen or terminal is restored here
   for (const auto& n : notes) printProblem(programName, n);
   for (const auto& p : problems) printProblem(programName, p);

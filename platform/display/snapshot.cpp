@@ -1,11 +1,12 @@
 #include "platform/display/snapshot.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/cp437.h"
+#include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
+#include "platform/font_sets.h"
 
 namespace platform {
 
@@ -22,7 +23,8 @@ std::string snapshotText(const Frame& f) {
   if (f.graphics) return out;
   for (int r = 0; r < f.rows; ++r) {
     for (int c = 0; c < f.cols; ++c)
-      appendUtf8(out, cp437ToUnicode(f.cells[(static_cast<std::size_t>(r) * f.cols + c) * 2]));
+      appendUtf8(
+          out, shownCharacter(f.fontSet, f.cells[(static_cast<std::size_t>(r) * f.cols + c) * 2]));
     out += '\n';
   }
   return out;
@@ -45,16 +47,10 @@ std::string snapshotCells(const Frame& f) {
 
 std::string writeSnapshot(const std::string& dir, const std::string& name, const Frame& frame) {
   std::string base = dir + "/" + name;
-  auto writeText = [](const std::string& path, const std::string& text) -> std::string {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return out ? "" : path + ": cannot write";
-  };
-  std::string err = writeText(base + ".txt", snapshotText(frame));
+  std::string err = writeOutputFile(base + ".txt", snapshotText(frame));
   if (!err.empty()) return err;
   if (!frame.graphics) {
-    err = writeText(base + ".cells", snapshotCells(frame));
+    err = writeOutputFile(base + ".cells", snapshotCells(frame));
     if (!err.empty()) return err;
   }
   return frame.graphics ? writePng(base + ".png", rasterize(frame))

@@ -118,11 +118,11 @@ wait 0.5
 key F2
 type ans
 key Enter
-wait 0.5
+wait 2
 snap mask
 key F2
 key Enter
-wait 0.5
+wait 2
 snap default
 key Esc
 )");
@@ -306,7 +306,7 @@ key Esc
   EXPECT_NE(run.snap("saver").header.substr(0, 7), "mode=03");
   Snapshot before = run.snap("before"), after = run.snap("after");
   EXPECT_EQ(after.header.substr(0, 7), "mode=03");
-  EXPECT_EQ(after.highlighted(), "COLOURS.GIF");
+  EXPECT_EQ(after.highlighted(), "BLINK.ANS");
   for (int r = kListTop; r <= kListBottom; ++r) EXPECT_EQ(after.listName(r), before.listName(r));
 }
 

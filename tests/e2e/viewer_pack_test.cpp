@@ -164,12 +164,32 @@ TEST(ViewerPack, APackThatCannotBeReadEndsTheStartWithItsReason) {
   }
 }
 
+// From the browser, a pack that cannot be opened says why on the message
+// row, which stays on the screen for the while the message is shown.
+TEST(ViewerPack, APackThatCannotBeEnteredShowsItsReasonForAWhile) {
+  TempDir tmp("bad-pack-row");
+  fs::path dir = tmp / "art";
+  fs::create_directories(dir);
+  std::ofstream(dir / "A.ANS") << "x";
+  std::ofstream(dir / "DAMAGED.ZIP") << "PK\x03\x04" + std::string(100, 'x');
+  ViewerRun run = runViewer(
+      dir, "key End\nwait 1\nkey Enter\nwait 1\nsnap message\nwait 3\nsnap after\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.snap("message").text(kPromptRow).find("DAMAGED.ZIP: the archive is damaged"),
+            std::string::npos)
+      << run.snap("message").text(kPromptRow);
+  EXPECT_EQ(run.snap("after").trimmed(kPromptRow, 1, 80), "");
+  EXPECT_EQ(run.snap("after").highlighted(), "DAMAGED.ZIP");
+}
+
 // A file on the command line is shown by its kind, then the browser opens
 // on its folder with the file highlighted.
 TEST(ViewerPack, AFileNamedOnTheCommandLineIsShownThenHighlighted) {
   TempDir tmp("file-arg");
   fs::path dir = makeFolderWithPack(tmp);
   std::ofstream(dir / "PIECE.ANS", std::ios::binary) << kLogo;
+  // A kind the default mask hides: named by the user, it is listed anyway.
+  std::ofstream(dir / "PIECE.DOC", std::ios::binary) << kLogo;
   for (const char* name : {"A.ANS", "B.ANS", "C.ANS", "D.ANS", "E.ANS"})
     std::ofstream(dir / name) << "x";
   struct Case {
@@ -178,6 +198,7 @@ TEST(ViewerPack, AFileNamedOnTheCommandLineIsShownThenHighlighted) {
     bool picture;
   } cases[] = {
       {"PIECE.ANS", "PIECE.ANS", false},
+      {"PIECE.DOC", "PIECE.DOC", false},
       {(dir / "PACK.ZIP/art/logo.ans").string(), "LOGO.ANS", false},
       {"PACK.ZIP/PIC.GIF", "PIC.GIF", true},
   };

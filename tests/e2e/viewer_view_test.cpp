@@ -116,11 +116,33 @@ TEST(ViewerView, CommandLine) {
   EXPECT_EQ(status(binary + " --display=headless --bogus"), 2);
   EXPECT_EQ(status(binary + " --display=headless /no/such/directory"), 1);
   EXPECT_EQ(status(binary + " --display=headless a b"), 2);
+  // A modem's line speed for the drawing at level 1.
+  for (const char* bad : {"--bps", "--bps 2399", "--bps 57601", "--bps=fast", "--bps 9600x"})
+    EXPECT_EQ(status(binary + " --display=headless " + bad), 2) << bad;
+
+  ViewerRun paced = runViewer(pack, "snap start\nkey Esc\n", "--bps 2400 --bps=57600");
+  EXPECT_EQ(paced.status, 0) << paced.errors;
 
   // A directory given on the command line is where the browser starts.
   ViewerRun run = runViewer(pack, "snap start\nkey Esc\n", "'" + (pack / "OLDPACK").string() + "'");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.snap("start").listName(kListTop + 2), "NOTES.ASC");
+}
+
+// The first run a user makes, on the sample folder: its pack is listed
+// under the default mask, its README names the pack, and Enter walks in.
+TEST(ViewerView, TheSampleFolderShowsItsPack) {
+  TempDir tmp("sample");
+  fs::path pack = copySample(tmp.path());
+  std::ifstream readme(pack / "README.TXT");
+  std::stringstream text;
+  text << readme.rdbuf();
+  EXPECT_NE(text.str().find("ARTPACK.ZIP"), std::string::npos);
+  ViewerRun run =
+      runViewer(pack, "snap start\nkey A\nwait 0.5\nkey Enter\nwait 3\nsnap in\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.snap("start").listName(kListTop + 3), "ARTPACK.ZIP");
+  EXPECT_EQ(run.snap("in").listName(kListTop + 2), "GALLERY\\");
 }
 
 }  // namespace

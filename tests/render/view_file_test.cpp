@@ -1,4 +1,5 @@
 // Viewing a file in the text modes, driven headless by key scripts.
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "platform/display/key_script.h"
 #include "render/view_rig.h"
 #include "viewer/console/console.h"
+#include "viewer/render/read_failure.h"
 
 namespace {
 
@@ -230,8 +232,9 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
 }
 
 // Only regular files are read: a pipe would keep the viewer waiting in its
-// open for ever, and a device may never end.
-TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
+// open for ever, and a device may never end. The reason stands where the
+// art would be.
+TEST(ViewFile, AFileThatCannotBeOpenedShowsThePromptOnRowOneAndWhy) {
   for (const char* name : {"missing.ans", "subdir", "PIPE.ANS", "/dev/zero"}) {
     SCOPED_TRACE(name);
     ViewSetup setup;
@@ -247,7 +250,25 @@ TEST(ViewFile, AFileThatCannotBeOpenedShowsTheBarePromptOnRowOne) {
     Snap s = run.snap("prompt");
     expectPromptRow(s, 1, false);
     EXPECT_EQ(s.row(25), vorlan::statusBarText(name, 1));
+    EXPECT_EQ(s.text(2), "");
+    EXPECT_EQ(s.text(3).substr(0, std::strlen(name) + 2), std::string(name) + ": ");
+    EXPECT_GT(s.text(3).size(), std::strlen(name) + 2);
   }
+}
+
+TEST(ReadFailure, ReasonsAreCutAtBlanks) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", 10, {"short"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one  two", 4, {"one", "two"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"", 4, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vorlan::wrapText(c.text, c.width), c.lines) << c.text;
 }
 
 // Input that is no art at all must neither crash nor hang the view: it is

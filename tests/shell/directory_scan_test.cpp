@@ -59,9 +59,10 @@ class ScanFixture : public ::testing::Test {
   FileList list_;
 };
 
-TEST_F(ScanFixture, DefaultMaskListsDirectoriesThenKnownKinds) {
-  make({"A.ANS", "B.ASC", "C.ZIP", "ART/"});
-  EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "ART\\", "A.ANS", "B.ASC"}));
+TEST_F(ScanFixture, DefaultMaskListsDirectoriesThenKnownKindsAndPacks) {
+  make({"A.ANS", "B.ASC", "C.ZIP", "D.DOC", "ART/"});
+  EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "ART\\", "A.ANS", "B.ASC", "C.ZIP"}));
+  EXPECT_TRUE(find("C.ZIP")->archive);
   EXPECT_EQ(find("A.ANS")->description, "9  ANSi Grafix");
   EXPECT_EQ(find("B.ASC")->description, "");
   EXPECT_EQ(find("ART\\")->description, "9 <Directory>");
@@ -81,6 +82,32 @@ TEST_F(ScanFixture, AnotherMaskPassesAnyExtensionInAnyCase) {
   EXPECT_TRUE(find("C.ZIP")->archive);
   settings_.fileMask = "*.zip";
   EXPECT_EQ(scan().size(), 5u);
+  // Packs are walked into as folders are: every mask lists them.
+  settings_.fileMask = "*.ANS";
+  EXPECT_EQ(scan(), (std::vector<std::string>{".\\", "..\\", "ART\\", "A.ANS", "C.ZIP", "d.zip"}));
+}
+
+// The file the user named is listed whatever the mask, and only that one.
+TEST_F(ScanFixture, TheKeptFileIsListedWhateverTheMask) {
+  make({"A.ANS", "NOTES.DOC", "OTHER.DOC", "B.XYZ"});
+  struct Case {
+    std::string mask, keep;
+    std::vector<std::string> files;
+  } cases[] = {
+      {std::string(kDefaultMask), "NOTES.DOC", {"A.ANS", "NOTES.DOC"}},
+      {"*.XYZ", "NOTES.DOC", {"B.XYZ", "NOTES.DOC"}},
+      {"*.XYZ", "notes.doc", {"B.XYZ"}},
+      {std::string(kDefaultMask), "", {"A.ANS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask + " " + c.keep);
+    settings_.fileMask = c.mask;
+    fs::current_path(root_);
+    ASSERT_FALSE(scanDirectory(*machine_, settings_, list_, c.keep).has_value());
+    std::vector<std::string> files;
+    for (int i = 3; i <= list_.entryCount; ++i) files.push_back(list_.row(i).name);
+    EXPECT_EQ(files, c.files);
+  }
 }
 
 TEST_F(ScanFixture, EachPassSortedByUpperCasedNameHiddenDirectoriesLeftOut) {

@@ -118,7 +118,7 @@ wait 3
 snap browser1
 wait 0.35
 snap browser2
-key Down x3
+key Down x4
 key Enter
 wait 15
 snap view1
@@ -198,7 +198,7 @@ expect_screen() {  # session snapname what
 
 start viewer "$sample" "$viewer" --display=terminal
 if expect_screen viewer browser "browser"; then
-  tm send-keys -t viewer Down Down Down
+  tm send-keys -t viewer Down Down Down Down
   sleep 0.3
   tm send-keys -t viewer Enter
   expect_screen viewer view "viewed file" || true

@@ -135,14 +135,14 @@ case "$variant" in
     [ -d "$sample" ] || skip "no sample pack at '$sample'"
     cd "$sample" || fail "cannot enter $sample"
     # The start-up reveal runs first; the browser then waits for keys. The
-    # fourth row of the sample pack is its first art file.
-    printf 'wait 6\nkey Down x3\nwait 1\nsnap browser\nkey Enter\nwait 10\nsnap file\nquit\n' \
+    # fifth row of the sample pack is its first art file (after its pack).
+    printf 'wait 6\nkey Down x4\nwait 1\nsnap browser\nkey Enter\nwait 10\nsnap file\nquit\n' \
       >"$work/script"
     "$program" --display=headless --script "$work/script" --snapshots "$work" >/dev/null ||
       fail "headless run failed"
     start_window "$program"
     sleep 6
-    keys Down Down Down
+    keys Down Down Down Down
     sleep 1
     compare_with "$work/browser.png" 2 browser
     keys Return

@@ -41,7 +41,13 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
 
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
   auto tail = platform::readFileTail(disk, path, kSauceMaxBlock);
-  if (!tail) return artFactsOf(path, {}, 0);
+  if (!tail) {
+    ArtFileFacts facts = artFactsOf(path, {}, 0);
+    platform::OpenedFile file;
+    std::string error;
+    if (!platform::openFile(disk, path, file, error)) facts.unreadable = error;
+    return facts;
+  }
   std::string head;
   if (tail->bytes.size() < tail->fileSize)
     head = platform::readFileBytes(disk, path, kArtHeadBytes).value_or("");
@@ -53,7 +59,8 @@ void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {
   reader.avatarCodes = facts.avatar;
 }
 
-ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts) : e_(e) {
+ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts)
+    : e_(e), letters_(e.machine, artLetters(facts.sauce)) {
   e.interpreter.avatarCodes = facts.avatar;
   if (facts.ice) platform::setBlinking(e.machine, false);
 }

@@ -11,7 +11,7 @@
 namespace vorlan {
 
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
-                      int columns) {
+                      platform::DiskState* disk, int columns) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.columns = std::clamp(columns, 1, kMaxRenderColumns);
@@ -33,7 +33,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   Engine engine(machine);
   engine.settings.startDirectory = fontDirectory;
   initScreen(engine);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
   loadScreenFont(machine, engine.settings, 2);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
   // Video memory holds no more than a few pages, so the window lies on a
   // surface of its own, with rows as wide as the art's.
   engine.screen.offscreen = &surface;
@@ -68,7 +70,9 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.rows = art.rows;
   f.cells = art.cells;
   f.font = art.font;
-  f.charHeight = 16;
+  f.charHeight = art.charHeight;
+  f.dots = art.dots;
+  f.fontSet = art.fontSet;
   f.cursorRow = art.cursorRow - 1;
   f.cursorCol = art.cursorCol - 1;
   f.cursorVisible = true;
@@ -76,6 +80,17 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.cursorEnd = 13;
   f.blink = !art.ice;
   return f;
+}
+
+void useLetters(RenderedArt& art, const ArtLetters& letters) {
+  art.letters = letters;
+  art.dots = letters.dots;
+  if (letters.standard()) return;
+  const platform::FontSet& set = *letters.set;
+  const std::uint8_t* glyphs = platform::fontSetGlyphs(set, letters.height);
+  std::copy_n(glyphs, 256 * letters.height, art.font.begin());
+  art.charHeight = letters.height;
+  art.fontSet = static_cast<int>(&set - platform::fontSets().data());
 }
 
 std::string artTerminalText(const RenderedArt& art) {
@@ -99,7 +114,7 @@ std::string artTerminalText(const RenderedArt& art) {
                std::to_string((c.bg & 8 ? 100 : 40) + kAnsi[c.bg & 7]) + "m";
         last = attr;
       }
-      platform::appendUtf8(out, platform::cp437ToUnicode(art.cells[i]));
+      platform::appendUtf8(out, platform::shownCharacter(art.fontSet, art.cells[i]));
     }
     out += "\x1b[0m\n";
   }

@@ -185,7 +185,7 @@ bool drawWideText(Machine& m, const std::string& name, const ArtFileFacts& facts
   if (!file.open(m.disk, name, error)) return false;
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
-  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, facts.columns);
+  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
   art.width = drawn.columns;
   art.height = drawn.drawnRows;
   drawn.cells.resize(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height) *

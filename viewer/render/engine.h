@@ -15,7 +15,9 @@ struct Engine {
   // The interpreter waits as the viewer's delay asks, read afresh for every
   // drawn character (+ and - change it in the middle of a file).
   explicit Engine(platform::Machine& m) : machine(m) {
-    interpreter.pacing = [this] { return drawingDelay(settings); };
+    interpreter.pacing = [this] {
+      return CharacterWait{drawingDelay(settings), lineDelayNanos(settings)};
+    };
   }
   // The pacing points into this engine: it stays where it was made.
   Engine(const Engine&) = delete;

@@ -14,6 +14,7 @@
 #include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
+#include "viewer/render/read_failure.h"
 #include "viewer/render/scrollback_review.h"
 
 namespace vorlan {
@@ -203,7 +204,7 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
 
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(e.machine.disk, name, error)) return endOfViewPrompt(e, 1, false);
+  if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shown, error);
   feedText(e, "\x0C");
   if (settings.viewMode == ViewMode::Vga) {
     return showMiniature(e, file, shown, facts.artBytes);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "viewer/render/ansi_rules.h"
+#include "viewer/render/modem_pace.h"
 
 namespace vorlan {
 
@@ -60,7 +61,14 @@ inline constexpr std::size_t kMaxRepeatOutput = 255 * 255;
 // How long the window form waits before each drawn character, in
 // retraceDelay units (0: not at all). Asked again for every character, so
 // that a delay changed in the middle of a file counts from the next one.
-using CharacterPacing = std::function<int()>;
+// At the fastest level a modem's line may pace the characters instead:
+// lineNanos is the time one takes to come in.
+struct CharacterWait {
+  int units = 0;
+  std::int64_t lineNanos = 0;
+  bool any() const { return units > 0 || lineNanos > 0; }
+};
+using CharacterPacing = std::function<CharacterWait()>;
 
 struct InterpreterState {
   EscState escState = EscState::Idle;
@@ -108,8 +116,9 @@ struct InterpreterState {
   std::string positionReport;
 
   // The per-character wait of the window form; none when empty. The engine
-  // sets it up from the viewer's delay.
+  // sets it up from the viewer's delay and line speed.
   CharacterPacing pacing;
+  ModemPace line;  // where a line that paces the characters stands
 };
 
 // A repeat pattern with its complete nested repeat groups expanded (each

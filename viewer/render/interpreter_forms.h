@@ -73,7 +73,9 @@ void drawWindowCells(Engine& e, std::uint8_t b, int count);
 void putWindowChar(Engine& e, std::uint8_t b);
 
 // The wait the pacing asks for before the next drawn character.
-inline int pacingUnits(const InterpreterState& st) { return st.pacing ? st.pacing() : 0; }
+inline CharacterWait pacingWait(const InterpreterState& st) {
+  return st.pacing ? st.pacing() : CharacterWait{};
+}
 
 // --------------------------------------------------------------- page form
 

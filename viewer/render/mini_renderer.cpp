@@ -287,7 +287,10 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
         miniStatus(e);
       }
     }
-    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+    if (int wait = drawingDelay(e.settings); wait > 0)
+      retraceDelay(m, wait);
+    else if (std::int64_t line = lineDelayNanos(e.settings); line > 0)
+      waitForLine(m, e.interpreter.line, line);
   }
   file.close();
   const ViewEnd end = miniEndPrompt(e, shownName);

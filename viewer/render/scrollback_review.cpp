@@ -15,6 +15,7 @@
 #include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
+#include "viewer/render/read_failure.h"
 
 namespace vorlan {
 namespace {
@@ -278,7 +279,7 @@ ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view sh
                          const ArtFileFacts& facts) {
   platform::SequentialFile file;
   std::string error;
-  if (!file.open(e.machine.disk, name, error)) return endOfViewPrompt(e, 1, false);
+  if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shownName, error);
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
   v.feed.reader = artLinesFromFile(file);
   keepToArt(v.feed.reader, facts);

@@ -33,6 +33,9 @@ struct ViewerSettings {
   std::string startDirectory;         // host path; fonts and descriptions are read here
   std::int16_t mousePresent = 0;      // button count, 0 = no mouse
   std::int16_t viewingActive = 0;
+  // A modem's line speed in bits a second that paces the drawing at delay
+  // level 1 (modem_pace.h); 0: no pace. Set at the start.
+  std::int32_t lineSpeed = 0;
 };
 
 // How the view of one file ended: on to the next tagged file, or the whole
@@ -44,6 +47,14 @@ enum class ViewEnd { Next, Stop };
 // file is being viewed.
 inline int drawingDelay(const ViewerSettings& s) {
   return s.delay > 1 && s.viewingActive == 1 ? s.delay - 1 : 0;
+}
+
+// At delay level 1 while viewing, with a line speed set: the time each
+// drawn character takes to come in over the line (ten bits of it), in
+// nanoseconds; else 0.
+inline std::int64_t lineDelayNanos(const ViewerSettings& s) {
+  if (s.lineSpeed <= 0 || s.delay != 1 || s.viewingActive != 1) return 0;
+  return 10'000'000'000LL / s.lineSpeed;
 }
 
 }  // namespace vorlan

@@ -99,7 +99,11 @@ const ByteClasses& idleClasses(const InterpreterState& st) {
 // A drawn character: the per-character wait and insert mode, then the cell.
 void drawWindowChar(Engine& e, std::uint8_t b) {
   TextScreen& s = e.screen;
-  if (int wait = pacingUnits(e.interpreter); wait > 0) retraceDelay(e.machine, wait);
+  const CharacterWait wait = pacingWait(e.interpreter);
+  if (wait.units > 0)
+    retraceDelay(e.machine, wait.units);
+  else if (wait.lineNanos > 0)
+    waitForLine(e.machine, e.interpreter.line, wait.lineNanos);
   if (e.interpreter.insertMode) {
     // The row from the cursor moves right; the cell before the last column
     // is lost and the last column stays as it is.
@@ -115,7 +119,7 @@ void drawWindowChar(Engine& e, std::uint8_t b) {
 struct PacingAnswer {
   enum { NotAsked, Waits, DoesNotWait } answer = NotAsked;
   bool waits(const InterpreterState& st) {
-    if (answer == NotAsked) answer = pacingUnits(st) > 0 ? Waits : DoesNotWait;
+    if (answer == NotAsked) answer = pacingWait(st).any() ? Waits : DoesNotWait;
     return answer == Waits;
   }
 };

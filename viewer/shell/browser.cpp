@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/disk.h"
 #include "platform/video_bios.h"
 #include "viewer/console/mouse.h"
 #include "viewer/graphics/screen_saver.h"
@@ -180,13 +181,18 @@ void enterBrowser(Viewer& v) {
   }
   if (b.listState == ListState::Listed) return;
   b.listState = ListState::Listed;
-  auto error = scanDirectory(m, v.engine.settings, v.files);
+  // The file named on the command line stays in its folder's list, even
+  // where the mask would hide it.
+  const bool startFolder = platform::currentDirectory(m.disk) == v.engine.settings.startDirectory;
+  auto error = scanDirectory(m, v.engine.settings, v.files, startFolder ? v.firstFile : "");
   reselectAfterScan(v);
   writeMarquee(v);
   if (error)
     flashMessage(m, platform::utf8ToCp437(*error));
   else if (v.files.leftOut > 0)
     flashMessage(m, tooManyEntriesText(v.files.entryCount, v.files.leftOut));
+  else if (auto note = platform::packNote(m.disk, "."))
+    flashMessage(m, platform::utf8ToCp437(*note));
 }
 
 void drawList(Viewer& v) {

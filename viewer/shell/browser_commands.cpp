@@ -210,7 +210,11 @@ BrowserStep enterOrView(Viewer& v) {
   }
   std::string left = platform::lastPathPart(platform::currentDirectory(v.machine.disk));
   bool up = row->name == "..\\";
+  const bool pack = row->archive;
   if (!enterDirectory(v, *row)) return BrowserStep::Draw;
+  // A mask of packs (*.ZIP) would hide the art in the pack.
+  ViewerSettings& s = v.engine.settings;
+  if (pack && platform::isArchiveName(s.fileMask)) s.fileMask = kDefaultMask;
   BrowserState& b = v.browser;
   b.listState = ListState::Rescan;
   b.selRow = 1;

@@ -104,8 +104,10 @@ DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::strin
 }
 
 int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
-                std::string_view pattern, int pass, std::string_view fileMask) {
+                std::string_view pattern, int pass, std::string_view fileMask,
+                std::string_view keep) {
   bool defaultMask = fileMask == kDefaultMask;
+  auto keptName = [&](const std::string& name) { return !keep.empty() && name == keep; };
   std::vector<const platform::DirectoryEntry*> dots, taken;
   for (const auto& entry : listing) {
     // Hidden directories stay out of the list; hidden files are listed, as
@@ -115,7 +117,9 @@ int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& lis
       dots.push_back(&entry);
       continue;
     }
-    if (pass == 2) {
+    // A pack is a folder to walk into: every mask lists it, as it lists
+    // the folders.
+    if (pass == 2 && !entry.archive && !keptName(entry.name)) {
       if (!maskMatches(pattern, entry.name)) continue;
       if (defaultMask && !listedByDefaultMask(entry.name)) continue;
     }
@@ -170,15 +174,16 @@ void describeEntries(FileList& list, const DescriptionTable& table,
   }
 }
 
-std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName) {
-  auto tail = platform::readFileTail(disk, hostName, kSauceRecordSize);
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName,
+                         platform::UnpackBudget* budget) {
+  auto tail = platform::readFileTail(disk, hostName, kSauceRecordSize, budget);
   if (!tail) return {};
   auto block = parseSauce(tail->bytes);
   return block ? sauceDescription(block->record, kSauceTitleWidth) : std::string();
 }
 
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
-                                         FileList& list) {
+                                         FileList& list, std::string_view keep) {
   writeText(m, kReadingDirMessage, kMarqueeAt, kMarqueeAttr, 0);
   DescriptionTable table = readDescriptionFile(m.disk, settings.startDirectory);
   list.rows.assign(1, FileEntry{});
@@ -190,10 +195,14 @@ std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSetti
   if (!listing) return error;
   int count = findEntries(list, *listing, 0, "*.*", 1, settings.fileMask);
   std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;
-  count = findEntries(list, *listing, count, pattern, 2, settings.fileMask);
+  count = findEntries(list, *listing, count, pattern, 2, settings.fileMask, keep);
   list.entryCount = count;
-  describeEntries(list, table,
-                  [&m](const std::string& name) { return sauceTitleOf(m.disk, name); });
+  // Entries in a pack are unpacked to reach their records only within a
+  // budget for the whole folder.
+  platform::UnpackBudget budget;
+  describeEntries(list, table, [&m, &budget](const std::string& name) {
+    return sauceTitleOf(m.disk, name, &budget);
+  });
   return std::nullopt;
 }
 

@@ -34,13 +34,15 @@ bool maskMatches(std::string_view pattern, std::string_view name);
 DescriptionTable readDescriptionFile(platform::DiskState& disk, const std::string& startDirectory);
 
 // One pass over a directory listing: pass 1 takes the directories, pass 2
-// the files that match `pattern` (and, with the default mask, have a known
-// extension). Hidden entries are left out. The pass's entries are added in
+// the packs, the file named `keep` and the files that match `pattern` (and,
+// with the default mask, have a known extension). Hidden directories are
+// left out. The pass's entries are added in
 // order of their upper-cased names, "." and ".." first, after row `count`;
 // never beyond the list's last row (those that do not fit are counted in
 // leftOut). Returns the new count.
 int findEntries(FileList& list, const std::vector<platform::DirectoryEntry>& listing, int count,
-                std::string_view pattern, int pass, std::string_view fileMask);
+                std::string_view pattern, int pass, std::string_view fileMask,
+                std::string_view keep = {});
 
 // The title a file's SAUCE record gives it for the description column
 // (with author and group as room allows), or empty; by its host name.
@@ -52,15 +54,18 @@ void describeEntries(FileList& list, const DescriptionTable& table,
                      const SauceTitleLookup& sauceTitle = nullptr);
 
 // The SAUCE title of a file in the current directory, read from its last
-// 128 bytes.
-std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName);
+// 128 bytes. An entry of a pack is unpacked for it only within the budget.
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName,
+                         platform::UnpackBudget* budget = nullptr);
 
-// Reads the current directory into the list with the settings' mask. Shows
+// Reads the current directory into the list with the settings' mask (and
+// the file named `keep`, which the user asked for by name, whatever the
+// mask says). Shows
 // "Reading Dir & Sorting Files..." over the marquee while it works. When the
 // directory cannot be read the list is left empty and the system's message
 // is returned; a directory with more entries than the list holds gives a
 // full list and leftOut set.
 std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSettings& settings,
-                                         FileList& list);
+                                         FileList& list, std::string_view keep = {});
 
 }  // namespace vorlan

@@ -4,6 +4,8 @@
 
 #include "platform/cp437.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/art_letters.h"
+#include "viewer/render/read_failure.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/help.h"
 #include "viewer/shell/texts.h"
@@ -26,19 +28,35 @@ std::string fileInfoHeading(std::string_view shownName, int top, int textLines) 
   return heading;
 }
 
-std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce) {
+std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
+                                       std::string_view unreadable) {
   std::vector<std::string> lines(1);
-  if (sauce)
+  if (!unreadable.empty()) {
+    // Not "no record": the file could not be read to look.
+    for (const std::string& line :
+         wrapText(platform::utf8ToCp437(std::string(unreadable)), kHelpLineWidth - 1))
+      lines.push_back(" " + line);
+  } else if (sauce) {
     for (const std::string& line : sauceInfoLines(*sauce)) lines.push_back(line);
-  else
+  } else {
     lines.emplace_back(kNoSauce);
+  }
+  if (unreadable.empty()) {
+    // The letters in force, before the record's "Comments:" line and its
+    // comments, which stay last.
+    const std::size_t comments = sauce ? sauce->comments.size() + 1 : 0;
+    const std::vector<std::string> letters = letterInfoLines(artLetters(sauce), true);
+    lines.insert(lines.end() - static_cast<std::ptrdiff_t>(comments), letters.begin(),
+                 letters.end());
+  }
   for (std::string& line : lines) line.resize(kHelpLineWidth, ' ');
   return lines;
 }
 
 void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
-  const std::vector<std::string> lines = fileInfoLines(readArtFacts(m.disk, hostName).sauce);
+  const ArtFileFacts facts = readArtFacts(m.disk, hostName);
+  const std::vector<std::string> lines = fileInfoLines(facts.sauce, facts.unreadable);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
   const std::string shown = platform::utf8ToCp437(hostName);
   const int textLines = static_cast<int>(lines.size()) - 1;

@@ -57,6 +57,14 @@ class Picture {
   std::uint64_t rowsRasterised_ = 0;
 };
 
+// The blink phase a newly captured frame is drawn at: its blinking
+// characters and its cursor follow `now`; a frame without them shows its
+// characters and no cursor.
+BlinkPhase framePhase(const Frame& frame, BlinkPhase now);
+// The longest a front end showing the picture waits before looking at the
+// machine again: the next blink change, or `idle` when nothing blinks.
+std::int64_t nanosToNextLook(const Picture& picture, std::int64_t now, std::int64_t idle);
+
 // Scales pixel rows [first, last) of a source picture into the rectangle
 // `to` of a 32-bit destination (pitch in pixels), each destination pixel
 // taking the source pixel it falls on, so pixels stay sharp and a partial

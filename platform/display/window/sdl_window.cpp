@@ -133,7 +133,8 @@ std::int64_t WindowFrontEnd::now() const {
 Rect WindowFrontEnd::pictureRect() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return fitFourByThree(w, h);
+  return fitPicture(w, h, picture_.width(), picture_.height(),
+                    !picture_.empty() && picture_.frame().squarePixels);
 }
 
 void WindowFrontEnd::toggleFullScreen() {
@@ -164,11 +165,7 @@ void WindowFrontEnd::handleEvent(Machine& m, const SDL_Event& e) {
     case SDL_TEXTINPUT:
       for (const BiosKey& k : biosKeysForText(e.text.text)) pushKey(m, k);
       break;
-    case SDL_MOUSEMOTION:
-      pointerKnown_ = true;
-      pointerX_ = e.motion.x;
-      pointerY_ = e.motion.y;
-      break;
+    case SDL_MOUSEMOTION: pointer_.moveTo(e.motion.x, e.motion.y); break;
     case SDL_MOUSEWHEEL: {
       // Taken as the desktop reports it, so a desktop set to natural
       // scrolling scrolls the lists as its other windows do. A touchpad's
@@ -186,14 +183,12 @@ void WindowFrontEnd::handleEvent(Machine& m, const SDL_Event& e) {
       int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
                 : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                       : 0;
-      pointerKnown_ = true;
-      pointerX_ = e.button.x;
-      pointerY_ = e.button.y;
+      pointer_.moveTo(e.button.x, e.button.y);
       if (bit == 0) break;
       if (e.type == SDL_MOUSEBUTTONDOWN)
-        buttons_.press(bit);
+        pointer_.press(bit);
       else
-        buttons_.release(bit);
+        pointer_.release(bit);
       break;
     }
     default: break;
@@ -205,22 +200,6 @@ void WindowFrontEnd::drainEvents(Machine& m) {
   while (SDL_PollEvent(&e)) handleEvent(m, e);
 }
 
-void WindowFrontEnd::deliverMouse(Machine& m) {
-  if (!pointerKnown_ && !buttons_.pending()) return;
-  DriverPoint p = lastDriverPoint_;
-  if (pointerKnown_) {
-    PointerSpace space{isTextMode(m.video.mode), textColumns(m)};
-    p = hostToDriver(pointerX_, pointerY_, pictureRect(), space);
-  }
-  int buttons = buttons_.pending() ? buttons_.deliver() : lastDriverButtons_;
-  // Only real changes reach the driver: each one marks the picture changed.
-  if (mouseDelivered_ && p == lastDriverPoint_ && buttons == lastDriverButtons_) return;
-  setHostMouse(m, p.x, p.y, buttons);
-  mouseDelivered_ = true;
-  lastDriverPoint_ = p;
-  lastDriverButtons_ = buttons;
-}
-
 void WindowFrontEnd::throwIfClosed() const {
   // Closing the window is the user hanging up: the run ends, cleanly.
   if (closeRequested_) throw ProgramEnd{0, true};
@@ -229,15 +208,7 @@ void WindowFrontEnd::throwIfClosed() const {
 void WindowFrontEnd::pumpInput(Machine& m) {
   drainEvents(m);
   throwIfClosed();
-  deliverMouse(m);
-}
-
-bool WindowFrontEnd::mouseNews(const Machine& m) const {
-  if (buttons_.pending()) return true;
-  if (!pointerKnown_) return false;
-  PointerSpace space{isTextMode(m.video.mode), textColumns(m)};
-  return !mouseDelivered_ ||
-         hostToDriver(pointerX_, pointerY_, pictureRect(), space) != lastDriverPoint_;
+  pointer_.deliver(m, pictureRect());
 }
 
 void WindowFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {
@@ -245,7 +216,7 @@ void WindowFrontEnd::waitForInput(Machine& m, std::int64_t deadline) {
   // mouse per poll, so a quick click is seen held before it is let go.
   drainEvents(m);
   throwIfClosed();
-  if (!keyboardEmpty(m) || mouseNews(m)) return;
+  if (!keyboardEmpty(m) || pointer_.news(m, pictureRect())) return;
   std::int64_t wait = show(m, false);
   if (deadline != kNoDeadline) wait = std::min(wait, deadline - machineNanos(m));
   // Rounded up to whole milliseconds: the program wakes at its deadline or
@@ -287,26 +258,23 @@ std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
     return std::pair{picture_.blinks() ? phase.charsOn : true,
                      picture_.showsCursor() ? phase.cursorOn : false};
   };
-  auto again = [&] {
-    bool blinking = picture_.blinks() || picture_.showsCursor();
-    return blinking ? std::min(nanosToNextBlink(t), kIdleWaitNanos) : kIdleWaitNanos;
-  };
+  auto again = [&] { return nanosToNextLook(picture_, t, kIdleWaitNanos); };
   auto [charsOn, cursorOn] = wantedPhase();
   bool phaseChanged = charsOn != charsOn_ || cursorOn != cursorOn_;
   if (!changed && !phaseChanged && !redraw_ && !force) return again();
   if (!force && !pacer_.ready(t)) return pacer_.wait(t);
 
   int oldWidth = picture_.width(), oldHeight = picture_.height();
+  bool oldSquare = !picture_.empty() && picture_.frame().squarePixels;
   RowSpan rows;
   if (changed) {
     Frame frame = captureFrame(m);
     ++stats_.captures;
     shownChangeCount_ = m.video.changeCount;
     // The phase for the new frame's own blinking cells and cursor.
-    charsOn = true;
-    cursorOn = frame.cursorVisible && !frame.graphics ? phase.cursorOn : false;
-    for (std::size_t i = 1; i < frame.cells.size() && !frame.graphics; i += 2)
-      if (frame.cells[i] & 0x80) charsOn = phase.charsOn;
+    BlinkPhase own = framePhase(frame, phase);
+    charsOn = own.charsOn;
+    cursorOn = own.cursorOn;
     rows = picture_.update(frame, charsOn, cursorOn);
     // The host pointer stands aside while the driver draws its own.
     bool wantHostCursor = !frame.mouseShown;
@@ -319,7 +287,8 @@ std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
   }
   charsOn_ = charsOn;
   cursorOn_ = cursorOn;
-  bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight;
+  bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight ||
+               picture_.frame().squarePixels != oldSquare;
   if (whole || !rows.empty()) paint(rows, whole);
   // Text is cheap to show; a picture's cost sets its own pace.
   pacer_.sent(t, picture_.frame().graphics ? now() - t : 0);
@@ -343,7 +312,8 @@ void WindowFrontEnd::paint(RowSpan rows, bool whole) {
     }
     target = staging_;
   }
-  Rect to = fitFourByThree(surface->w, surface->h);
+  Rect to = fitPicture(surface->w, surface->h, picture_.width(), picture_.height(),
+                       picture_.frame().squarePixels);
   if (whole) {
     SDL_FillRect(target, nullptr, 0);
     rows = {0, picture_.height()};

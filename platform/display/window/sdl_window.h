@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/display/raster.h"
+#include "platform/display/window/host_pointer.h"
 #include "platform/display/window/picture.h"
 #include "platform/display/window/window_layout.h"
 #include "platform/frame.h"
@@ -65,9 +66,6 @@ class WindowFrontEnd : public FrontEnd {
   WindowFrontEnd() = default;
   std::int64_t now() const;
   void drainEvents(Machine& m);
-  void deliverMouse(Machine& m);
-  // Whether the pointer or the buttons changed since the program was told.
-  bool mouseNews(const Machine& m) const;
   void throwIfClosed() const;
   // Puts the machine's picture on the window if it changed and may go out.
   // Returns the nanoseconds until it should be looked at again.
@@ -96,13 +94,7 @@ class WindowFrontEnd : public FrontEnd {
   bool hostCursorShown_ = true;
 
   // The pointer as the host last reported it, in window coordinates.
-  bool pointerKnown_ = false;
-  int pointerX_ = 0;
-  int pointerY_ = 0;
-  ButtonLatch buttons_;
-  bool mouseDelivered_ = false;
-  DriverPoint lastDriverPoint_;
-  int lastDriverButtons_ = 0;
+  HostPointer pointer_;
   float wheelRest_ = 0;  // wheel movement short of a whole click
 
   Stats stats_;
