@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/archive/archive.h"
+#include "platform/archive/archive_module.h"
 #include "platform/disk.h"
 #include "platform/sequential_file.h"
 
@@ -94,10 +95,12 @@ int main() {
   std::string folder = pack.string();
   double listingFresh = medianMillis([&] {
     platform::DiskState fresh;
+    fresh.archiveReaders = &platform::linkedArchiveReaders();
     if (!platform::listDirectory(fresh, folder, failure))
       std::fprintf(stderr, "%s\n", failure.c_str());
   });
   platform::DiskState disk;
+  disk.archiveReaders = &platform::linkedArchiveReaders();
   double listingKept = medianMillis([&] {
     if (!platform::listDirectory(disk, folder, failure))
       std::fprintf(stderr, "%s\n", failure.c_str());
@@ -111,6 +114,7 @@ int main() {
   };
   double openingFresh = medianMillis([&] {
     platform::DiskState fresh;
+    fresh.archiveReaders = &platform::linkedArchiveReaders();
     openAndRead(fresh);
   });
   double openingKept = medianMillis([&] { openAndRead(disk); });

@@ -12,13 +12,14 @@
 //  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece;
 //  - recordings (`--gif`): an ANSImation of 1 MB, a few hundred screens
 //    redrawn by cursor moves, at 28800 bps (goal: under 5 s and 64 MB), and
-//    the GIF of a still 80x25 piece that blinks (goal: under 64 KB).
+//    the GIF of a still 80x25 piece that blinks (goal: under 64 KB);
+//  - a 160-column BinaryText picture (`--out`) next to ansilove drawing it
+//    (`ansilove -b 9 -c 160`; goal: a quarter of its time or less).
 //
 // Runs of ours and of the peer alternate and medians are printed, as other
 // work on the machine slows both alike. Figures only; nothing here passes
-// or fails. Usage: render_tool_bench [--tool PATH] [--runs N]
-// [start | pictures | engine | many | record]...
-// (every part when none is named).
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | many
+// | record | wide]... (every part when none is named).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -292,6 +293,46 @@ void recordings(const std::string& tool, const fs::path& dir, int runs) {
               fs::file_size(gif, error) / 1024.0, c.ok ? "" : "  [FAILED RUN]");
 }
 
+// A BinaryText picture of 160 columns: blocks and shades in changing
+// colours, as such pictures are drawn.
+std::string widePicture(int rows) {
+  static constexpr unsigned char kGlyphs[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, ' ', 'x'};
+  std::string bytes;
+  unsigned state = 12345;
+  for (int i = 0; i < rows * 160; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(kGlyphs[(state >> 16) & 7]);
+    bytes += static_cast<char>((state >> 20) & 0xFF);
+  }
+  return bytes;
+}
+
+void wide(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
+  const fs::path art = dir / "WIDE.BIN";
+  const std::string bytes = widePicture(200);
+  writeFile(art, bytes);
+  std::vector<double> ours, peer;
+  long peak = 0;
+  bool ok = true;
+  for (int i = 0; i < runs; ++i) {
+    RunCost c = run({tool, "--out", (dir / "ours.png").string(), art.string()});
+    ok = ok && c.ok;
+    ours.push_back(c.cpuMs);
+    peak = std::max(peak, c.peakKb);
+    if (!ansilove.empty())
+      peer.push_back(run({ansilove, "-q", "-b", "9", "-c", "160", "-o", (dir / "peer.png").string(),
+                          art.string()})
+                         .cpuMs);
+  }
+  std::printf("Wide: a 160 x 200 BinaryText picture (%zu bytes), `vorlan-render --out`\n",
+              bytes.size());
+  std::printf("  ours %7.2f ms, peak %5.1f MB%s\n", median(ours), peak / 1024.0,
+              ok ? "" : "  [FAILED RUNS]");
+  if (!ansilove.empty())
+    std::printf("  ansilove -b 9 -c 160 %7.2f ms: ours at %.2fx its time (goal <= 0.25x)\n",
+                median(peer), median(ours) / median(peer));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,12 +346,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "start" || arg == "pictures" || arg == "engine" || arg == "many" ||
-               arg == "record") {
+               arg == "record" || arg == "wide") {
       parts.push_back(arg);
     } else {
       std::fprintf(stderr,
                    "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | "
-                   "many | record]...\n");
+                   "many | record | wide]...\n");
       return 2;
     }
   }
@@ -328,6 +369,7 @@ int main(int argc, char** argv) {
   if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
   if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));
   if (wanted("record")) recordings(tool, dir, std::max(1, runs / 7));
+  if (wanted("wide")) wide(tool, findAnsilove(), dir, runs);
   std::printf("load average afterwards %s\n", loadAverage().c_str());
   fs::remove_all(dir);
   return 0;

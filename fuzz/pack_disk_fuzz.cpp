@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/archive/archive_module.h"
 #include "platform/disk.h"
 #include "platform/sequential_file.h"
 
@@ -70,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, out);
   std::fclose(out);
   platform::DiskState disk;
+  disk.archiveReaders = &platform::linkedArchiveReaders();
   int visits = 0;
   walk(disk, path, visits);
   return 0;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
 #include "platform/pack_cache.h"
 
@@ -48,6 +49,57 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
   if (dots.size() == 2 && dots[0].name == "..") std::swap(dots[0], dots[1]);
   dots.insert(dots.end(), entries.begin(), entries.end());
   return dots;
+}
+
+// Reads an entry through the disk's last entry read: unpacked again only
+// when that was another entry, or was cut shorter than this read may be.
+bool readPackEntry(DiskState& disk, const Place& place, std::size_t cap, OpenedFile& out,
+                   std::string& error) {
+  LastEntryRead& last = disk.lastEntry;
+  bool same = last.entry == place.entry && last.pack.lock() == place.pack;
+  if (!same || (last.cut && cap > last.cap)) {
+    // What the last read held goes first: two large entries are never held
+    // at once for this.
+    last = LastEntryRead{};
+    EntryData data;
+    const ArchiveCalls* readers = archiveReaders(disk, error);
+    if (!readers || !readers->read(place.pack->archive, *place.entry, cap, data, error))
+      return false;
+    last = {place.pack, place.entry, std::make_shared<const std::string>(std::move(data.bytes)),
+            data.cut, cap};
+  }
+  out.held = last.bytes;
+  out.entry = std::string_view(*last.bytes).substr(0, cap);
+  out.cut = last.cut || last.bytes->size() > cap;
+  return true;
+}
+
+// The end of an entry as a listing reads it: from the pack's ends, all read
+// at the first ask within the budget (see OpenPack::tails).
+std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const ArchiveEntry& entry,
+                                        std::size_t maxBytes, UnpackBudget& budget) {
+  if (!pack.tailsRead) {
+    pack.tailsRead = true;
+    pack.tailBytes = maxBytes;
+    std::string error;
+    const ArchiveCalls* readers = archiveReaders(disk, error);
+    for (const ArchiveEntry& e : pack.archive.entries) {
+      std::size_t cap = std::min(budget.perEntry, budget.left);
+      // A pack's own bytes are no art, and hold no record to show.
+      if (readers == nullptr || e.directory || e.size > cap || isArchiveName(e.name)) continue;
+      EntryData data;
+      if (!readers->read(pack.archive, e, cap, data, error)) continue;
+      budget.left -= std::min(budget.left, data.bytes.size());
+      if (data.cut) continue;  // no end to show
+      std::size_t want = std::min(data.bytes.size(), maxBytes);
+      pack.tails[&e] = {data.bytes.substr(data.bytes.size() - want), data.bytes.size()};
+    }
+  }
+  auto found = pack.tails.find(&entry);
+  if (found == pack.tails.end() || maxBytes > pack.tailBytes) return std::nullopt;
+  FileTail tail = found->second;
+  if (tail.bytes.size() > maxBytes) tail.bytes.erase(0, tail.bytes.size() - maxBytes);
+  return tail;
 }
 
 }  // namespace
@@ -117,12 +169,26 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
     error = std::strerror(EISDIR);
     return false;
   }
-  EntryData data;
-  if (!readEntry(place->pack->archive, *place->entry, std::min(cap, kEntryCap), data, error))
-    return false;
-  out.entry = std::move(data.bytes);
-  out.cut = data.cut;
-  return true;
+  return readPackEntry(disk, *place, std::min(cap, kEntryCap), out, error);
+}
+
+std::optional<std::string> packNote(DiskState& disk, const std::string& path) {
+  std::string error;
+  std::optional<Place> place = resolvePath(disk, path, true, error);
+  if (!place || !place->pack) return std::nullopt;
+  const Archive& archive = place->pack->archive;
+  std::string note;
+  auto add = [&note](const std::string& part) { note += (note.empty() ? "" : "; ") + part; };
+  if (!archive.damage.empty()) add("the pack breaks off (" + archive.damage + ")");
+  if (archive.refusedNames > 0) {
+    add(std::to_string(archive.refusedNames) + (archive.refusedNames == 1 ? " entry" : " entries") +
+        " left out for an unsafe name");
+  }
+  if (archive.tooManyEntries) {
+    add("entries past the first " + std::to_string(kMaxArchiveEntries) + " left out");
+  }
+  if (note.empty()) return std::nullopt;
+  return note;
 }
 
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
@@ -130,7 +196,7 @@ std::optional<std::string> readFileBytes(DiskState& disk, const std::string& pat
   OpenedFile file;
   std::string error;
   if (!openFile(disk, path, file, error, maxBytes)) return std::nullopt;
-  if (!file.host) return std::move(file.entry);
+  if (!file.host) return std::string(file.entry);
   std::string data;
   char buf[65536];
   while (data.size() < maxBytes) {
@@ -142,17 +208,24 @@ std::optional<std::string> readFileBytes(DiskState& disk, const std::string& pat
   return data;
 }
 
-std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
-                                     std::size_t maxBytes) {
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, std::size_t maxBytes,
+                                     UnpackBudget* budget) {
   OpenedFile file;
   std::string error;
+  if (budget != nullptr) {
+    std::optional<Place> place = resolvePath(disk, path, false, error);
+    if (!place) return std::nullopt;
+    if (place->pack && place->entry != nullptr && !place->entry->directory) {
+      return listedEntryTail(disk, *place->pack, *place->entry, maxBytes, *budget);
+    }
+  }
   if (!openFile(disk, path, file, error)) return std::nullopt;
   FileTail t;
   if (!file.host) {
     // An entry is read whole (up to the cap) to reach its end.
     t.fileSize = file.entry.size();
     std::size_t want = std::min(file.entry.size(), maxBytes);
-    t.bytes = file.entry.substr(file.entry.size() - want);
+    t.bytes = std::string(file.entry.substr(file.entry.size() - want));
     return t;
   }
   int fd = ::fileno(file.host.get());

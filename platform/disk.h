@@ -27,6 +27,19 @@ struct DirectoryEntry {
 
 // An archive the disk services opened on the way to a path (pack_cache.h).
 struct OpenPack;
+// The archive readers' calls (archive/archive_module.h).
+struct ArchiveCalls;
+struct ArchiveEntry;
+
+// The entry read last, kept so that the record at its end, the view of it
+// and F9 unpack it once between them.
+struct LastEntryRead {
+  std::weak_ptr<const OpenPack> pack;
+  const ArchiveEntry* entry = nullptr;  // in pack's listing
+  std::shared_ptr<const std::string> bytes;
+  bool cut = false;     // bytes hold the start of a longer entry
+  std::size_t cap = 0;  // what the read was allowed
+};
 
 // What the disk services keep from one call to the next: one record per
 // program run (in the Machine), so a test can start from a fresh one.
@@ -37,6 +50,10 @@ struct DiskState {
   // Archives opened lately, the most recently used last, so that listing
   // a pack and opening its entries does not open it again every time.
   std::vector<std::shared_ptr<OpenPack>> packs;
+  // The readers packs are opened with: set by a test that links them, else
+  // the archive module's, loaded at the first pack (archive/archive_loader.h).
+  const ArchiveCalls* archiveReaders = nullptr;
+  LastEntryRead lastEntry;
 };
 
 // The current directory as an absolute path.
@@ -60,7 +77,8 @@ struct FileCloser {
 // whole into memory.
 struct OpenedFile {
   std::unique_ptr<std::FILE, FileCloser> host;  // the host file; null for an entry
-  std::string entry;                            // the entry's bytes
+  std::string_view entry;                       // the entry's bytes, in held
+  std::shared_ptr<const std::string> held;      // shared with the disk's last entry read
   bool cut = false;  // the entry is longer than the cap: entry holds its start
 };
 
@@ -73,6 +91,12 @@ inline constexpr std::size_t kEntryCap = std::size_t{64} << 20;
 // encrypted, an unknown method).
 bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::string& error,
               std::size_t cap = kEntryCap);
+// What the listing of a folder in a pack leaves out, in a line for the
+// user: that the pack breaks off (damaged or cut short), that entries were
+// left out for their names or past the most a pack may hold. Nothing for a
+// whole pack, and for a host folder.
+std::optional<std::string> packNote(DiskState& disk, const std::string& path);
+
 // Reads up to maxBytes of a file; nothing when it cannot be opened.
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,
                                          std::size_t maxBytes = SIZE_MAX);
@@ -82,11 +106,21 @@ struct FileTail {
   std::string bytes;  // at most the maxBytes asked for
   std::uint64_t fileSize = 0;
 };
+// What a listing may unpack to read the ends of a pack's entries (their
+// SAUCE records): an entry is unpacked only when all of it fits in both
+// figures, and what it fills is taken from the second, so that no pack,
+// however it is made, keeps a listing busy for long.
+struct UnpackBudget {
+  std::size_t perEntry = std::size_t{1} << 20;
+  std::size_t left = std::size_t{16} << 20;
+};
+
 // Reads up to maxBytes from the end of a file (an archive's entry too);
 // nothing when it cannot be opened or is no regular file (a device has no
-// end to read from).
-std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path,
-                                     std::size_t maxBytes);
+// end to read from). With a budget, an entry that does not fit in it is
+// not unpacked and gives nothing.
+std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, std::size_t maxBytes,
+                                     UnpackBudget* budget = nullptr);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What a path names, and the path as the disk services spell it (absolute,

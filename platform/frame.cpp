@@ -29,6 +29,9 @@ Frame captureFrame(const Machine& m) {
   f.rows = textRows(m);
   f.page = activePage(m);
   f.charHeight = v.charHeight;
+  f.dots = v.dots;
+  f.fontSet = v.fontSet;
+  f.squarePixels = v.squarePixels;
   f.blink = v.blinkEnabled;
   if (v.charHeight == 8) {
     std::copy(v.font8.begin(), v.font8.end(), f.font.begin());

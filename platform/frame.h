@@ -17,8 +17,19 @@ struct Frame {
   int rows = 25;
   int page = 0;
   std::vector<std::uint8_t> cells;
-  std::array<std::uint8_t, 4096> font{};  // 8x16 glyphs, or 8x8 glyphs in the first 2048
+  // 256 glyphs of charHeight lines each: 8x16, 8x14 (pictures of EGA
+  // letters) or 8x8 glyphs.
+  std::array<std::uint8_t, 4096> font{};
   int charHeight = 16;
+  // Dots a letter: 9, the VGA's text modes, or 8 as on the EGA and in
+  // pieces that ask for it.
+  int dots = 9;
+  // The font set the glyphs come from (an index of fontSets()): the
+  // characters a terminal shows for the codes.
+  int fontSet = 0;
+  // The picture is shown with square pixels rather than stretched to the
+  // monitor's 4:3, as a piece can ask.
+  bool squarePixels = false;
   int cursorRow = 0;  // 0-based
   int cursorCol = 0;
   bool cursorVisible = true;

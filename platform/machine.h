@@ -56,7 +56,15 @@ struct VideoState {
   // Character generator: the loaded 8x16 font and the 8x8 font of 50-row mode.
   std::array<std::uint8_t, 4096> font16{};
   std::array<std::uint8_t, 2048> font8{};
-  int charHeight = 16;  // 16 for 25 rows, 8 for 50 rows
+  int charHeight = 16;  // 16 for 25 rows (14 with the EGA's letters), 8 for 50 rows
+  // The sequencer's 8 or 9 dots a character, and the font set the glyphs
+  // were loaded from (an index of fontSets(); font files count as code page
+  // 437, the first).
+  int dots = 9;
+  int fontSet = 0;
+  // How the monitor is to show the picture: square pixels, or (as every
+  // mode does) stretched to 4:3.
+  bool squarePixels = false;
   // The attribute controller's blink enable: attribute bit 7 blinks the
   // character, or, when off, selects a bright background (colours 8-15).
   bool blinkEnabled = true;

@@ -1,14 +1,18 @@
 #include "platform/pack_cache.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -16,6 +20,10 @@ namespace {
 // Archives kept open at once: a path may run through five (a pack and four
 // nested in it), and the start directory may lie in yet another pack.
 constexpr std::size_t kKeptPacks = 8;
+// What the kept packs may hold in memory between them (a pack inside
+// another is held whole): past it the least recently used go, all but the
+// newest, which its user holds in any case.
+constexpr std::size_t kKeptBytes = std::size_t{80} << 20;
 
 constexpr const char* kNotRegular = "not a regular file";
 
@@ -24,23 +32,49 @@ FileIdentity identityOf(const struct stat& st) {
           static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
+// A name in upper case, character by character as far as Unicode gives
+// each one an upper case (É for é, Ж for ж); a stray byte stays as it is.
+std::u32string upperCaseName(std::string_view name) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::u32string upper;
+  while (!name.empty()) {
+    Utf8Char c = decodeUtf8(name);
+    std::size_t length = std::max<std::size_t>(c.length, 1);
+    char32_t code = c.valid ? c.code : 0xDC00 + static_cast<unsigned char>(name[0]);
+    if (c.valid && utf8 != nullptr) {
+      code = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), utf8));
+    } else if (c.valid && code >= U'a' && code <= U'z') {
+      code = code - U'a' + U'A';
+    }
+    upper.push_back(code);
+    name.remove_prefix(std::min(length, name.size()));
+  }
+  return upper;
 }
 
 // The entry called name: spelt exactly, else in any case, as DOS found
-// names, so that a path typed in lower case finds an upper-case entry.
-const ArchiveEntry* findEntry(const Archive& archive, const std::string& name) {
-  const ArchiveEntry* anyCase = nullptr;
-  for (const ArchiveEntry& entry : archive.entries) {
-    if (entry.name == name) return &entry;
-    if (anyCase == nullptr && sameIgnoringCase(entry.name, name)) anyCase = &entry;
+// names, so that a path typed in lower case finds an upper-case entry. Where
+// a file and a folder have the name, the folder when one is wanted.
+const ArchiveEntry* findEntry(const OpenPack& pack, const std::string& name, bool folder) {
+  const ArchiveEntry* found = nullptr;
+  auto [from, to] = pack.byName.equal_range(name);
+  for (auto at = from; at != to; ++at) {
+    if (found == nullptr || at->second->directory == folder) found = at->second;
   }
-  return anyCase;
+  if (found != nullptr) return found;
+  const std::u32string wanted = upperCaseName(name);
+  for (const ArchiveEntry& entry : pack.archive.entries) {
+    if ((found == nullptr || entry.directory == folder) && upperCaseName(entry.name) == wanted) {
+      found = &entry;
+      if (entry.directory == folder) break;
+    }
+  }
+  return found;
+}
+
+void indexNames(OpenPack& pack) {
+  pack.byName.reserve(pack.archive.entries.size());
+  for (const ArchiveEntry& entry : pack.archive.entries) pack.byName.emplace(entry.name, &entry);
 }
 
 // The kept pack at path, made the most recently used; nothing when there is
@@ -64,6 +98,12 @@ std::shared_ptr<OpenPack> kept(DiskState& disk, const std::string& path) {
 void keep(DiskState& disk, const std::shared_ptr<OpenPack>& pack) {
   disk.packs.push_back(pack);
   if (disk.packs.size() > kKeptPacks) disk.packs.erase(disk.packs.begin());
+  std::size_t held = 0;
+  for (const auto& p : disk.packs) held += p->archive.heldBytes;
+  while (held > kKeptBytes && disk.packs.size() > 1) {
+    held -= disk.packs.front()->archive.heldBytes;
+    disk.packs.erase(disk.packs.begin());
+  }
 }
 
 std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
@@ -84,9 +124,12 @@ std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
   // whatever is put in its place later.
   std::string through = "/proc/self/fd/" + std::to_string(pack->fd);
   if (::access(through.c_str(), R_OK) != 0) through = path;
-  std::optional<Archive> archive = openArchive(through, error);
+  const ArchiveCalls* readers = archiveReaders(disk, error);
+  if (!readers) return nullptr;
+  std::optional<Archive> archive = readers->open(through, error);
   if (!archive) return nullptr;
   pack->archive = std::move(*archive);
+  indexNames(*pack);
   keep(disk, pack);
   return pack;
 }
@@ -95,11 +138,16 @@ std::shared_ptr<OpenPack> openInnerPack(DiskState& disk, const std::shared_ptr<O
                                         const ArchiveEntry& entry, std::string& error) {
   std::string path = outer->path + "/" + entry.name;
   if (auto pack = kept(disk, path)) return pack;
-  std::optional<Archive> archive = openArchiveInside(outer->archive, entry, error);
+  // The entry read last goes before this one is held whole beside it.
+  disk.lastEntry = LastEntryRead{};
+  const ArchiveCalls* readers = archiveReaders(disk, error);
+  if (!readers) return nullptr;
+  std::optional<Archive> archive = readers->openInside(outer->archive, entry, error);
   if (!archive) return nullptr;
   auto pack = std::make_shared<OpenPack>();
   pack->path = path;
   pack->archive = std::move(*archive);
+  indexNames(*pack);
   pack->hostPath = outer->hostPath;
   pack->host = outer->host;
   keep(disk, pack);
@@ -174,7 +222,9 @@ std::optional<Place> resolvePath(DiskState& disk, const std::string& path, bool 
       if (!pack) return std::nullopt;
       at = nullptr;
     }
-    at = findEntry(pack->archive, at != nullptr ? at->name + "/" + parts[i] : parts[i]);
+    // A part with more after it is a folder, where a file has its name too.
+    bool folder = wantFolder || i + 1 < parts.size();
+    at = findEntry(*pack, at != nullptr ? at->name + "/" + parts[i] : parts[i], folder);
     if (at == nullptr) {
       error = std::strerror(ENOENT);
       return std::nullopt;

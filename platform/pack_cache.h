@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/archive/archive.h"
 #include "platform/disk.h"
@@ -32,6 +33,15 @@ struct OpenPack {
 
   std::string path;  // its own path as the disk services spell it
   Archive archive;
+  // Its entries by name: a name may be both a file's and a folder's.
+  std::unordered_multimap<std::string, const ArchiveEntry*> byName;
+  // The ends of its files as a listing reads them (readFileTail with a
+  // budget): all read at the first ask, in the pack's own order, since LHA
+  // and RAR entries can only be reached going forward. tailBytes is how
+  // much of each end was kept; an entry left out did not fit the budget.
+  bool tailsRead = false;
+  std::size_t tailBytes = 0;
+  std::unordered_map<const ArchiveEntry*, FileTail> tails;
   std::string hostPath;  // the host file it is, or lies in (for one inside another)
   FileIdentity host;     // that file when it was opened
   int fd = -1;           // a host file's descriptor, kept open while the archive reads from it

@@ -214,6 +214,9 @@ bool setVideoMode(Machine& m, int mode) {
     v.gfxWidth = v.gfxHeight = 0;
     v.frameBuffer.clear();
     v.font16 = builtinFont8x16();
+    v.fontSet = 0;
+    v.dots = 9;
+    v.squarePixels = false;
     setTextLayout(m, 25, 16);
     // A mode set clears the text memory to grey blanks.
     if (mode == 7) {
@@ -361,6 +364,7 @@ void dosPrint(Machine& m, std::string_view text) {
 void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096) {
   std::size_t n = std::min<std::size_t>(glyphs4096.size(), m.video.font16.size());
   std::copy_n(glyphs4096.begin(), n, m.video.font16.begin());
+  m.video.fontSet = 0;
   if (isTextMode(m.video.mode) && m.video.mode != 7) setTextLayout(m, 25, 16);
   touchVideo(m);
 }
@@ -368,7 +372,34 @@ void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096) {
 void setFiftyRows(Machine& m) {
   if (!isTextMode(m.video.mode) || m.video.mode == 7) return;
   m.video.font8 = builtinFont8x8();
+  m.video.fontSet = 0;
   setTextLayout(m, 50, 8);
+}
+
+void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs,
+                       std::span<const std::uint8_t> glyphs2048, int lines) {
+  VideoState& v = m.video;
+  std::copy_n(glyphs.begin(), std::min(glyphs.size(), v.font16.size()), v.font16.begin());
+  std::copy_n(glyphs2048.begin(), std::min(glyphs2048.size(), v.font8.size()), v.font8.begin());
+  v.fontSet = fontSet;
+  if (isTextMode(v.mode) && v.mode != 7 && v.charHeight != 8) {
+    v.charHeight = lines == 14 ? 14 : 16;
+    setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(v.charHeight));
+  }
+  touchVideo(m);
+}
+
+void setCharacterDots(Machine& m, int dots) {
+  int wanted = dots == 8 ? 8 : 9;
+  if (m.video.dots == wanted) return;
+  m.video.dots = wanted;
+  touchVideo(m);
+}
+
+void setSquarePixels(Machine& m, bool square) {
+  if (m.video.squarePixels == square) return;
+  m.video.squarePixels = square;
+  touchVideo(m);
 }
 
 void setBlinking(Machine& m, bool blinking) {

@@ -188,6 +188,19 @@ void loadUserFont(Machine& m, std::span<const std::uint8_t> glyphs4096);
 // AX=1112h: the 8x8 font and 50 text rows.
 void setFiftyRows(Machine& m);
 
+// AX=1100h: the glyphs of font set `fontSet` (an index of fontSets()) into
+// the character generator, `lines` high (16, or 14 for the EGA's letters)
+// for 25 rows and 8x8 ones for 50, keeping the rows as they are. The
+// 25-row screen takes the height of its letters: 400 or 350 lines.
+void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs,
+                       std::span<const std::uint8_t> glyphs2048, int lines = 16);
+// The sequencer's clocking mode: 8 or 9 dots a character. Every mode set
+// brings back 9.
+void setCharacterDots(Machine& m, int dots);
+// Whether the monitor shows the picture with square pixels rather than
+// stretched to 4:3. Every mode set brings back the stretch.
+void setSquarePixels(Machine& m, bool square);
+
 // AX=1003h, toggle intensity/blinking: BL=1 lets attribute bit 7 blink the
 // character, BL=0 makes it the background's bright bit. Every mode set
 // brings blinking back.

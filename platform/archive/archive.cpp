@@ -78,6 +78,8 @@ void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
   }
 }
 
+void closeHandle(ArchiveHandle* handle) { delete handle; }
+
 std::optional<Archive> openSource(const ArchiveSource& source, std::string_view head, int depth,
                                   std::string& error) {
   std::optional<ArchiveFormat> format = recognise(head, error);
@@ -85,7 +87,8 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
   Archive archive;
   archive.format = *format;
   archive.depth = depth;
-  archive.handle.reset(new ArchiveHandle);
+  archive.heldBytes = source.bytes ? source.bytes->capacity() : 0;
+  archive.handle = {new ArchiveHandle, ArchiveHandleDeleter{closeHandle}};
   ArchiveHandle& handle = *archive.handle;
   std::vector<ListedEntry> listed;
   bool more = false;
@@ -94,8 +97,8 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
     if (!handle.zip) return std::nullopt;
     listZip(*handle.zip, kMaxArchiveEntries, listed, more);
   } else {
-    handle.stream = {source,
-                     *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar};
+    handle.stream.source = source;
+    handle.stream.format = *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar;
     if (!listStream(handle.stream, kMaxArchiveEntries, listed, more, archive.damage, error)) {
       return std::nullopt;
     }
@@ -106,8 +109,6 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
 }
 
 }  // namespace
-
-void ArchiveHandleDeleter::operator()(ArchiveHandle* handle) const { delete handle; }
 
 std::optional<Archive> openArchive(const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -9,8 +9,10 @@
 // and counted. Nothing an archive holds can make these functions crash, hang,
 // or hold more memory than the caps below allow.
 //
-// The programs reach these functions through the archive module, loaded at
-// the first archive opened (archive_module.h, archive_loader.cpp).
+// These functions are the readers themselves, linked into the archive module
+// and into the tests that drive them. The disk services reach them through
+// the table of archive_module.h: the module's, loaded at the first archive
+// opened (archive_loader.h), or the linked one a test hands them.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +45,13 @@ struct ArchiveEntry {
 };
 
 struct ArchiveHandle;  // the open reader and the bytes or file it reads from
+// Frees a handle with the code that made it (the module's or the linked
+// readers'), so a handle never meets another copy's allocator.
 struct ArchiveHandleDeleter {
-  void operator()(ArchiveHandle* handle) const;
+  void (*close)(ArchiveHandle* handle) = nullptr;
+  void operator()(ArchiveHandle* handle) const {
+    if (close != nullptr) close(handle);
+  }
 };
 
 struct Archive {
@@ -56,6 +63,7 @@ struct Archive {
   bool tooManyEntries = false;   // entries past kMaxArchiveEntries were left out
   std::string damage;            // why the listing broke off early; empty when it did not
   int depth = 0;                 // how many archives this one is inside
+  std::size_t heldBytes = 0;     // the archive's own bytes held in memory (one read from bytes)
   std::unique_ptr<ArchiveHandle, ArchiveHandleDeleter> handle;
 };
 

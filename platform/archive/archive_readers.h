@@ -2,9 +2,12 @@
 // entries as a reader lists them, and the wording of their errors.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/archive/entry_names.h"
 
@@ -26,10 +29,20 @@ struct ListedEntry {
   std::size_t index = 0;
 };
 
+// The CRC-32 that ZIP and RAR store for an entry's data.
+inline std::uint32_t crc32Of(std::string_view data) {
+  return static_cast<std::uint32_t>(
+      crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
 inline std::string encryptedMessage(const std::string& name) { return name + " is encrypted"; }
 
 inline std::string methodMessage(const std::string& name, const std::string& method) {
   return name + " uses compression method " + method + ", which the viewer cannot read";
+}
+
+inline std::string otherVolumeMessage(const std::string& name) {
+  return name + " continues in another volume";
 }
 
 inline std::string damagedEntryMessage(const std::string& name, const std::string& why) {

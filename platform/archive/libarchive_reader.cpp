@@ -4,8 +4,6 @@
 #include <archive_entry.h>
 #include <locale.h>
 
-#include <zlib.h>
-
 #include "platform/archive/capped_buffer.h"
 #include "platform/archive/rar_headers.h"
 
@@ -16,7 +14,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 // libarchive turns names into the multibyte form of the thread's locale
 // (CP437 ones, and RAR's Unicode ones); under C.UTF-8 that is UTF-8, whatever
-// locale the program runs in.
+// locale the program runs in. Set for each call into the readers only: a
+// pass stays open between calls, the program's locale must not.
 class Utf8Names {
  public:
   Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
@@ -35,6 +34,8 @@ class Utf8Names {
   locale_t utf8_;
   locale_t previous_ = nullptr;
 };
+
+}  // namespace
 
 // One pass over the archive, from its first header.
 class Pass {
@@ -86,30 +87,66 @@ class Pass {
   }
 
  private:
-  Utf8Names names_;
   struct archive* archive_;
   bool open_ = false;
 };
 
-// Whether a whole RAR 4 entry matches the CRC-32 of its file header. When the
-// header walk cannot line the header up with the entry, there is nothing to
-// hold it against.
-bool matchesRarCrc(const ArchiveSource& source, std::size_t index, const std::string& data) {
-  std::vector<RarFileHeader> headers;
-  withRandomAccess(source, [&](const ReadAt& readAt, std::uint64_t size) {
-    headers = readRarFileHeaders(readAt, size, index + 1);
-  });
-  if (index >= headers.size() || !headers[index].crc || headers[index].size != data.size()) {
-    return true;
+void PassDeleter::operator()(Pass* pass) const { delete pass; }
+
+namespace {
+
+// Why a whole RAR 4 entry does not match its file header (its size and
+// CRC-32), or empty when it does. When the header walk stopped before the
+// entry, there is nothing to hold it against.
+std::string rarMismatch(const std::vector<RarFileHeader>& headers, std::size_t index,
+                        const std::string& data) {
+  if (index >= headers.size()) return {};
+  const RarFileHeader& header = headers[index];
+  if (header.size && *header.size != data.size()) {
+    return "its size is not the one its header states";
   }
-  return crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()) ==
-         *headers[index].crc;
+  if (header.crc && crc32Of(data) != *header.crc) {
+    return "CRC check failed";
+  }
+  return {};
+}
+
+// A pass standing before entry index: the one the last read left, when it
+// has not gone past it, else a new one from the start.
+Pass* passBefore(StreamReader& reader, std::size_t index, archive_entry*& header,
+                 std::string& why) {
+  if (!reader.pass || reader.passAt > index) {
+    reader.pass.reset(new Pass(reader));
+    reader.passAt = 0;
+  }
+  Pass& pass = *reader.pass;
+  for (; reader.passAt <= index; ++reader.passAt) {
+    if (pass.next(header) <= 0) {
+      why = pass.why();
+      reader.pass.reset();
+      return nullptr;
+    }
+  }
+  return &pass;
 }
 
 }  // namespace
 
-bool listStream(const StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
+bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
                 bool& more, std::string& damage, std::string& error) {
+  // What libarchive takes for the end may be a cut: a RAR block runs past
+  // the end of the file (or a RAR 5 archive lacks its end header), or an LHA
+  // archive lacks the zero byte that ends it.
+  bool cutShort = false;
+  withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t size) {
+    if (reader.format == StreamFormat::kRar) {
+      reader.rarHeaders = readRarFileHeaders(readAt, size, limit, cutShort);
+    } else {
+      std::uint8_t last = 0;
+      cutShort = size > 0 && readAt(size - 1, 1, &last) && last != 0;
+    }
+  });
+  Utf8Names names;
   Pass pass(reader);
   more = false;
   for (std::size_t index = 0;; ++index) {
@@ -133,30 +170,38 @@ bool listStream(const StreamReader& reader, std::size_t limit, std::vector<Liste
     entry.rawName = name != nullptr ? name : "";
     entry.encoding = NameEncoding::kGuess;
     entry.directory = archive_entry_filetype(header) == AE_IFDIR;
-    entry.encrypted = archive_entry_is_encrypted(header) != 0;
+    entry.encrypted = archive_entry_is_encrypted(header) != 0 ||
+                      (index < reader.rarHeaders.size() && reader.rarHeaders[index].encrypted);
     entry.size = archive_entry_size_is_set(header) && archive_entry_size(header) > 0
                      ? static_cast<std::uint64_t>(archive_entry_size(header))
                      : 0;
     entry.index = index;
     entries.push_back(std::move(entry));
   }
+  if (cutShort && damage.empty() && !more) damage = "it is cut short";
   return true;
 }
 
-bool readStream(const StreamReader& reader, std::size_t index, const std::string& name,
-                std::size_t cap, std::string& out, bool& cut, std::string& error) {
+bool readStream(StreamReader& reader, std::size_t index, const std::string& name, std::size_t cap,
+                std::string& out, bool& cut, std::string& error) {
   out.clear();
   cut = false;
-  Pass pass(reader);
+  Utf8Names names;
   archive_entry* header = nullptr;
-  for (std::size_t i = 0; i <= index; ++i) {
-    if (pass.next(header) <= 0) {
-      error = damagedEntryMessage(name, pass.why());
-      return false;
-    }
+  std::string why;
+  Pass* at = passBefore(reader, index, header, why);
+  if (at == nullptr) {
+    error = damagedEntryMessage(name, why);
+    return false;
   }
-  if (archive_entry_is_data_encrypted(header)) {
+  Pass& pass = *at;
+  const RarFileHeader* rar = index < reader.rarHeaders.size() ? &reader.rarHeaders[index] : nullptr;
+  if (archive_entry_is_data_encrypted(header) || (rar != nullptr && rar->encrypted)) {
     error = encryptedMessage(name);
+    return false;
+  }
+  if (rar != nullptr && rar->split) {
+    error = otherVolumeMessage(name);
     return false;
   }
   bool failed = false;
@@ -179,9 +224,10 @@ bool readStream(const StreamReader& reader, std::size_t index, const std::string
   }
   if (failed) {
     error = pass.readFailure(name);
-  } else if (!cut && reader.format == StreamFormat::kRar &&
-             !matchesRarCrc(reader.source, index, out)) {
-    error = damagedEntryMessage(name, "CRC check failed");
+    reader.pass.reset();  // a stream that failed is read again from the start
+  } else if (std::string mismatch = cut ? "" : rarMismatch(reader.rarHeaders, index, out);
+             !mismatch.empty()) {
+    error = damagedEntryMessage(name, mismatch);
   } else {
     return true;
   }

@@ -46,9 +46,12 @@ std::optional<DirectoryPlace> findDirectory(const ReadAt& readAt, std::uint64_t 
     if (littleEndian(end, 4) != kEndSignature) continue;
     DirectoryPlace place{littleEndian(end + 10, 2), littleEndian(end + 12, 4),
                          littleEndian(end + 16, 4)};
+    // A field at its maximum may mean "see the ZIP64 record", or just that
+    // many: a pack of exactly 65,535 entries needs no ZIP64 record.
     bool zip64 = place.entries == 0xFFFF || place.size == 0xFFFFFFFF || place.offset == 0xFFFFFFFF;
-    if (zip64 && (at < kZip64LocatorSize ||
-                  !readZip64End(readAt, fileSize, end - kZip64LocatorSize, place))) {
+    if (zip64 && at >= kZip64LocatorSize &&
+        littleEndian(end - kZip64LocatorSize, 4) == kZip64LocatorSignature &&
+        !readZip64End(readAt, fileSize, end - kZip64LocatorSize, place)) {
       return std::nullopt;
     }
     return place;
@@ -82,6 +85,8 @@ std::optional<ZipDirectory> readZipDirectory(const ReadAt& readAt, std::uint64_t
     ZipDirectoryRecord entry;
     entry.flags = static_cast<std::uint16_t>(littleEndian(record + 8, 2));
     entry.rawName.assign(reinterpret_cast<const char*>(record + kRecordSize), nameLength);
+    entry.at = place->offset + at;
+    entry.localHeader = littleEndian(record + 42, 4);
     directory.records.push_back(std::move(entry));
     at += kRecordSize + rest;
   }

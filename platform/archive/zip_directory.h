@@ -15,6 +15,8 @@ namespace platform {
 struct ZipDirectoryRecord {
   std::uint16_t flags = 0;
   std::string rawName;
+  std::uint64_t at = 0;           // where the record lies in the file
+  std::uint64_t localHeader = 0;  // where it says the entry's local header lies
 };
 
 struct ZipDirectory {

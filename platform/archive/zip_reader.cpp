@@ -1,11 +1,11 @@
 #include "platform/archive/zip_reader.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 
 #include "platform/archive/capped_buffer.h"
+#include "platform/archive/patched_zip_source.h"
 #include "platform/archive/pkzip_methods.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -70,6 +70,23 @@ bool readLegacy(ZipReader& reader, std::size_t index, const zip_stat_t& stat, st
   return result == DecodeResult::kOk;
 }
 
+// The flags of the names marked UTF-8 that are not, cleared in the central
+// and the local headers: libzip refuses the whole archive over one of them,
+// and we read them as CP437 in any case (entry_names.h).
+BytePatches unmarkBadUtf8Names(const ZipDirectory& directory) {
+  BytePatches patches;
+  constexpr std::size_t kCentralFlags = 8 + 1;  // the flag's high byte in each header
+  constexpr std::size_t kLocalFlags = 6 + 1;
+  const auto high = static_cast<std::uint8_t>(~(kFlagUtf8 >> 8));
+  for (const ZipDirectoryRecord& record : directory.records) {
+    if ((record.flags & kFlagUtf8) == 0 || isUtf8(record.rawName)) continue;
+    patches[record.at + kCentralFlags] = static_cast<std::uint8_t>((record.flags >> 8) & high);
+    patches[record.localHeader + kLocalFlags] =
+        static_cast<std::uint8_t>((record.flags >> 8) & high);
+  }
+  return patches;
+}
+
 }  // namespace
 
 ZipReader::~ZipReader() {
@@ -79,9 +96,20 @@ ZipReader::~ZipReader() {
 std::unique_ptr<ZipReader> openZip(const ArchiveSource& source, std::string& error) {
   auto reader = std::make_unique<ZipReader>();
   reader->source = source;
+  withRandomAccess(source, [&reader](const ReadAt& readAt, std::uint64_t size) {
+    reader->directory = readZipDirectory(readAt, size, SIZE_MAX);
+  });
+  BytePatches patches;
+  if (reader->directory) patches = unmarkBadUtf8Names(*reader->directory);
   zip_error_t zipError;
   zip_error_init(&zipError);
-  if (source.bytes) {
+  if (!patches.empty()) {
+    zip_source_t* patched = patchedZipSource(source, std::move(patches), &zipError);
+    if (patched != nullptr) {
+      reader->zip = zip_open_from_source(patched, ZIP_RDONLY, &zipError);
+      if (reader->zip == nullptr) zip_source_free(patched);
+    }
+  } else if (source.bytes) {
     zip_source_t* data =
         zip_source_buffer_create(source.bytes->data(), source.bytes->size(), 0, &zipError);
     if (data != nullptr) {
@@ -99,9 +127,6 @@ std::unique_ptr<ZipReader> openZip(const ArchiveSource& source, std::string& err
     return nullptr;
   }
   zip_error_fini(&zipError);
-  withRandomAccess(source, [&reader](const ReadAt& readAt, std::uint64_t size) {
-    reader->directory = readZipDirectory(readAt, size, SIZE_MAX);
-  });
   if (!reader->directory || reader->directory->statedEntries !=
                                 static_cast<std::uint64_t>(zip_get_num_entries(reader->zip, 0))) {
     error = damagedArchiveMessage("its central directory cannot be read");
@@ -156,8 +181,7 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
   bool read = false;
   if (stat.comp_method >= ZIP_CM_SHRINK && stat.comp_method <= ZIP_CM_IMPLODE) {
     read = readLegacy(reader, index, stat, limit, out, why);
-    if (read && !cut &&
-        crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != stat.crc) {
+    if (read && !cut && crc32Of(out) != stat.crc) {
       why = "CRC check failed";
       read = false;
     }
@@ -171,6 +195,11 @@ bool readZip(ZipReader& reader, std::size_t index, const std::string& name, std:
       zip_fclose(f);
       if (read && out.size() < limit) {
         why = "it is shorter than its stated size";
+        read = false;
+      } else if (read && !cut && (stat.valid & ZIP_STAT_CRC) && crc32Of(out) != stat.crc) {
+        // libzip checks the CRC only where the data ends, and stops at the
+        // stated size: data longer than stated would pass cut.
+        why = "CRC check failed";
         read = false;
       }
     }

@@ -6,6 +6,7 @@
 #include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
+#include "platform/font_sets.h"
 
 namespace platform {
 
@@ -22,7 +23,8 @@ std::string snapshotText(const Frame& f) {
   if (f.graphics) return out;
   for (int r = 0; r < f.rows; ++r) {
     for (int c = 0; c < f.cols; ++c)
-      appendUtf8(out, cp437ToUnicode(f.cells[(static_cast<std::size_t>(r) * f.cols + c) * 2]));
+      appendUtf8(
+          out, shownCharacter(f.fontSet, f.cells[(static_cast<std::size_t>(r) * f.cols + c) * 2]));
     out += '\n';
   }
   return out;

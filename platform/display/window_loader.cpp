@@ -1,5 +1,5 @@
-#include "platform/display/module_loader.h"
 #include "platform/display/window/window_module.h"
+#include "platform/module_loader.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ std::unique_ptr<FrontEnd> loadWindowFrontEnd(std::string& error) {
     error = "cannot open a window: " + why;
     return nullptr;
   }
-  return std::unique_ptr<FrontEnd>(open(sizeof(Machine), &error));
+  return std::unique_ptr<FrontEnd>(open(&error));
 #else
   error = "this build has no window support (SDL2 was not found); use --display=terminal";
   return nullptr;

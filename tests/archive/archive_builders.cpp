@@ -150,10 +150,10 @@ std::string makeRar(const std::vector<Member>& members, bool unicode) {
   out += rarBlock(0x73, 0, std::string(6, '\0'));
   for (const Member& m : members) {
     std::string name = unicode ? rarUnicodeName(m.name) : m.name;
-    unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0);
+    unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0) | m.rarFlags;
     std::string rest;
     put32(rest, static_cast<std::uint32_t>(m.data.size()));
-    put32(rest, static_cast<std::uint32_t>(m.data.size()));
+    put32(rest, static_cast<std::uint32_t>(m.statedSize >= 0 ? m.statedSize : m.data.size()));
     rest += '\0';  // made on DOS
     put32(rest, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
     put32(rest, kDosTime);
@@ -165,6 +165,59 @@ std::string makeRar(const std::vector<Member>& members, bool unicode) {
     out += rarBlock(0x74, flags, rest) + m.data;
   }
   out += rarBlock(0x7B, 0x4000, "");
+  return out;
+}
+
+namespace {
+
+void putVint(std::string& out, std::uint64_t value) {
+  do {
+    out += static_cast<char>((value & 0x7F) | (value > 0x7F ? 0x80 : 0));
+    value >>= 7;
+  } while (value != 0);
+}
+
+// A RAR 5 header: its CRC-32, its size, then the fields from its type on.
+std::string rar5Header(const std::string& fields) {
+  std::string sized;
+  putVint(sized, fields.size());
+  sized += fields;
+  std::string out;
+  put32(out, crc32Of(sized));
+  return out + sized;
+}
+
+}  // namespace
+
+std::string makeRar5(const std::vector<Member>& members) {
+  std::string out("Rar!\x1A\x07\x01\x00", 8);
+  out += rar5Header(std::string("\x01\x00\x00", 3));  // main header, no flags
+  for (const Member& m : members) {
+    std::string extra;
+    if (m.encrypted) {
+      std::string record("\x01\x00\x00\x0F", 4);  // encryption: version, flags, KDF count
+      record += std::string(32, 'k');             // salt and IV
+      putVint(extra, record.size());
+      extra += record;
+    }
+    unsigned flags = 0x0002 | (extra.empty() ? 0 : 0x0001) | ((m.rarFlags & 0x01) ? 0x0008 : 0) |
+                     ((m.rarFlags & 0x02) ? 0x0010 : 0);
+    std::string fields;
+    putVint(fields, 2);  // a file
+    putVint(fields, flags);
+    if (!extra.empty()) putVint(fields, extra.size());
+    putVint(fields, m.data.size());
+    putVint(fields, 0x0004 | (m.directory ? 0x0001 : 0));  // CRC-32 given
+    putVint(fields, m.statedSize >= 0 ? static_cast<std::uint64_t>(m.statedSize) : m.data.size());
+    putVint(fields, m.directory ? 0x10 : 0x20);
+    put32(fields, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
+    putVint(fields, 0);  // stored
+    putVint(fields, 0);  // made on Windows
+    putVint(fields, m.name.size());
+    fields += m.name + extra;
+    out += rar5Header(fields) + m.data;
+  }
+  out += rar5Header(std::string("\x05\x00\x00", 3));  // end of archive
   return out;
 }
 
@@ -183,6 +236,40 @@ std::string makeZip(const std::vector<ZipMember>& members) {
   }
   if (zip_close(zip) != 0) throw std::runtime_error("cannot write a test zip");
   return readFile(path);
+}
+
+std::string makePlainZip(const std::vector<ZipMember>& members, std::uint16_t flags) {
+  std::string local, central;
+  for (const ZipMember& m : members) {
+    std::string common;  // from the version needed to the extra field's length
+    put16(common, 10);
+    put16(common, flags | (m.utf8 ? 0x0800 : 0));
+    put16(common, 0);  // stored
+    put32(common, kDosTime);
+    put32(common, crc32Of(m.data));
+    put32(common, static_cast<std::uint32_t>(m.data.size()));
+    put32(common, static_cast<std::uint32_t>(m.data.size()));
+    put16(common, static_cast<unsigned>(m.name.size()));
+    put16(common, 0);
+    std::string record("PK\x01\x02", 4);
+    put16(record, 10);  // made by DOS
+    record += common;
+    put16(record, 0);  // comment
+    put16(record, 0);  // disk
+    put16(record, 0);  // internal attributes
+    put32(record, 0);  // external attributes
+    put32(record, static_cast<std::uint32_t>(local.size()));
+    central += record + m.name;
+    local += std::string("PK\x03\x04", 4) + common + m.name + m.data;
+  }
+  std::string end("PK\x05\x06", 4);
+  put32(end, 0);  // this disk and the directory's
+  put16(end, static_cast<unsigned>(members.size()));
+  put16(end, static_cast<unsigned>(members.size()));
+  put32(end, static_cast<std::uint32_t>(central.size()));
+  put32(end, static_cast<std::uint32_t>(local.size()));
+  put16(end, 0);
+  return local + central + end;
 }
 
 void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int width,

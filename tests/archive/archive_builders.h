@@ -15,8 +15,11 @@ struct Member {
   std::string name;  // bytes as the archive stores them
   std::string data;
   bool directory = false;
-  bool badCrc = false;      // store a CRC that does not match the data
-  std::string method = "";  // LHA: the method id (default "-lh0-")
+  bool badCrc = false;           // store a CRC that does not match the data
+  std::string method = "";       // LHA: the method id (default "-lh0-")
+  std::int64_t statedSize = -1;  // RAR: the unpacked size its header states, when not the true one
+  unsigned rarFlags = 0;         // RAR: more header flags (0x01, 0x02: split across volumes)
+  bool encrypted = false;        // RAR 5: an encryption record (the data is stored as given)
 };
 
 // LHA with stored (-lh0-) members; level 0, 1 or 2 headers.
@@ -24,6 +27,10 @@ std::string makeLha(int level, const std::vector<Member>& members);
 // RAR 4 with stored (m0) members; unicode writes each name in RAR's Unicode
 // form (name is then UTF-8 and the plain-name field gets '?' for non-ASCII).
 std::string makeRar(const std::vector<Member>& members, bool unicode = false);
+
+// RAR 5 with stored members; rarFlags 0x01 and 0x02 mark a member continued
+// from the previous volume or in the next, as in RAR 4.
+std::string makeRar5(const std::vector<Member>& members);
 
 struct ZipMember {
   std::string name;
@@ -33,6 +40,11 @@ struct ZipMember {
 };
 // A zip written by libzip.
 std::string makeZip(const std::vector<ZipMember>& members);
+
+// A zip of stored members written here, byte for byte as the format asks and
+// nothing more (no ZIP64 records, whatever the count): for the edges that
+// libzip as a writer would smooth over. flags go into every header.
+std::string makePlainZip(const std::vector<ZipMember>& members, std::uint16_t flags = 0);
 
 // Overwrites a little-endian field of every local and central header of a
 // zip: localOffset/centralOffset within the header, width 2 or 4 bytes.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_builders.h"
+#include "platform/archive/archive_module.h"
 #include "platform/disk.h"
+#include "platform/pack_cache.h"
 #include "platform/sequential_file.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +24,10 @@ const std::string kLogo = "\x1b[1;33mLOGO\r\n\xdb\xdb\r\n";
 
 class PackDisk : public ::testing::Test {
  protected:
-  void SetUp() override { disk_.current = dir_.str(); }
+  void SetUp() override {
+    disk_.current = dir_.str();
+    disk_.archiveReaders = &platform::linkedArchiveReaders();
+  }
 
   std::vector<std::string> names(const std::string& path) {
     std::string error;
@@ -183,4 +188,118 @@ TEST_F(PackDisk, APackChangedOnDiskIsReadAgain) {
   EXPECT_EQ(read("PACK.ZIP/TWO.ANS"), "two");
 }
 
+// The readers, counting the entries they unpack, in the order they do.
+int unpacked = 0;
+std::vector<std::string> unpackedNames;
+bool countedRead(const platform::Archive& archive, const platform::ArchiveEntry& entry,
+                 std::size_t cap, platform::EntryData& out, std::string& error) {
+  ++unpacked;
+  unpackedNames.push_back(entry.name);
+  return platform::readEntry(archive, entry, cap, out, error);
+}
+const platform::ArchiveCalls kCountingReaders = {platform::openArchive, platform::openArchiveBytes,
+                                                 platform::openArchiveInside, countedRead};
+
+TEST_F(PackDisk, AnEntryIsUnpackedOnceForItsRecordItsViewAndItsRecordAgain) {
+  disk_.archiveReaders = &kCountingReaders;
+  dir_.write("PACK.ZIP", makeZip({{"A.ANS", kLogo, false, true}, {"B.ANS", "bee", false, true}}));
+  unpacked = 0;
+  auto tail = platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 4);
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->bytes, "\xdb\xdb\r\n");
+  platform::SequentialFile file;
+  std::string error;
+  ASSERT_TRUE(file.open(disk_, "PACK.ZIP/A.ANS", error)) << error;
+  EXPECT_EQ(file.buffered(), kLogo);
+  EXPECT_TRUE(platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 4));
+  EXPECT_EQ(unpacked, 1);
+  // Another entry is another read, and the first is read again after it.
+  EXPECT_EQ(read("PACK.ZIP/B.ANS"), "bee");
+  EXPECT_EQ(read("PACK.ZIP/A.ANS"), kLogo);
+  EXPECT_EQ(unpacked, 3);
+  EXPECT_EQ(file.buffered(), kLogo);  // the view keeps its bytes meanwhile
+}
+
+TEST_F(PackDisk, AListingUnpacksRecordsOnlyWithinItsBudget) {
+  disk_.archiveReaders = &kCountingReaders;
+  const std::string big(600 << 10, 'x');
+  dir_.write("PACK.ZIP", makeZip({{"A.ANS", big + "A", false, true},
+                                  {"B.ANS", big + "B", false, true},
+                                  {"HUGE.ANS", std::string(3 << 20, 'h'), false, true}}));
+  platform::UnpackBudget budget{std::size_t{1} << 20, std::size_t{1} << 20};
+  unpacked = 0;
+  auto a = platform::readFileTail(disk_, "PACK.ZIP/A.ANS", 1, &budget);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->bytes, "A");
+  // What is left of the budget holds neither the next entry nor a larger one.
+  EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1, &budget));
+  EXPECT_FALSE(platform::readFileTail(disk_, "PACK.ZIP/HUGE.ANS", 1, &budget));
+  EXPECT_EQ(unpacked, 1);
+  // Viewed, an entry is read whatever the listing could afford.
+  auto b = platform::readFileTail(disk_, "PACK.ZIP/B.ANS", 1);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->bytes, "B");
+}
+
+// LHA and RAR entries are reached going forward only: a listing that asks in
+// its own sorted order still unpacks them in the pack's, once each.
+TEST_F(PackDisk, AListingReadsTheEndsOfAStreamPackInItsOwnOrder) {
+  disk_.archiveReaders = &kCountingReaders;
+  dir_.write("PACK.LZH",
+             archive_test::makeLha(1, {{"C.ANS", "see"}, {"B.ANS", "bee"}, {"A.ANS", "a"}}));
+  platform::UnpackBudget budget;
+  unpacked = 0;
+  unpackedNames.clear();
+  for (const char* name : {"A.ANS", "B.ANS", "C.ANS"}) {
+    auto tail = platform::readFileTail(disk_, std::string("PACK.LZH/") + name, 2, &budget);
+    ASSERT_TRUE(tail) << name;
+    EXPECT_EQ(tail->bytes, std::string(name) == "A.ANS" ? "a" : "ee");
+  }
+  EXPECT_EQ(unpackedNames, (std::vector<std::string>{"C.ANS", "B.ANS", "A.ANS"}));
+}
+
+TEST_F(PackDisk, AFolderNamedLikeAFileIsEnteredAndTheFileStillReads) {
+  dir_.write("PACK.ZIP", makeZip({{"X.ANS", "the file"}, {"X.ANS/Y.ANS", "inside"}}));
+  EXPECT_EQ(read("PACK.ZIP/X.ANS"), "the file");
+  EXPECT_EQ(read("PACK.ZIP/X.ANS/Y.ANS"), "inside");
+  EXPECT_EQ(cd("PACK.ZIP/X.ANS"), dir_.str() + "/PACK.ZIP/X.ANS");
+  EXPECT_EQ(names("."), (std::vector<std::string>{"./", "../", "Y.ANS"}));
+}
+
+TEST_F(PackDisk, NamesMatchInAnyCaseBeyondAscii) {
+  dir_.write("PACK.ZIP", makeZip({{"\xC3\x89T\xC3\x89/\xD0\x96.ANS", "zhe", true},
+                                  {"B\x82.ANS", "dos", false}}));
+  struct Case {
+    const char* path;
+    const char* bytes;
+  } cases[] = {
+      {"PACK.ZIP/\xC3\xA9t\xC3\xA9/\xD0\xB6.ans", "zhe"},               // été/ж.ans
+      {"pack.zip/\xC3\x89T\xC3\x89/\xD0\x96.ANS", "(cannot be read)"},  // the host keeps its case
+      {"PACK.ZIP/B\xC3\x89.ANS", "dos"},               // BÉ.ANS for the CP437 name Bé.ANS
+      {"PACK.ZIP/B\xC3\x88.ANS", "(cannot be read)"},  // È is another letter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(read(c.path), c.bytes);
+  }
+}
+// Packs inside a pack are held whole while they are kept; together they
+// stay within a bound, however many are listed.
+TEST_F(PackDisk, KeptPacksHoldBoundedMemory) {
+  const std::string inner = makeZip({{"FILL.BIN", std::string(std::size_t{15} << 20, 'f')}});
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 8; ++i)
+    members.push_back({"P" + std::to_string(i) + ".ZIP", inner, false, true});
+  dir_.write("OUTER.ZIP", makeZip(members));
+  std::size_t most = 0;
+  for (const ZipMember& m : members) {
+    EXPECT_EQ(names("OUTER.ZIP/" + m.name), (std::vector<std::string>{"./", "../", "FILL.BIN"}));
+    std::size_t held = 0;
+    for (const auto& pack : disk_.packs) held += pack->archive.heldBytes;
+    most = std::max(most, held);
+  }
+  EXPECT_LE(most, std::size_t{80} << 20);
+  // The last listed stays kept.
+  EXPECT_EQ(disk_.packs.back()->path, dir_.str() + "/OUTER.ZIP/P7.ZIP");
+}
 }  // namespace

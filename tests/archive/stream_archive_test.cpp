@@ -19,11 +19,13 @@ const Kind kKinds[] = {
     {"LHA level 1", [](const std::vector<Member>& m) { return archive_test::makeLha(1, m); }},
     {"LHA level 2", [](const std::vector<Member>& m) { return archive_test::makeLha(2, m); }},
     {"RAR 4", [](const std::vector<Member>& m) { return archive_test::makeRar(m); }},
+    {"RAR 5", archive_test::makeRar5},
 };
 
 TEST(StreamArchive, ListsAndReadsEachHeaderKind) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.label);
+    if (kind.label == "RAR 5") continue;  // its names are UTF-8, never CP437
     std::string error;
     auto archive = platform::openArchiveBytes(
         kind.make(
@@ -68,6 +70,41 @@ TEST(StreamArchive, RarUnicodeNamesAndFolders) {
   EXPECT_EQ(archive->entries[1].name, "ART/\u00c9COLE.ANS");
 }
 
+TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
+  const Kind* rars[] = {&kKinds[3], &kKinds[4]};
+  struct Case {
+    const char* label;
+    Member member;
+    const char* error;
+  } cases[] = {
+      {"a header that states more", {"X.ANS", "art", false, false, "", 300}, "X.ANS is damaged"},
+      {"a header that states less", {"X.ANS", "art!", false, false, "", 2}, "X.ANS is damaged"},
+      {"continued in the next volume",
+       {"X.ANS", "art", false, false, "", -1, 0x02},
+       "X.ANS continues in another volume"},
+      {"continued from the last volume",
+       {"X.ANS", "art", false, false, "", -1, 0x01},
+       "X.ANS continues in another volume"},
+      {"with a wrong CRC", {"X.ANS", "art", false, true}, "X.ANS is damaged"},
+      {"encrypted", {"X.ANS", "art", false, false, "", -1, 0, true}, "X.ANS is encrypted"},
+  };
+  for (const Kind* kind : rars)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind->label + ": " + c.label);
+      if (c.member.encrypted && kind->label == "RAR 4") continue;  // RAR 4 marks it otherwise
+      std::string error;
+      auto archive = platform::openArchiveBytes(kind->make({c.member}), error);
+      ASSERT_TRUE(archive) << error;
+      // libarchive leaves out the later part of a RAR 5 file, which is as safe.
+      if (archive->entries.empty() && c.member.rarFlags == 0x01) continue;
+      ASSERT_EQ(archive->entries.size(), 1u);
+      platform::EntryData data;
+      EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 1000, data, error));
+      EXPECT_TRUE(error.starts_with(c.error)) << error;
+      EXPECT_TRUE(data.bytes.empty());
+    }
+}
+
 TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
   std::string error;
   auto archive = platform::openArchiveBytes(
@@ -93,6 +130,25 @@ TEST(StreamArchive, ABrokenOffPackKeepsTheEntriesBeforeTheBreak) {
       EXPECT_FALSE(platform::readEntry(*archive, archive->entries[1], 100, data, error));
     } else {
       EXPECT_FALSE(archive->damage.empty());
+    }
+  }
+}
+
+TEST(StreamArchive, AnyCutShortPackSaysItIsDamaged) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.label);
+    const Member a{"A.ANS", "aaaa"};
+    std::string whole = kind.make({a, {"B.ANS", std::string(50, 'b')}});
+    // Old RAR archives end with their last file, without the end block
+    // (7 bytes) of later ones: those ends are no cut.
+    const std::size_t rarEnds[] = {kind.make({a}).size() - 7, whole.size() - 7};
+    for (std::size_t cut = 40; cut < whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      if (kind.label == "RAR 4" && (cut == rarEnds[0] || cut == rarEnds[1])) continue;
+      std::string error;
+      auto archive = platform::openArchiveBytes(whole.substr(0, cut), error);
+      if (!archive) continue;  // refused whole, with its reason
+      EXPECT_FALSE(archive->damage.empty()) << archive->entries.size() << " entries";
     }
   }
 }

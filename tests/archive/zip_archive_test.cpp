@@ -54,6 +54,29 @@ TEST(ZipArchive, ListsDosAndUtf8NamesWithTheFoldersTheirPathsImply) {
   EXPECT_EQ(archive.format, platform::ArchiveFormat::kZip);
 }
 
+TEST(ZipArchive, ANameMarkedUtf8ThatIsNotIsReadAsDosWroteIt) {
+  platform::Archive archive = open(archive_test::makePlainZip(
+      {{"B\x82.ANS", "b", true}, {"\xC3\xA9.ANS", "e", true}, {"OK.ANS", "ok"}}));
+  EXPECT_EQ(names(archive), (std::vector<std::string>{"B\u00e9.ANS", "\u00e9.ANS", "OK.ANS"}));
+  platform::EntryData data;
+  std::string error;
+  ASSERT_TRUE(platform::readEntry(archive, archive.entries[0], 10, data, error)) << error;
+  EXPECT_EQ(data.bytes, "b");
+}
+
+TEST(ZipArchive, TheMostEntriesAZipCountsWithoutZip64AreAllKept) {
+  std::vector<ZipMember> members(platform::kMaxArchiveEntries);
+  for (std::size_t i = 0; i < members.size(); ++i) members[i].name = std::to_string(i);
+  members.back().data = "last";
+  platform::Archive archive = open(archive_test::makePlainZip(members));
+  ASSERT_EQ(archive.entries.size(), platform::kMaxArchiveEntries);
+  EXPECT_FALSE(archive.tooManyEntries);
+  platform::EntryData data;
+  std::string error;
+  ASSERT_TRUE(platform::readEntry(archive, archive.entries.back(), 10, data, error)) << error;
+  EXPECT_EQ(data.bytes, "last");
+}
+
 TEST(ZipArchive, NamesThatCouldLeaveTheFolderAreLeftOutAndCounted) {
   platform::Archive archive = open(makeZip({{"../EVIL.ANS", "x"},
                                             {"/ETC/X", "x"},
@@ -99,6 +122,11 @@ TEST(ZipArchive, ReadErrorsNameTheEntryAndTheCause) {
   archive_test::patchZipHeaders(method9, 8, 10, 2, 9);
   std::string encrypted = stored;
   archive_test::patchZipHeaders(encrypted, 6, 8, 2, 1);
+  // Headers that state less than the data holds, stored and deflated.
+  std::string shortStored = stored;
+  archive_test::patchZipHeaders(shortStored, 22, 24, 4, 4);
+  std::string shortDeflated = makeZip({{"X.ANS", "some art", false, true}});
+  archive_test::patchZipHeaders(shortDeflated, 22, 24, 4, 4);
   struct Case {
     std::string bytes;
     std::string error;
@@ -106,7 +134,9 @@ TEST(ZipArchive, ReadErrorsNameTheEntryAndTheCause) {
   for (const Case& c :
        {Case{badCrc, "X.ANS is damaged (CRC error)"},
         Case{method9, "X.ANS uses compression method 9, which the viewer cannot read"},
-        Case{encrypted, "X.ANS is encrypted"}}) {
+        Case{encrypted, "X.ANS is encrypted"},
+        Case{shortStored, "X.ANS is damaged (CRC check failed)"},
+        Case{shortDeflated, "X.ANS is damaged (CRC check failed)"}}) {
     platform::Archive archive = open(c.bytes);
     ASSERT_EQ(archive.entries.size(), 1u);
     platform::EntryData data;

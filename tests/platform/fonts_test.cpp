@@ -176,10 +176,11 @@ TEST(Fonts, GeneratorRefusesBadGlyphPictures) {
     SCOPED_TRACE(c.fault);
     fs::path glyphs = dir / "glyphs.txt", errors = dir / "errors.txt";
     std::ofstream(glyphs, std::ios::binary) << c.text;
-    // The glyphs are read before the console fonts, so a missing font folder
-    // cannot be what makes the run fail.
-    std::string command = maker.string() + " " + (dir / "no-fonts").string() + " " +
-                          glyphs.string() + " " + dir.string() + " 2>" + errors.string();
+    // The glyphs are read before any font, so a missing font folder cannot
+    // be what makes the run fail.
+    std::string none = " " + (dir / "no-fonts").string();
+    std::string command = maker.string() + " " + glyphs.string() + none + none + none + none + " " +
+                          dir.string() + " 2>" + errors.string();
     EXPECT_NE(std::system(command.c_str()), 0);
     auto message = readBytes(errors);
     EXPECT_NE(std::string(message.begin(), message.end()).find("glyphs.txt: "), std::string::npos);

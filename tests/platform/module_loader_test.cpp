@@ -1,14 +1,20 @@
-// The front ends' modules, found from the running program's place.
+// The modules, found from the running program's place and checked before
+// the program trusts them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/archive/archive_module.h"
-#include "platform/display/module_loader.h"
+#include "platform/module_loader.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
+
+const std::string kBuiltModules = std::string(VORLAN_BINARY_DIR) + "/lib/vorlan/";
 
 TEST(ModuleLoader, AMissingModuleIsNamedWithThePlacesLookedIn) {
   std::string error;
@@ -22,32 +28,58 @@ TEST(ModuleLoader, AMissingModuleIsNamedWithThePlacesLookedIn) {
 
 TEST(ModuleLoader, TheBuildTreeKeepsItsModulesWhereAnInstalledCopyDoes) {
   // The tests sit one folder below the build tree, as the programs do.
-  const std::string built = std::string(VORLAN_BINARY_DIR) + "/lib/vorlan/vorlan-chafa.so";
-  if (!std::filesystem::exists(built)) GTEST_SKIP() << "no chafa module in " << built;
   struct Case {
     const char* entry;
     bool found;
     const char* error;
-  } cases[] = {{"vorlan_chafa_calls_1", true, ""},
+  } cases[] = {{kArchiveModuleEntry, true, ""},
                {"vorlan_no_such_entry", false, "is not a module of this program"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     std::string error;
-    EXPECT_EQ(openModuleEntry("vorlan-chafa.so", c.entry, error) != nullptr, c.found);
+    EXPECT_EQ(openModuleEntry(kArchiveModuleFile, c.entry, error) != nullptr, c.found);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 }
 
-TEST(ModuleLoader, TheArchiveModuleServesOnlyAProgramOfItsOwnLayout) {
+// The archive module's bytes with the identity of its build spelt otherwise,
+// as a module of another build of the same sources would carry.
+std::string withOtherIdentity(std::string module) {
+  const std::string identity = buildIdentity();
+  std::size_t at = module.find(identity);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) module[at + identity.size() - 1] ^= 1;
+  return module;
+}
+
+TEST(ModuleLoader, AModuleThatCannotServeTheProgramIsRefusedWithItsReason) {
+  vorlan_test::TempDir dir{"modules"};
+  std::ifstream in(kBuiltModules + kArchiveModuleFile, std::ios::binary);
+  std::string module{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(module.size(), 4096u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"cut.so", module.substr(0, module.size() / 2), "the file is cut short"},
+      {"text.so", "not a module at all", "not a shared library of this machine"},
+      {"other.so", withOtherIdentity(module), "belongs to another build of this program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(c.name, c.bytes);
+    std::string error;
+    EXPECT_EQ(openModuleFile(dir.path() / c.name, kArchiveModuleEntry, error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(ModuleLoader, AModuleThatEndsTheProcessAsItLoadsEndsOnlyItsTrial) {
   std::string error;
-  auto entry = reinterpret_cast<ArchiveCallsEntry>(
-      openModuleEntry(kArchiveModuleFile, kArchiveModuleEntry, error));
-  ASSERT_NE(entry, nullptr) << error;
-  EXPECT_NE(entry(ArchiveLayout{}, &error), nullptr) << error;
-  ArchiveLayout other;
-  other.archive += 8;  // a program whose Archive has grown
-  EXPECT_EQ(entry(other, &error), nullptr);
-  EXPECT_NE(error.find("belongs to another build"), std::string::npos) << error;
+  EXPECT_EQ(openModuleFile(VORLAN_DYING_MODULE, "entry", error), nullptr);
+  EXPECT_EQ(error, std::string("cannot load ") + VORLAN_DYING_MODULE +
+                       ": ERROR: the runtime this module needs is not loaded");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/builtin_font.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
+#include "platform/font_sets.h"
 #include "support/png_pixels.h"
 #include "support/temp_dir.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 // Every character code, each in another attribute (bit 7 among them), on
 // as many rows as that takes plus one.
-platform::Frame everyCharacter(int cols, int charHeight, int mode, bool blink) {
+platform::Frame everyCharacter(int cols, int charHeight, int mode, bool blink, int dots = 9) {
   platform::Frame f;
+  f.dots = dots;
   f.mode = mode;
   f.cols = cols;
   f.rows = (256 + cols - 1) / cols + 1;
@@ -28,6 +30,9 @@ platform::Frame everyCharacter(int cols, int charHeight, int mode, bool blink) {
   if (charHeight == 8) {
     const auto& font = platform::builtinFont8x8();
     std::copy(font.begin(), font.end(), f.font.begin());
+  } else if (charHeight == 14) {
+    const std::uint8_t* font = platform::cp437FontSet().glyphs14;
+    std::copy(font, font + 256 * 14, f.font.begin());
   } else {
     f.font = platform::builtinFont8x16();
   }
@@ -49,17 +54,21 @@ TEST(TextPng, PixelForPixelTheRgbRasterisation) {
     const char* name;
     int cols, charHeight, mode;
     bool blink;
+    int dots = 9;
   } cases[] = {
       {"80 columns, blinking", 80, 16, 3, true},
       {"80 columns, bright backgrounds", 80, 16, 3, false},
       {"40 columns", 40, 16, 1, true},
       {"50 rows, 8x8 font", 80, 8, 3, true},
       {"monochrome", 80, 16, 7, true},
+      {"8 dots a letter", 80, 16, 3, true, 8},
+      {"40 columns of 8 dots", 40, 16, 1, true, 8},
+      {"EGA letters, 14 lines", 80, 14, 3, true, 8},
   };
   vorlan_test::TempDir dir("text-png");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::Frame frame = everyCharacter(c.cols, c.charHeight, c.mode, c.blink);
+    platform::Frame frame = everyCharacter(c.cols, c.charHeight, c.mode, c.blink, c.dots);
     std::string path = (dir / "frame.png").string();
     ASSERT_EQ(platform::writeTextPng(path, frame), "");
     platform::RgbImage expected = platform::rasterize(frame);
@@ -75,6 +84,35 @@ TEST(TextPng, PixelForPixelTheRgbRasterisation) {
     EXPECT_EQ(bytes.substr(37, 4), "PLTE");
     EXPECT_EQ(bytes.substr(33, 4), std::string("\0\0\0\x30", 4));  // 16 x RGB
   }
+}
+
+// A picture stretched to the monitor's 4:3: every line of the frame shows
+// once or twice, in order, and none is left out.
+TEST(TextPng, StretchedPictureRepeatsLinesInOrder) {
+  platform::Frame frame = everyCharacter(80, 16, 3, true);
+  frame.rows = 25;
+  frame.cells.resize(80 * 25 * 2);
+  vorlan_test::TempDir dir("text-png");
+  std::string path = (dir / "frame.png").string();
+  ASSERT_EQ(platform::writeTextPng(path, frame, 540), "");
+  platform::RgbImage drawn = platform::rasterize(frame);
+  vorlan_test::PngPixels written = vorlan_test::readPng(path);
+  ASSERT_EQ(written.width, 720);
+  ASSERT_EQ(written.height, 540);
+  const std::size_t row = 720 * 3;
+  int source = 0;
+  for (int y = 0; y < 540; ++y) {
+    auto line = [&](const std::vector<std::uint8_t>& rgb, int at) {
+      return std::vector<std::uint8_t>(rgb.begin() + at * row, rgb.begin() + (at + 1) * row);
+    };
+    // Each picture line is the frame's line it stands for, the same as the
+    // one before or the next.
+    const int wanted = y * 400 / 540;
+    EXPECT_TRUE(wanted == source || wanted == source + 1) << y;
+    source = wanted;
+    EXPECT_EQ(line(written.rgb, y), line(drawn.rgb, source)) << y;
+  }
+  EXPECT_EQ(source, 399);
 }
 
 // What both pictures draw, pinned: the 9th dot repeats the 8th only for the

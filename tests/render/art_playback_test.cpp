@@ -37,7 +37,7 @@ vorlan::RenderedArt play(const std::string& art, const vorlan::ArtPlayback& play
                          bool avatarCodes = false) {
   vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
   reader.avatarCodes = avatarCodes;
-  return vorlan::renderArt(reader, 25, "", false, &playback);
+  return vorlan::renderArt(reader, 25, "", false, nullptr, 80, &playback);
 }
 
 constexpr std::int64_t kMs = 1'000'000;

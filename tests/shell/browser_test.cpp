@@ -315,14 +315,15 @@ TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
   const auto& first = keeper.screens[0];
   EXPECT_NE(first[14].find("File Info"), std::string::npos);
   EXPECT_EQ(first[14].substr(29, 5), "A.ANS");
-  // More lines than the window shows: the help's counter says so.
-  EXPECT_EQ(first[14].substr(29, 26), "A.ANS  1 / 13             ");
+  // More lines than the window shows (the record's, then the letters it is
+  // shown in): the help's counter says so.
+  EXPECT_EQ(first[14].substr(29, 26), "A.ANS  1 / 16             ");
   EXPECT_EQ(first[16].substr(1, 23), " Title:          Sunset");
   EXPECT_EQ(first[17].substr(1, 23), " Author:         Pellik");
   // After PgDn the comment lines stand at the bottom of the text rows.
   const auto& paged = keeper.screens.back();
   EXPECT_EQ(paged[23].substr(1, 17), "   second comment");
-  EXPECT_EQ(paged[14].substr(29, 26), "A.ANS  6 / 13             ");
+  EXPECT_EQ(paged[14].substr(29, 26), "A.ANS  9 / 16             ");
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(vorlan_test::screenRow(*m_, r), before[r - 1]) << r;
 
   // A file without a record says so; a directory opens nothing.
@@ -472,6 +473,34 @@ TEST_F(BrowserFixture, AMaskOfPacksIsLeftAtThePack) {
   act(k::Enter);
   EXPECT_EQ(v_.engine.settings.fileMask, kDefaultMask);
   EXPECT_EQ(names(), (std::vector<std::string>{".\\", "..\\", "LOGO.ANS"}));
+}
+
+TEST_F(BrowserFixture, WhatAPackLeavesOutIsShownWhenItIsListed) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  std::string lha = archive_test::makeLha(0, {{"A.ANS", "aaaa"}, {"B.ANS", "bbbb"}});
+  temp_.write("CUT.LZH", lha.substr(0, lha.size() - 10));
+  temp_.write("NAMES.ZIP", archive_test::makeZip({{"../UP.ANS", "x"}, {"OK.ANS", "ok"}}));
+  act(k::F2, {"*", "Enter"});
+  struct Case {
+    const char* pack;
+    const char* message;
+  } cases[] = {
+      {"CUT.LZH", "the pack breaks off"},
+      {"NAMES.ZIP", "1 entry left out for an unsafe name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pack);
+    highlight(c.pack);
+    act(k::Enter);
+    EXPECT_EQ(cwd(), root_ / c.pack);
+    ASSERT_FALSE(watcher.promptRows.empty());
+    EXPECT_NE(watcher.promptRows.back().find(c.message), std::string::npos)
+        << watcher.promptRows.back();
+    ASSERT_FALSE(platform::changeDirectory(m_->disk, root_.string()));
+    v_.browser.listState = ListState::Rescan;
+    enterBrowser(v_);
+  }
 }
 
 TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {

@@ -2,6 +2,7 @@
 // glyph's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/builtin_font.h"
 #include "platform/cp437.h"
 #include "platform/display/terminal/glyph_matcher.h"
+#include "platform/font_sets.h"
 
 namespace {
 
@@ -170,6 +172,35 @@ TEST_F(GlyphMatcherTest, OurOwnGlyphsShowTheirChosenCharacters) {
   EXPECT_NE(tp[0xC3], U'?');
   EXPECT_NE(tp[0xC3], U'*');
   EXPECT_EQ(tp[0xC2], U' ');  // the rest of ours stays ours
+}
+
+// A piece in another code page shows that page's characters: the letters
+// of its font set are the standard, its characters what they show, and a
+// glyph redrawn over them still finds its nearest symbol.
+TEST(GlyphTables, FollowTheLoadedFontSet) {
+  const auto sets = platform::fontSets();
+  const auto at = std::find_if(sets.begin(), sets.end(),
+                               [](const platform::FontSet& s) { return s.name == "866"; });
+  ASSERT_NE(at, sets.end());
+  const int index = static_cast<int>(at - sets.begin());
+  std::array<std::uint8_t, 4096> font{};
+  std::copy_n(at->glyphs16, 4096, font.begin());
+  platform::GlyphMatcher matcher;
+  const GlyphTable& t = matcher.table(font, 16, index);
+  EXPECT_EQ(t[0x8F], U'\u041F');  // Cyrillic Pe, where code page 437 has A-ring
+  EXPECT_EQ(t[0xE0], U'\u0440');
+  EXPECT_EQ(t[0xDB], U'\u2588');
+  EXPECT_EQ(t['A'], U'A');
+  // The same glyphs seen as code page 437 (a font file) show its letters.
+  EXPECT_EQ(matcher.table(font, 16)[0x41], U'A');
+  std::copy_n(at->glyphs8, 2048, font.begin());
+  EXPECT_EQ(matcher.table(font, 8, index)[0x8F], U'\u041F');
+  // The EGA's 14-line letters of code page 437 show its own characters.
+  std::copy_n(platform::cp437FontSet().glyphs14, 256 * 14, font.begin());
+  const GlyphTable& ega = matcher.table(font, 14);
+  EXPECT_EQ(ega[0x8F], U'\u00C5');
+  EXPECT_EQ(ega['A'], U'A');
+  EXPECT_EQ(ega[0xDB], U'\u2588');
 }
 
 }  // namespace

@@ -22,6 +22,24 @@ TEST(FitFourByThree, CentresTheLargestFourByThreeRectangle) {
   for (const auto& c : cases) EXPECT_EQ(fitFourByThree(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
+// A piece that asks for square pixels keeps the shape of its picture; any
+// other stays at 4:3.
+TEST(FitPicture, SquarePixelsKeepThePicturesShape) {
+  struct Case {
+    int w, h, pw, ph;
+    bool square;
+    Rect expected;
+  } cases[] = {
+      {1440, 1080, 720, 400, true, {0, 140, 1440, 800}},
+      {1440, 1080, 640, 400, true, {0, 90, 1440, 900}},
+      {1440, 1080, 720, 400, false, {0, 0, 1440, 1080}},
+      {1920, 800, 720, 400, true, {240, 0, 1440, 800}},
+      {1440, 1080, 0, 0, true, {0, 0, 1440, 1080}},  // nothing drawn yet
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fitPicture(c.w, c.h, c.pw, c.ph, c.square), c.expected) << c.pw << "x" << c.ph;
+}
+
 TEST(HostToDriver, MapsThePictureOntoTheVirtualScreen) {
   const Rect picture{160, 0, 960, 720};  // a 1280x720 window
   const PointerSpace text80{true, 80}, text40{true, 40}, graphics{false, 80};

@@ -123,6 +123,10 @@ std::string labelled(std::string_view label, const std::string& value) {
 
 }  // namespace
 
+std::string sauceInfoLine(std::string_view label, const std::string& value) {
+  return labelled(label, value);
+}
+
 std::optional<SauceBlock> parseSauce(std::string_view tail) {
   if (tail.size() < kSauceRecordSize) return std::nullopt;
   const std::size_t recordAt = tail.size() - kSauceRecordSize;

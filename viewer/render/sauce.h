@@ -74,6 +74,9 @@ bool avatarRecord(const SauceRecord& r);
 // 78 characters), the comment lines last.
 std::vector<std::string> sauceInfoLines(const SauceRecord& r);
 
+// One line of those: the label, then the value from column 18.
+std::string sauceInfoLine(std::string_view label, const std::string& value);
+
 // The title with the author and the group as far as `width` allows, for the
 // browser's description column; empty when the record has no title.
 std::string sauceDescription(const SauceRecord& r, std::size_t width);

@@ -174,8 +174,9 @@ void describeEntries(FileList& list, const DescriptionTable& table,
   }
 }
 
-std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName) {
-  auto tail = platform::readFileTail(disk, hostName, kSauceRecordSize);
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName,
+                         platform::UnpackBudget* budget) {
+  auto tail = platform::readFileTail(disk, hostName, kSauceRecordSize, budget);
   if (!tail) return {};
   auto block = parseSauce(tail->bytes);
   return block ? sauceDescription(block->record, kSauceTitleWidth) : std::string();
@@ -196,8 +197,12 @@ std::optional<std::string> scanDirectory(platform::Machine& m, const ViewerSetti
   std::string pattern = settings.fileMask == kDefaultMask ? std::string("*.*") : settings.fileMask;
   count = findEntries(list, *listing, count, pattern, 2, settings.fileMask, keep);
   list.entryCount = count;
-  describeEntries(list, table,
-                  [&m](const std::string& name) { return sauceTitleOf(m.disk, name); });
+  // Entries in a pack are unpacked to reach their records only within a
+  // budget for the whole folder.
+  platform::UnpackBudget budget;
+  describeEntries(list, table, [&m, &budget](const std::string& name) {
+    return sauceTitleOf(m.disk, name, &budget);
+  });
   return std::nullopt;
 }
 

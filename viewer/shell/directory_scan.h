@@ -54,8 +54,9 @@ void describeEntries(FileList& list, const DescriptionTable& table,
                      const SauceTitleLookup& sauceTitle = nullptr);
 
 // The SAUCE title of a file in the current directory, read from its last
-// 128 bytes.
-std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName);
+// 128 bytes. An entry of a pack is unpacked for it only within the budget.
+std::string sauceTitleOf(platform::DiskState& disk, const std::string& hostName,
+                         platform::UnpackBudget* budget = nullptr);
 
 // Reads the current directory into the list with the settings' mask (and
 // the file named `keep`, which the user asked for by name, whatever the

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/art_letters.h"
 #include "viewer/render/read_failure.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/help.h"
@@ -39,6 +40,14 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
     for (const std::string& line : sauceInfoLines(*sauce)) lines.push_back(line);
   } else {
     lines.emplace_back(kNoSauce);
+  }
+  if (unreadable.empty()) {
+    // The letters in force, before the record's "Comments:" line and its
+    // comments, which stay last.
+    const std::size_t comments = sauce ? sauce->comments.size() + 1 : 0;
+    const std::vector<std::string> letters = letterInfoLines(artLetters(sauce), true);
+    lines.insert(lines.end() - static_cast<std::ptrdiff_t>(comments), letters.begin(),
+                 letters.end());
   }
   for (std::string& line : lines) line.resize(kHelpLineWidth, ' ');
   return lines;

@@ -1,6 +1,7 @@
 // The F9 window: what a file's SAUCE record says of it (title, author,
 // group, date, size, type, dimensions, iCE colours, letter spacing, font and
-// comments), in the help window's place and manner.
+// comments) and the letters it is drawn in (font, spacing and aspect), in
+// the help window's place and manner.
 #pragma once
 
 #include <optional>
@@ -14,8 +15,9 @@
 namespace vorlan {
 
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
-// the record's fields and comments, or a line saying there is no record; for
-// a file that could not be read, why (host text) in their place.
+// the record's fields and comments, or a line saying there is no record,
+// with the letters in force; for a file that could not be read, why (host
+// text) in their place.
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
                                        std::string_view unreadable = {});
 

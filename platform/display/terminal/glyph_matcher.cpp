@@ -9,6 +9,7 @@
 
 #include "platform/builtin_font.h"
 #include "platform/cp437.h"
+#include "platform/font_sets.h"
 
 namespace platform {
 namespace {
@@ -193,14 +194,23 @@ bool isCandidateCode(int code) {
          (code >= 0xB0 && code <= 0xDF) || code == 0xFE || code == 0x07 || code == 0x09;
 }
 
-std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int height) {
+// The character a code of the standard font shows: from `characters`, the
+// characters of its font set, or else code page 437.
+char32_t standardChar(const GlyphTable* characters, int code) {
+  if (!characters) return cp437ToUnicode(static_cast<std::uint8_t>(code));
+  char32_t c = (*characters)[static_cast<std::size_t>(code)];
+  return c ? c : U' ';
+}
+
+std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int height,
+                                  const GlyphTable* characters) {
   std::vector<Candidate> out;
   for (int code = 0; code < 256; ++code) {
     if (!isCandidateCode(code)) continue;
     const std::uint8_t* bits = &standard[static_cast<std::size_t>(code) * height];
     // A standard font without this glyph (still blank) offers nothing.
     if (code != 0x20 && blank(bits, height)) continue;
-    Candidate c{cp437ToUnicode(static_cast<std::uint8_t>(code))};
+    Candidate c{standardChar(characters, code)};
     std::copy(bits, bits + height, c.bits.begin());
     c.views = views(bits, height);
     out.push_back(c);
@@ -210,7 +220,8 @@ std::vector<Candidate> candidates(std::span<const std::uint8_t> standard, int he
 }
 
 char32_t closestAmong(const std::vector<Candidate>& cands, GlyphBits glyph, int height,
-                      std::span<const std::uint8_t> standard, int preferred) {
+                      std::span<const std::uint8_t> standard, int preferred,
+                      const GlyphTable* characters) {
   if (blank(glyph.data(), height)) return U' ';
   Views target = views(glyph.data(), height);
   char32_t best = U' ';
@@ -218,7 +229,7 @@ char32_t closestAmong(const std::vector<Candidate>& cands, GlyphBits glyph, int 
   if (preferred >= 0) {
     const std::uint8_t* own = &standard[static_cast<std::size_t>(preferred) * height];
     if (!blank(own, height)) {
-      best = cp437ToUnicode(static_cast<std::uint8_t>(preferred));
+      best = standardChar(characters, preferred);
       bestLikeness = likeness(target, views(own, height), height);
     }
   }
@@ -236,15 +247,17 @@ char32_t closestAmong(const std::vector<Candidate>& cands, GlyphBits glyph, int 
 
 char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t> standard,
                        int preferred) {
-  return closestAmong(candidates(standard, height), glyph, height, standard, preferred);
+  return closestAmong(candidates(standard, height, nullptr), glyph, height, standard, preferred,
+                      nullptr);
 }
 
 GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
-                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own) {
+                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own,
+                     const GlyphTable* characters) {
   GlyphTable table{};
   std::vector<Candidate> cands;
   for (int code = 0; code < 256; ++code) {
-    table[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
+    table[code] = standardChar(characters, code);
     auto at = static_cast<std::size_t>(code) * height;
     const std::uint8_t* mine = &font[at];
     const std::uint8_t* ref = &standard[at];
@@ -263,15 +276,17 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
     for (int y = 0; y < height; ++y)
       moved += std::popcount(static_cast<unsigned>(mine[y] ^ ref[y]));
     if (moved <= kSameCharacterDots) continue;
-    if (cands.empty()) cands = candidates(standard, height);
-    table[code] = closestAmong(cands, GlyphBits(mine, height), height, standard, code);
+    if (cands.empty()) cands = candidates(standard, height, characters);
+    table[code] = closestAmong(cands, GlyphBits(mine, height), height, standard, code, characters);
   }
   return table;
 }
 
-const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font, int height) {
+const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font, int height,
+                                      int fontSet) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].height == height && entries_[i].font == font) {
+    if (entries_[i].height == height && entries_[i].fontSet == fontSet &&
+        entries_[i].font == font) {
       if (i != 0)
         std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
                     entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -281,10 +296,21 @@ const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font
   Entry e;
   e.font = font;
   e.height = height;
-  if (height == 8)
+  e.fontSet = fontSet;
+  auto sets = fontSets();
+  const bool ownSet = fontSet > 0 && static_cast<std::size_t>(fontSet) < sets.size();
+  if (ownSet || height == 14) {
+    // A code page of its own, or the EGA's letters: the set's letters are
+    // the standard, its characters what they show.
+    const FontSet& set = ownSet ? sets[static_cast<std::size_t>(fontSet)] : sets[0];
+    const int lines = height == 8 || height == 14 ? height : 16;
+    e.table = matchFont(std::span(font.data(), 256u * lines), lines,
+                        std::span(fontSetGlyphs(set, lines), 256u * lines), {}, set.shows);
+  } else if (height == 8) {
     e.table = matchFont(std::span(font.data(), 2048), 8, builtinFont8x8());
-  else
+  } else {
     e.table = matchFont(font, 16, builtinFont8x16(), ownGlyphs());
+  }
   if (entries_.size() == kRemembered) entries_.pop_back();
   entries_.insert(entries_.begin(), e);
   return entries_.front().table;

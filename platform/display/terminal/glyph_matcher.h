@@ -31,20 +31,26 @@ char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t
                        int preferred = -1);
 
 // The table for a whole font of `height`-row glyphs (8 or 16); `own` are
-// the 16-row glyphs that show as their chosen character.
+// the 16-row glyphs that show as their chosen character. `characters` are
+// what the standard font's codes show (0 for nothing); code page 437's
+// when not given.
 GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
-                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own = {});
+                     std::span<const std::uint8_t> standard, std::span<const OwnGlyph> own = {},
+                     const GlyphTable* characters = nullptr);
 
 // Remembers the tables of the last few fonts seen: a program switches
 // between a handful of fonts, and matching one takes milliseconds.
 class GlyphMatcher {
  public:
-  const GlyphTable& table(const std::array<std::uint8_t, 4096>& font, int height);
+  // `fontSet` is the font set the glyphs were loaded from (an index of
+  // fontSets()): its letters and characters are the standard.
+  const GlyphTable& table(const std::array<std::uint8_t, 4096>& font, int height, int fontSet = 0);
 
  private:
   struct Entry {
     std::array<std::uint8_t, 4096> font{};
     int height = 0;
+    int fontSet = 0;
     GlyphTable table{};
   };
   static constexpr std::size_t kRemembered = 4;

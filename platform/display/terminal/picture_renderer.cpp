@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include "platform/display/module_loader.h"
 #include "platform/display/raster.h"
 #include "platform/display/terminal/cell_renderer.h"
+#include "platform/module_loader.h"
 
 namespace platform {
 namespace {

@@ -130,7 +130,7 @@ class TerminalFrontEnd : public FrontEnd {
   void finish(Machine& m) override {
     Frame f = captureFrame(m);
     if (f.graphics) return;
-    TermScreen screen = composeText(f, glyphs_.table(f.font, f.charHeight));
+    TermScreen screen = composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet));
     const int lines = f.cursorCol == 0 ? f.cursorRow : f.cursorRow + 1;
     if (lines >= 0 && lines < screen.rows) {
       screen.rows = lines;
@@ -216,7 +216,7 @@ class TerminalFrontEnd : public FrontEnd {
         cells_.invalidate();
         mode_ = Mode::Text;
       }
-      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight)), out);
+      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet)), out);
       shownCols_ = f.cols;
       shownRows_ = f.rows;
     }

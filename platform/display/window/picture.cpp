@@ -9,12 +9,10 @@
 namespace platform {
 namespace {
 
-int cellHeightOf(const Frame& f) { return f.charHeight == 8 ? 8 : 16; }
-
 bool sameLayout(const Frame& a, const Frame& b) {
   if (a.graphics != b.graphics || a.mode != b.mode) return false;
   if (a.graphics) return a.width == b.width && a.height == b.height && a.dac == b.dac;
-  return a.cols == b.cols && a.rows == b.rows && a.charHeight == b.charHeight &&
+  return a.cols == b.cols && a.rows == b.rows && a.charHeight == b.charHeight && a.dots == b.dots &&
          a.cells.size() == b.cells.size() && a.font == b.font && a.blink == b.blink;
 }
 
@@ -94,13 +92,13 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
     for (std::size_t i = 1; i < frame_.cells.size() && !blinks_; i += 2)
       blinks_ = (frame_.cells[i] & 0x80) != 0;
 
-  int unit = frame_.graphics ? 1 : cellHeightOf(frame_);
+  int unit = frame_.graphics ? 1 : textCellHeight(frame_);
   if (whole) {
     if (frame_.graphics) {
       width_ = frame_.width;
       height_ = frame_.height;
     } else {
-      width_ = frame_.cols * (frame_.cols <= 40 ? 18 : 9);
+      width_ = frame_.cols * textCellWidth(frame_);
       height_ = frame_.rows * unit;
     }
     pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
@@ -149,7 +147,7 @@ void Picture::rasteriseTextRows(int firstRow, int lastRow) {
   options.blinkOn = charsOn_;
   options.cursorOn = cursorOn_;
   RgbImage img = rasterize(part, options);
-  int unit = cellHeightOf(frame_);
+  int unit = textCellHeight(frame_);
   toPixels(img, 0, img.height, &pixels_[static_cast<std::size_t>(firstRow) * unit * width_]);
   rowsRasterised_ += static_cast<std::uint64_t>(img.height);
   int row = 0, col = 0;

@@ -133,7 +133,8 @@ std::int64_t WindowFrontEnd::now() const {
 Rect WindowFrontEnd::pictureRect() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return fitFourByThree(w, h);
+  return fitPicture(w, h, picture_.width(), picture_.height(),
+                    !picture_.empty() && picture_.frame().squarePixels);
 }
 
 void WindowFrontEnd::toggleFullScreen() {
@@ -264,6 +265,7 @@ std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
   if (!force && !pacer_.ready(t)) return pacer_.wait(t);
 
   int oldWidth = picture_.width(), oldHeight = picture_.height();
+  bool oldSquare = !picture_.empty() && picture_.frame().squarePixels;
   RowSpan rows;
   if (changed) {
     Frame frame = captureFrame(m);
@@ -285,7 +287,8 @@ std::int64_t WindowFrontEnd::show(Machine& m, bool force) {
   }
   charsOn_ = charsOn;
   cursorOn_ = cursorOn;
-  bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight;
+  bool whole = redraw_ || force || picture_.width() != oldWidth || picture_.height() != oldHeight ||
+               picture_.frame().squarePixels != oldSquare;
   if (whole || !rows.empty()) paint(rows, whole);
   // Text is cheap to show; a picture's cost sets its own pace.
   pacer_.sent(t, picture_.frame().graphics ? now() - t : 0);
@@ -309,7 +312,8 @@ void WindowFrontEnd::paint(RowSpan rows, bool whole) {
     }
     target = staging_;
   }
-  Rect to = fitFourByThree(surface->w, surface->h);
+  Rect to = fitPicture(surface->w, surface->h, picture_.width(), picture_.height(),
+                       picture_.frame().squarePixels);
   if (whole) {
     SDL_FillRect(target, nullptr, 0);
     rows = {0, picture_.height()};

@@ -4,22 +4,36 @@
 
 namespace platform {
 
-Rect fitFourByThree(int areaWidth, int areaHeight) {
-  if (areaWidth <= 0 || areaHeight <= 0) return {};
+namespace {
+
+// The largest rectangle of shape wide:high centred in the area.
+Rect fitShape(int areaWidth, int areaHeight, std::int64_t wide, std::int64_t high) {
+  if (areaWidth <= 0 || areaHeight <= 0 || wide <= 0 || high <= 0) return {};
   Rect r;
-  // Width-limited when the area is wider than 4:3 would need.
-  if (static_cast<std::int64_t>(areaWidth) * 3 > static_cast<std::int64_t>(areaHeight) * 4) {
+  // Width-limited when the area is wider than the shape would need.
+  if (areaWidth * high > areaHeight * wide) {
     r.h = areaHeight;
-    r.w = static_cast<int>(static_cast<std::int64_t>(areaHeight) * 4 / 3);
+    r.w = static_cast<int>(areaHeight * wide / high);
   } else {
     r.w = areaWidth;
-    r.h = static_cast<int>(static_cast<std::int64_t>(areaWidth) * 3 / 4);
+    r.h = static_cast<int>(areaWidth * high / wide);
   }
   r.w = std::max(r.w, 1);
   r.h = std::max(r.h, 1);
   r.x = (areaWidth - r.w) / 2;
   r.y = (areaHeight - r.h) / 2;
   return r;
+}
+
+}  // namespace
+
+Rect fitFourByThree(int areaWidth, int areaHeight) { return fitShape(areaWidth, areaHeight, 4, 3); }
+
+Rect fitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight,
+                bool squarePixels) {
+  if (!squarePixels || pictureWidth <= 0 || pictureHeight <= 0)
+    return fitFourByThree(areaWidth, areaHeight);
+  return fitShape(areaWidth, areaHeight, pictureWidth, pictureHeight);
 }
 
 DriverPoint hostToDriver(int hostX, int hostY, const Rect& picture, const PointerSpace& space) {

@@ -16,6 +16,10 @@ struct Rect {
 // The largest 4:3 rectangle centred in an area of the given size: a VGA
 // monitor filled the same 4:3 glass with every mode, 720x400 text included.
 Rect fitFourByThree(int areaWidth, int areaHeight);
+// Where a picture of that many pixels sits: at 4:3, or, when the piece
+// asks for square pixels, at its own shape.
+Rect fitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight,
+                bool squarePixels);
 
 // What the picture shows, for mapping the pointer.
 struct PointerSpace {

@@ -11,11 +11,11 @@
 namespace platform {
 
 inline constexpr const char* kWindowModuleFile = "vorlan-window.so";
-inline constexpr const char* kWindowModuleEntry = "vorlan_open_window_1";
-// The module's entry: openWindowFrontEnd, for a program whose Machine has
-// `machineSize` bytes (a module of another build refuses). The caller owns
-// the front end returned.
-using OpenWindowEntry = FrontEnd* (*)(std::size_t machineSize, std::string* error);
+inline constexpr const char* kWindowModuleEntry = "vorlan_open_window_2";
+// The module's entry: openWindowFrontEnd (the module loader has checked that
+// the module comes from the program's own build). The caller owns the front
+// end returned.
+using OpenWindowEntry = FrontEnd* (*)(std::string* error);
 
 // Loads the module and opens the window; on failure returns nothing and
 // says why (no module, no SDL2, no display server).
