@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "render/art_streams.h"
+#include "render/roads.h"
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -12,13 +13,15 @@ namespace {
 using render_test::Rig;
 
 // Bytes in, first row, cursor and attribute out. Every case starts in the
-// 25-line view's window with attribute 7 and the cursor at (1, 1).
+// 25-line view's window with attribute 7 and the cursor at (1, 1), and goes
+// through every road that feeds the interpreter.
 struct SequenceCase {
   const char* name;
   std::string input;
   std::string firstRow;  // trailing blanks ignored
   int col, row;
   int attribute;
+  unsigned skip = 0;  // roads whose form defines these bytes otherwise
 };
 
 class Sequences : public testing::TestWithParam<SequenceCase> {};
@@ -26,11 +29,13 @@ class Sequences : public testing::TestWithParam<SequenceCase> {};
 TEST_P(Sequences, DrawCursorAndAttribute) {
   const SequenceCase& c = GetParam();
   Rig rig;
+  rig.engine.interpreter.avatarCodes = false;  // as in ANSI art
   rig.feed(c.input);
   EXPECT_EQ(rig.text(1), c.firstRow);
   EXPECT_EQ(rig.col(), c.col);
   EXPECT_EQ(rig.line(), c.row);
   EXPECT_EQ(rig.attribute(), c.attribute);
+  render_test::expectEveryRoadAlike(c.input, false, c.skip);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,12 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"EleventhParameterDropped", "\x1b[1;31m\x1b[0;0;0;0;0;0;0;0;0;0;1m", "", 1, 1,
                      0x07},
         SequenceCase{"UnknownSgrValuesIgnored", "\x1b[2;3;4;6;8;99m", "", 1, 1, 0x07},
-        SequenceCase{"PositionClampedToWindowCorner", "\x1b[99;99H", "", 80, 24, 0x07},
+        // The overview keeps rows down to 150.
+        SequenceCase{"PositionClampedToWindowCorner", "\x1b[99;99H", "", 80, 24, 0x07,
+                     render_test::NotOnTheOverview},
         SequenceCase{"PositionZeroIsTopLeft", "\x1b[5;5H\x1b[0;0H", "", 1, 1, 0x07},
         SequenceCase{"EmptyRowParameterSkipped", "\x1b[;5H", "", 1, 5, 0x07},
         SequenceCase{"LowerCaseF", "\x1b[3;7f", "", 7, 3, 0x07},
         SequenceCase{"FifthDigitIsPrinted", "\x1b[12345H", "5H", 3, 1, 0x07},
         SequenceCase{"ParameterStopsAtThreeDigitsOver199", "\x1b[2000H", "0H", 3, 1, 0x07},
+        SequenceCase{"ParameterOf199TakesNoMoreDigits", "\x1b[1995H", "5H", 3, 1, 0x07},
+        SequenceCase{"ParameterOf198TakesOneMore", "\x1b[1985;2H", "", 2, 24, 0x07,
+                     render_test::NotOnTheOverview},
         SequenceCase{"UnknownFinalIsPrinted", "\x1b[?7h", "?7h", 4, 1, 0x07},
         SequenceCase{"EscWithoutBracketIsDropped", "\x1bQ", "Q", 2, 1, 0x07},
         SequenceCase{"MusicTextSkipped", "\x1b[MFabc def\x0exy", "xy", 3, 1, 0x07},
@@ -65,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BackspaceInFirstColumnDoesNothing", "\b", "", 1, 1, 0x07},
         SequenceCase{"BackspaceErasesTheCellItMovesOnto", "abc\b", "ab", 3, 1, 0x07},
         SequenceCase{"CarriageReturn", "abc\rX", "Xbc", 2, 1, 0x07},
+        SequenceCase{"LineFeedKeepsTheColumn", "ab\ncd", "ab", 5, 2, 0x07},
+        SequenceCase{"FormFeedClearsInAttribute3", "ab\x1b[1m\fc", "c", 2, 1, 0x03},
+        SequenceCase{"BellDrawsNothing",
+                     "a\x07"
+                     "b",
+                     "ab", 3, 1, 0x07},
+        SequenceCase{"AvatarBytesDrawnInAnsiArt", "\x19x\x03\x16\x01", "\x19x\x03\x16\x01", 6, 1,
+                     0x07},
         SequenceCase{"SaveAndRestore", "\x1b[5;5H\x1b[s\x1b[1;1Hx\x1b[uy", "x", 6, 5, 0x07},
         SequenceCase{"DeviceStatusReportDropped", "a\x1b[6nb", "ab", 3, 1, 0x07},
         SequenceCase{"EraseToEndOfLine", "abcdef\x1b[1;3H\x1b[K", "ab", 3, 1, 0x07},

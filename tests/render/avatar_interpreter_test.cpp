@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 
+#include "render/roads.h"
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -16,12 +17,14 @@ std::string bytes(std::initializer_list<int> list) {
   return s;
 }
 
-// Avatar codes in the 25-line window: bytes in, first rows and cursor out.
+// Avatar codes in the 25-line window: bytes in, first rows and cursor out,
+// through every road that feeds the interpreter.
 struct AvatarCase {
   const char* name;
   std::string input;
   std::string firstRow;
   int col, row;
+  unsigned skip = 0;  // roads whose form defines these bytes otherwise
 };
 
 class AvatarCodes : public testing::TestWithParam<AvatarCase> {};
@@ -33,6 +36,7 @@ TEST_P(AvatarCodes, DrawAndCursor) {
   EXPECT_EQ(rig.text(1), c.firstRow);
   EXPECT_EQ(rig.col(), c.col);
   EXPECT_EQ(rig.line(), c.row);
+  render_test::expectEveryRoadAlike(c.input, true, c.skip);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,10 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         AvatarCase{"GoTo", "\x16\x08\x03\x07", "", 7, 3},
         AvatarCase{"ClearToEndOfLine", "abcdef\x16\x05\x16\x05\x16\x05\x16\x07", "abc", 4, 1},
         AvatarCase{"DeleteCharacter", "abcdef\x16\x08\x01\x02\x16\x0e", "acdef", 2, 1},
-        AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1},
+        // The page form draws without insert mode.
+        AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1,
+                   render_test::NotOnThePage},
         AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4,
-                   1},
-        AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1},
+                   1, render_test::NotOnThePage},
+        AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1,
+                   render_test::NotOnThePage},
         // A zero-length pattern leaves the escape state at 2: the next bytes
         // are read as an ESC [ sequence with the parameters left from before
         // (slot 0 is still 7, the new 5 goes to slot 2).

@@ -1,7 +1,7 @@
-// The rules of ESC [ sequences that every reader of art follows: the text
-// interpreter's window and page forms and the 640x480 overview. The names of
-// the control bytes, the escape and music states, the parameters of a
-// sequence with the operations on them, and SGR on an attribute.
+// What the reader of art (art_tokens.h) and its surfaces share about ESC [
+// sequences: the names of the control bytes, the escape and music states,
+// the parameters of a sequence with the rule that reads them, and SGR on an
+// attribute.
 #pragma once
 
 #include <array>
@@ -70,15 +70,6 @@ struct SequenceParams {
     paramValue = 0;
     paramPresent = false;
   }
-  // A digit of the parameter being read. False, with nothing changed, once
-  // the value has reached 199: the sequence ends there and the digit is
-  // shown, so a parameter stops at 1989 and a fifth digit is printed.
-  bool addDigit(int digit) {
-    if (paramValue >= kMaxParamBeforeDigit) return false;
-    paramValue = static_cast<std::int16_t>(paramValue * 10 + digit);
-    paramPresent = true;
-    return true;
-  }
   // Stores the parameter being read. One without digits takes no slot, and
   // beyond the tenth they are dropped.
   void store() {
@@ -94,28 +85,15 @@ struct SequenceParams {
   }
 };
 
-// What a byte inside a sequence is to its parameters.
-enum class ParamByte {
-  Taken,     // a digit or ";": the sequence goes on
-  Overflow,  // a digit too many: the sequence ends and the digit is shown
-  NotParam,  // anything else: a final byte (or no sequence byte at all)
-};
-inline ParamByte parameterByte(SequenceParams& p, std::uint8_t b) {
-  if (b >= '0' && b <= '9') return p.addDigit(b - '0') ? ParamByte::Taken : ParamByte::Overflow;
-  if (b == ';') {
-    p.store();
-    return ParamByte::Taken;
-  }
-  return ParamByte::NotParam;
-}
-
-// The parameter bytes at the start of `bytes`, taken as parameterByte takes
-// them one by one; returns how many. Stops before any other byte, and
-// before a digit too many.
+// The parameter bytes at the start of `bytes`: digits and ";". Returns how
+// many it took; stops before any other byte, and before a digit too many:
+// once a parameter has reached 199 the sequence ends at its next digit,
+// which is shown, so a parameter stops at 1989 and a fifth digit is printed.
+// A parameter without digits takes no slot, and beyond the tenth they are
+// dropped.
 inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes) {
   // The parameter being read stays in locals (one store per digit through
-  // memory would chain every digit to the one before); the slots are
-  // written as store() writes them.
+  // memory would chain every digit to the one before).
   int value = p.paramValue;
   bool present = p.paramPresent;
   std::size_t i = 0;
@@ -126,8 +104,9 @@ inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes)
       value = value * 10 + (b - '0');
       present = true;
     } else if (b == ';') {
-      if (p.paramCount < kMaxParams && present)
-        p.params[static_cast<std::size_t>(p.paramCount++)] = static_cast<std::int16_t>(value);
+      p.paramValue = static_cast<std::int16_t>(value);
+      p.paramPresent = present;
+      p.store();
       value = 0;
       present = false;
     } else {
@@ -137,39 +116,6 @@ inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes)
   p.paramValue = static_cast<std::int16_t>(value);
   p.paramPresent = present;
   return i;
-}
-
-// The byte after ESC: "[" starts a sequence with fresh parameters; any other
-// byte drops the ESC and returns true, for the byte to be handled as one
-// outside a sequence.
-inline bool afterEscape(EscState& esc, SequenceParams& p, std::uint8_t b) {
-  if (b == '[') {
-    esc = EscState::InSequence;
-    p.reset();
-    return false;
-  }
-  esc = EscState::Idle;
-  return true;
-}
-
-// A byte while music is being skipped (music not None). True when the
-// music ended on it and the byte is to be handled as one outside a sequence
-// (an ESC starts a new one); false when it was taken.
-inline bool musicByte(MusicState& music, EscState& esc, std::uint8_t b) {
-  if (music == MusicState::Seen) {
-    if (b == 'F') {
-      music = MusicState::Skipping;
-      return false;
-    }
-    music = MusicState::None;
-    esc = EscState::Idle;
-    return true;
-  }
-  // Music text is skipped, never kept.
-  if (b != ctl::MusicEnd && b != ctl::Escape) return false;
-  music = MusicState::None;
-  esc = EscState::Idle;
-  return b == ctl::Escape;
 }
 
 // The attribute after an SGR sequence whose parameters are stored.

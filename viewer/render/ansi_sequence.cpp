@@ -1,7 +1,5 @@
-// The bytes of an ESC [ sequence in the text interpreter's two forms: the
-// parameters, then the final byte that acts (cursor moves, save and restore,
-// clears, SGR, the status report); any other byte ends the sequence and is
-// handled as one outside it.
+// The final bytes of ESC [ in the text interpreter's two forms: cursor
+// moves, save and restore, clears, SGR and the status report.
 #include <algorithm>
 #include <cstdio>
 
@@ -81,56 +79,28 @@ void statusReport(Engine& e) {
   }
 }
 
-// A final byte; false when it is none and the sequence ends with it shown.
-template <Form F>
-bool finalByte(Engine& e, SequenceParams& p, std::uint8_t b) {
-  switch (b) {
-    case 'H':
-    case 'f':
-      p.store();
-      cursorPosition<F>(e, p);
-      return true;
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-      p.store();
-      cursorMove<F>(e, b, p.countAt(0));
-      return true;
-    case 's': saveCursor<F>(e); return true;
-    case 'u': restoreCursor<F>(e); return true;
-    case 'J': eraseScreen<F>(e); return true;
-    case 'K': eraseToEndOfLine<F>(e); return true;
-    case 'm':
-      e.screen.attribute = applySgr(p, e.screen.attribute, e.screen.monochrome, e.screen.colourMap);
-      return true;
-    case 'n': statusReport<F>(e); return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 template <Form F>
-bool sequenceByte(Engine& e, std::uint8_t b) {
-  InterpreterState& st = e.interpreter;
-  if (b == 'M') {
-    // Music follows, whatever the parameters.
-    st.musicState = MusicState::Seen;
-    return false;
+void sequenceFinal(Engine& e, std::uint8_t final, SequenceParams& p) {
+  switch (final) {
+    case 'H':
+    case 'f': cursorPosition<F>(e, p); break;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': cursorMove<F>(e, final, p.countAt(0)); break;
+    case 's': saveCursor<F>(e); break;
+    case 'u': restoreCursor<F>(e); break;
+    case 'J': eraseScreen<F>(e); break;
+    case 'K': eraseToEndOfLine<F>(e); break;
+    case 'm': setSgrAttribute(e, p); break;
+    case 'n': statusReport<F>(e); break;
+    default: break;
   }
-  SequenceParams& p = formParams<F>(st);
-  switch (parameterByte(p, b)) {
-    case ParamByte::Taken: return false;
-    case ParamByte::Overflow: st.escState = EscState::Idle; return putFormChar<F>(e, b);
-    case ParamByte::NotParam: break;
-  }
-  bool known = finalByte<F>(e, p, b);
-  st.escState = EscState::Idle;
-  return known ? false : putFormChar<F>(e, b);
 }
 
-template bool sequenceByte<Form::Window>(Engine& e, std::uint8_t b);
-template bool sequenceByte<Form::Page>(Engine& e, std::uint8_t b);
+template void sequenceFinal<Form::Window>(Engine& e, std::uint8_t final, SequenceParams& p);
+template void sequenceFinal<Form::Page>(Engine& e, std::uint8_t final, SequenceParams& p);
 
 }  // namespace vorlan

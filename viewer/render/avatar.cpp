@@ -1,7 +1,7 @@
 // Avatar codes in the text interpreter's two forms: ^V with a command byte
 // and its arguments, ^Y with a character and a count, and the ^V ^Y pattern
-// repeat with its nested groups. The codes are collected inside the state
-// machine (escState InSequence, avatarCount not 0).
+// repeat with its nested groups. The reader of art collects the codes'
+// bytes; here they act.
 #include <algorithm>
 
 #include "platform/video_bios.h"
@@ -59,48 +59,7 @@ bool repeatPattern(Engine& e, std::string_view pattern, int count) {
   }
 }
 
-// ^Y: the character drawn `count` times, without the per-character wait or
-// insert mode.
-template <Form F>
-bool repeatChar(Engine& e, std::uint8_t ch, int count) {
-  if constexpr (F == Form::Page) {
-    for (int i = 0; i < count; ++i) {
-      if (drawPageCell(e, ch)) {
-        InterpreterState& st = e.interpreter;
-        st.pendingDraw.insert(st.pendingDrawPos, static_cast<std::size_t>(count - i - 1),
-                              static_cast<char>(ch));
-        return true;
-      }
-    }
-  } else {
-    drawWindowCells(e, ch, count);
-  }
-  settleCursor<F>(e);
-  return false;
-}
-
-// ----------------------------------------------------------- command byte
-
-void collect(InterpreterState& st, int count, AvatarCommand command) {
-  st.avatarCount = static_cast<std::int16_t>(count);
-  st.avatarCommand = command;
-  st.avatarArgLength = 0;
-}
-
-// The commands that take arguments start collecting them; false for any
-// other byte.
-bool startCollecting(InterpreterState& st, AvatarCommand c) {
-  switch (c) {
-    case AvatarCommand::SetAttribute: collect(st, 1, c); return true;
-    case AvatarCommand::GoTo: collect(st, 2, c); return true;
-    case AvatarCommand::ScrollUp:
-    case AvatarCommand::ScrollDown: collect(st, 5, c); return true;
-    case AvatarCommand::ClearArea: collect(st, 3, c); return true;
-    case AvatarCommand::FillArea: collect(st, 4, c); return true;
-    case AvatarCommand::PatternRepeat: collect(st, 1, AvatarCommand::PatternLength); return true;
-    default: return false;
-  }
-}
+// ----------------------------------------------------------- the codes
 
 // ^V ^C - ^V ^F: one step, stopping at the area's edge.
 template <Form F>
@@ -126,66 +85,41 @@ void deleteChar(Engine& e) {
   fillRect(e, a, a.right, row, a.right, row, ' ', attributeByte(e));
 }
 
-// The commands that act at once; false for a byte that is no command.
+// The commands that act at once.
 template <Form F>
-bool actAtOnce(Engine& e, AvatarCommand c) {
+void actAtOnce(Engine& e, AvatarCommand c) {
   switch (c) {
     case AvatarCommand::BlinkOn:
       e.screen.attribute = static_cast<std::int16_t>(e.screen.attribute | 0x80);
-      return true;
+      return;
     case AvatarCommand::Up:
     case AvatarCommand::Down:
     case AvatarCommand::Left:
-    case AvatarCommand::Right: stepCursor<F>(e, c); return true;
+    case AvatarCommand::Right: stepCursor<F>(e, c); return;
     case AvatarCommand::ClearToEndOfLine: {
       const Area a = formArea<F>(e);
       int row = cursorRow<F>(e);
       fillRect(e, a, cursorCol<F>(e), row, a.right, row, ' ', attributeByte(e));
       settleCursor<F>(e);
-      return true;
+      return;
     }
     case AvatarCommand::InsertOn:
       // The page form draws without insert mode.
       if constexpr (F == Form::Window) e.interpreter.insertMode = true;
-      return true;
+      return;
     case AvatarCommand::DeleteChar:
       deleteChar<F>(e);
       settleCursor<F>(e);
-      return true;
-    default: return false;
+      return;
+    default: return;
   }
 }
-
-// Every command but ^V ^I and the pattern repeat ends insert mode.
-bool endsInsertMode(std::uint8_t c) { return (c >= 0x01 && c <= 0x08) || (c >= 0x0A && c <= 0x0E); }
-
-}  // namespace
-
-template <Form F>
-bool avatarCommandByte(Engine& e, std::uint8_t c) {
-  InterpreterState& st = e.interpreter;
-  if (endsInsertMode(c)) st.insertMode = false;
-  const auto command = static_cast<AvatarCommand>(c);
-  if (startCollecting(st, command)) return false;
-  if (!actAtOnce<F>(e, command)) {
-    // Not a command: the ^V is dropped and the byte drawn.
-    st.escState = EscState::Idle;
-    return putFormChar<F>(e, c);
-  }
-  st.escState = EscState::Idle;
-  return false;
-}
-
-template bool avatarCommandByte<Form::Window>(Engine& e, std::uint8_t c);
-template bool avatarCommandByte<Form::Page>(Engine& e, std::uint8_t c);
-
-namespace {
 
 // ---------------------------------------------------------- with arguments
 
 // ^V ^J / ^V ^K: lines, top, left, bottom, right; corners kept in the area.
 template <Form F>
-void scrollAreaCommand(Engine& e, const std::array<std::uint8_t, 256>& arg, bool up) {
+void scrollAreaCommand(Engine& e, const std::uint8_t* arg, bool up) {
   std::int16_t c1 = arg[2], r1 = arg[1], c2 = arg[4], r2 = arg[3];
   clampToForm<F>(e, c1, r1);
   clampToForm<F>(e, c2, r2);
@@ -218,33 +152,6 @@ void fillFromCursor(Engine& e, int lines, int columns, std::uint8_t ch, std::uin
     fillRect(e, a, col, row, c2, r2, ch, attr);
 }
 
-// The pattern repeat's stages: its length, its bytes, then its count.
-template <Form F>
-bool patternStage(Engine& e) {
-  InterpreterState& st = e.interpreter;
-  const auto& arg = st.avatarArgs;
-  switch (st.avatarCommand) {
-    case AvatarCommand::PatternLength:
-      // A length of 0 ends the collection here and leaves escState as it is.
-      collect(st, arg[0], AvatarCommand::PatternBytes);
-      return false;
-    case AvatarCommand::PatternBytes:
-      std::copy_n(arg.begin(), st.avatarArgLength, st.avatarPattern.begin());
-      st.avatarPatternLength = st.avatarArgLength;
-      collect(st, 1, AvatarCommand::PatternCount);
-      return false;
-    default: {
-      st.escState = EscState::Idle;
-      // Taken out (and emptied) before it is fed, so that a pattern collected
-      // while it runs is not lost.
-      std::string pattern(reinterpret_cast<const char*>(st.avatarPattern.data()),
-                          static_cast<std::size_t>(st.avatarPatternLength));
-      st.avatarPatternLength = 0;
-      return runPatternRepeat<F>(e, pattern, arg[0]);
-    }
-  }
-}
-
 }  // namespace
 
 template <Form F>
@@ -255,18 +162,12 @@ bool runPatternRepeat(Engine& e, std::string_view pattern, int count) {
 }
 
 template bool runPatternRepeat<Form::Window>(Engine& e, std::string_view pattern, int count);
+template bool runPatternRepeat<Form::Page>(Engine& e, std::string_view pattern, int count);
 
 template <Form F>
-bool runAvatar(Engine& e) {
-  InterpreterState& st = e.interpreter;
-  const auto& arg = st.avatarArgs;
-  switch (st.avatarCommand) {
-    case AvatarCommand::RepeatChar:
-      st.escState = EscState::Idle;
-      return repeatChar<F>(e, arg[0], arg[1]);
-    case AvatarCommand::PatternLength:
-    case AvatarCommand::PatternBytes:
-    case AvatarCommand::PatternCount: return patternStage<F>(e);
+bool avatarCode(Engine& e, AvatarCommand c, const std::uint8_t* arg) {
+  switch (c) {
+    case AvatarCommand::RepeatChar: return repeatChar<F>(e, arg[0], arg[1]);
     case AvatarCommand::SetAttribute: e.screen.attribute = arg[0]; break;
     case AvatarCommand::GoTo: {
       std::int16_t& col = cursorCol<F>(e);
@@ -278,21 +179,20 @@ bool runAvatar(Engine& e) {
     }
     case AvatarCommand::ScrollUp:
     case AvatarCommand::ScrollDown:
-      scrollAreaCommand<F>(e, arg, st.avatarCommand == AvatarCommand::ScrollUp);
+      scrollAreaCommand<F>(e, arg, c == AvatarCommand::ScrollUp);
       break;
     case AvatarCommand::ClearArea: fillFromCursor<F>(e, arg[1], arg[2], ' ', arg[0], true); break;
     case AvatarCommand::FillArea:
       fillFromCursor<F>(e, arg[2], arg[3], arg[1], arg[0], false);
       break;
-    default: st.escState = EscState::Idle; return false;
+    default: actAtOnce<F>(e, c); return false;
   }
   settleCursor<F>(e);
-  st.escState = EscState::Idle;
   return false;
 }
 
-template bool runAvatar<Form::Window>(Engine& e);
-template bool runAvatar<Form::Page>(Engine& e);
+template bool avatarCode<Form::Window>(Engine& e, AvatarCommand c, const std::uint8_t* args);
+template bool avatarCode<Form::Page>(Engine& e, AvatarCommand c, const std::uint8_t* args);
 
 std::string expandPattern(std::string_view pattern) {
   std::string out(pattern);

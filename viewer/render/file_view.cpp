@@ -11,6 +11,7 @@
 #include "viewer/console/mouse.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/read_failure.h"
@@ -130,47 +131,21 @@ ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
 
 void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, int statusRow) {
   Machine& m = e.machine;
-  std::string_view line;
-  // A line may come in pieces: cut when it is longer than the reader hands
-  // out at once, or around an Avatar code, whose bytes go to the
-  // interpreter as stored. Only the last piece ends the line, and keys are
-  // looked at once a line (or once a reader's worth of bytes).
-  bool continuing = false;
-  std::size_t sincePoll = 0;
-  for (;;) {
-    sincePoll += feedStoredBytes(e, reader);
-    if (!readArtLine(reader, line)) break;
-    const bool lineEnds = !reader.cut && !reader.atLead;
-    if (line.size() == 1 && !continuing && lineEnds) {
-      // A line of one character goes out with its line end at once, and
-      // only pause and stop are looked for.
-      const char withEnd[] = {line[0], '\r', '\n'};
-      feedText(e, std::string_view(withEnd, 3));
-      sincePoll = 0;
-      const KeyCode k = polledKey(m);
-      if (k == platform::key::Space)
-        pauseForKey(m);
-      else if (k == platform::key::Escape)
-        break;
-    } else {
-      feedText(e, line);
-      sincePoll += line.size();
-      if (lineEnds || reader.cut || sincePoll >= kMaxArtLine) {
-        sincePoll = 0;
-        const KeyCode k = polledKey(m);
-        if (k == platform::key::Space) {
-          pauseForKey(m);
-        } else if (k == platform::key::Escape) {
-          break;
-        } else if (k == "+" || k == "-") {
-          changeDelay(e.settings, k == "+" ? 1 : -1);
-          writeStatusBar(e, shownName, statusRow);
-        }
-      }
-      if (lineEnds) feedText(e, "\r\n");
+  // One key is looked at per line, after the line is drawn and before its
+  // line end; a line of one character goes out with its line end, and then
+  // only pause and stop are looked for.
+  feedArt(e, reader, kWindowArt, [&](ReadStop stop) {
+    const KeyCode k = polledKey(m);
+    if (k == platform::key::Space) {
+      pauseForKey(m);
+    } else if (k == platform::key::Escape) {
+      return false;
+    } else if ((k == "+" || k == "-") && !(stop == ReadStop::LineEnd && reader.rule.oneCharLine)) {
+      changeDelay(e.settings, k == "+" ? 1 : -1);
+      writeStatusBar(e, shownName, statusRow);
     }
-    continuing = !lineEnds;
-  }
+    return true;
+  });
 }
 
 ViewEnd viewFile(Engine& e, const std::string& name) {
@@ -181,6 +156,7 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   // Avatar codes and blinking as this file asks, on every road it takes.
   const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
   ShownArtFile shownFile(e, facts);
+  if (shownAsCells(facts)) return viewCellArt(e, name, shown, facts);
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {

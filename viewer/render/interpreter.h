@@ -1,5 +1,5 @@
-// The ANSI and Avatar interpreter: one state machine fed a byte at a time,
-// with two drawing forms. The window form draws at the text screen's cursor
+// The ANSI and Avatar interpreter: the reader of art (art_tokens.h) over two
+// drawing forms. The window form draws at the text screen's cursor
 // inside its window and scrolls it; the page form draws on the fixed 80x24
 // page (rows 1-24 of video page 0) and answers "page full" instead of
 // scrolling. The state lives in InterpreterState, survives between calls and
@@ -130,20 +130,9 @@ std::string expandPattern(std::string_view pattern);
 // left alone.
 void resetInterpreter(InterpreterState& state);
 
-// Whether the interpreter is collecting an Avatar code's command and
-// argument bytes: these are binary, and a reader hands them over exactly as
-// stored, not cut into lines.
-inline bool collectingAvatarBytes(const InterpreterState& st) {
-  return st.escState == EscState::InSequence && st.musicState == MusicState::None &&
-         st.avatarCount != 0;
-}
-
 // Window form.
 void feedByte(Engine& e, std::uint8_t b);
 void feedText(Engine& e, std::string_view text);
-// An Avatar code's bytes as stored, fed for as long as the interpreter
-// collects them (as feedByte would feed them); returns how many it took.
-std::size_t feedAvatarBytes(Engine& e, std::string_view bytes);
 // Page form. Returns true when output passed below row 24 (the cursor is
 // then left on row 24): the page is full.
 bool feedPageByte(Engine& e, std::uint8_t b);

@@ -1,7 +1,8 @@
-// Inside the interpreter: what its files share. The state machine (here),
-// the ESC [ sequences and the Avatar codes are written once for both drawing
-// forms, as templates over the form; the form decides the drawing area, the
-// cursor, the parameters and what a byte outside a sequence does.
+// Inside the interpreter: what its files share. The reader of art
+// (art_tokens.h) hands the bytes over as runs, control bytes, sequences and
+// Avatar codes; the sequences and the codes are written once for both text
+// forms, as templates over the form, which decides the drawing area, the
+// cursor and the parameters. The two surfaces the reader draws on are here.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +70,6 @@ inline void drawWindowCell(Engine& e, std::uint8_t b) {
 }
 // `count` cells of one character, as drawWindowCell draws them one by one.
 void drawWindowCells(Engine& e, std::uint8_t b, int count);
-// A byte outside any sequence.
-void putWindowChar(Engine& e, std::uint8_t b);
 
 // The wait the pacing asks for before the next drawn character.
 inline CharacterWait pacingWait(const InterpreterState& st) {
@@ -84,31 +83,13 @@ inline CharacterWait pacingWait(const InterpreterState& st) {
 bool drawPageCell(Engine& e, std::uint8_t b);
 // Rows 1-24 blanked in attribute 3, the page cursor at (1, 1).
 void clearPage(Engine& e);
-// A byte outside any sequence; true when the page is full.
+// A control byte (BEL BS TAB LF FF CR); true when the page is full.
 bool putPageChar(Engine& e, std::uint8_t b);
 // Draws what the page form held back: characters first, then the rest of a
 // pattern; true when the page filled up again.
 bool drainPagePending(Engine& e);
 
 // ------------------------------------------------- both forms, by template
-
-template <Form F>
-bool putFormChar(Engine& e, std::uint8_t b) {
-  if constexpr (F == Form::Page) {
-    return putPageChar(e, b);
-  } else {
-    putWindowChar(e, b);
-    return false;
-  }
-}
-
-template <Form F>
-SequenceParams& formParams(InterpreterState& st) {
-  if constexpr (F == Form::Page)
-    return st.page;
-  else
-    return st.window;
-}
 
 template <Form F>
 Area formArea(const Engine& e) {
@@ -150,52 +131,95 @@ void settleCursor(Engine& e) {
   if constexpr (F == Form::Window) placeCursor(e.machine, e.screen);
 }
 
-// A byte inside ESC [ ...
+// ^Y: the character drawn `count` times, without the per-character wait or
+// insert mode. The page form keeps what passes the bottom for the next page.
 template <Form F>
-bool sequenceByte(Engine& e, std::uint8_t b);
-// The byte after ^V.
+bool repeatChar(Engine& e, std::uint8_t ch, int count) {
+  if constexpr (F == Form::Page) {
+    for (int i = 0; i < count; ++i) {
+      if (drawPageCell(e, ch)) {
+        InterpreterState& st = e.interpreter;
+        st.pendingDraw.insert(st.pendingDrawPos, static_cast<std::size_t>(count - i - 1),
+                              static_cast<char>(ch));
+        return true;
+      }
+    }
+  } else {
+    drawWindowCells(e, ch, count);
+  }
+  settleCursor<F>(e);
+  return false;
+}
+
+// "m": the drawing attribute after an SGR sequence, in both forms.
+inline void setSgrAttribute(Engine& e, SequenceParams& p) {
+  e.screen.attribute = applySgr(p, e.screen.attribute, e.screen.monochrome, e.screen.colourMap);
+}
+
+// A known final byte of ESC [ (the parameters stored).
 template <Form F>
-bool avatarCommandByte(Engine& e, std::uint8_t c);
-// An Avatar command whose arguments are all in.
+void sequenceFinal(Engine& e, std::uint8_t final, SequenceParams& p);
+// An Avatar command that acts at once, or one with all its arguments in, or
+// the ^Y repeat; true when the page is full.
 template <Form F>
-bool runAvatar(Engine& e);
+bool avatarCode(Engine& e, AvatarCommand c, const std::uint8_t* args);
 // The ^V ^Y pattern repeat once its count is in (escState already idle).
 template <Form F>
 bool runPatternRepeat(Engine& e, std::string_view pattern, int count);
 
-// A byte of an Avatar code being collected (avatarCount not 0).
-template <Form F>
-bool avatarByte(Engine& e, std::uint8_t b) {
-  InterpreterState& st = e.interpreter;
-  if (st.avatarCount == kAvatarCommandAwaited) {
-    st.avatarCount = 0;
-    return avatarCommandByte<F>(e, b);
+// The surfaces the reader of art draws on (art_tokens.h).
+struct WindowSurface {
+  Engine& e;
+  // Whether the pacing would wait before a character, asked at most once
+  // per reading: nothing that reading does changes it (the viewer's keys,
+  // which do, are read between readings). Characters drawn one by one still
+  // ask for themselves.
+  enum { NotAsked, Waits, DoesNotWait } pacingAnswer = NotAsked;
+  bool pacingWaits() {
+    if (pacingAnswer == NotAsked)
+      pacingAnswer = pacingWait(e.interpreter).any() ? Waits : DoesNotWait;
+    return pacingAnswer == Waits;
   }
-  if (st.avatarArgLength < static_cast<std::int16_t>(st.avatarArgs.size()))
-    st.avatarArgs[static_cast<std::size_t>(st.avatarArgLength++)] = b;
-  if (st.avatarArgLength >= st.avatarCount) {
-    st.avatarCount = 0;
-    return runAvatar<F>(e);
-  }
-  return false;
-}
 
-// One byte through the state machine both forms share: idle, ESC seen, or
-// inside a sequence, where ANSI music is skipped and Avatar codes are
-// collected. True when the page form's page is full.
-template <Form F>
-bool step(Engine& e, std::uint8_t b) {
-  InterpreterState& st = e.interpreter;
-  switch (st.escState) {
-    case EscState::Idle: return putFormChar<F>(e, b);
-    case EscState::EscSeen:
-      return afterEscape(st.escState, formParams<F>(st), b) && putFormChar<F>(e, b);
-    case EscState::InSequence: break;
+  EscState& escState() { return e.interpreter.escState; }
+  SequenceParams& params() { return e.interpreter.window; }
+  bool avatarCodes() const { return e.interpreter.avatarCodes; }
+  bool text(std::string_view run, std::size_t readable);
+  bool control(std::uint8_t b);
+  bool sequence(std::uint8_t final, SequenceParams& p) {
+    // Colour changes, most of what sequences do, without a call.
+    if (final == 'm')
+      setSgrAttribute(e, p);
+    else
+      sequenceFinal<Form::Window>(e, final, p);
+    return false;
   }
-  if (st.musicState != MusicState::None)
-    return musicByte(st.musicState, st.escState, b) && putFormChar<F>(e, b);
-  if (st.avatarCount != 0) return avatarByte<F>(e, b);
-  return sequenceByte<F>(e, b);
-}
+  bool avatar(AvatarCommand c, const std::uint8_t* args) {
+    // The repeat art is mostly made of, without a call.
+    if (c == AvatarCommand::RepeatChar) return repeatChar<Form::Window>(e, args[0], args[1]);
+    return avatarCode<Form::Window>(e, c, args);
+  }
+  bool pattern(std::string_view pattern, int count);
+};
+
+struct PageSurface {
+  Engine& e;
+
+  EscState& escState() { return e.interpreter.escState; }
+  SequenceParams& params() { return e.interpreter.page; }
+  bool avatarCodes() const { return e.interpreter.avatarCodes; }
+  bool text(std::string_view run, std::size_t readable);
+  bool control(std::uint8_t b) { return putPageChar(e, b); }
+  bool sequence(std::uint8_t final, SequenceParams& p) {
+    sequenceFinal<Form::Page>(e, final, p);
+    return false;
+  }
+  bool avatar(AvatarCommand c, const std::uint8_t* args) {
+    return avatarCode<Form::Page>(e, c, args);
+  }
+  bool pattern(std::string_view pattern, int count) {
+    return runPatternRepeat<Form::Page>(e, pattern, count);
+  }
+};
 
 }  // namespace vorlan

@@ -7,6 +7,9 @@
 #include "platform/keyboard.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
+#include "viewer/render/art_feed.h"
+#include "viewer/render/art_tokens.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
 
@@ -15,7 +18,6 @@ namespace {
 
 using platform::Machine;
 
-constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kMiniCols = 80;
 constexpr int kModeOverview = 0x12;
 constexpr int kModeText = 3;
@@ -103,14 +105,11 @@ void drawCell(Engine& e, std::uint8_t code) {
       platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
 }
 
-void miniPutChar(Engine& e, std::uint8_t b) {
+// A control byte (BEL BS TAB LF FF CR).
+void miniControl(Engine& e, std::uint8_t b) {
   MiniScreen& s = e.mini;
   switch (b) {
     case ctl::FormFeed: restartOverview(e); return;
-    case ctl::Escape:
-      s.escState = EscState::EscSeen;
-      e.interpreter.avatarCount = 0;
-      return;
     case ctl::CarriageReturn: s.miniCol = 1; return;
     case ctl::LineFeed:
       if (++s.miniRow > kMiniLastRow) {
@@ -125,8 +124,13 @@ void miniPutChar(Engine& e, std::uint8_t b) {
       s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, kMiniCols));
       return;
     case ctl::Bell: ringBell(e.machine); return;
-    default: break;
+    default: return;
   }
+}
+
+// A drawn character.
+void miniDraw(Engine& e, std::uint8_t b) {
+  MiniScreen& s = e.mini;
   drawCell(e, b);
   if (++s.miniCol > kMiniCols) {
     s.miniCol = 1;
@@ -136,70 +140,65 @@ void miniPutChar(Engine& e, std::uint8_t b) {
   }
 }
 
-// A final byte of ESC [ ...; false when it is none.
-bool miniFinalByte(Engine& e, SequenceParams& p, std::uint8_t b) {
+// A known final byte of ESC [ ... (the parameters stored).
+void miniSequence(Engine& e, SequenceParams& p, std::uint8_t b) {
   MiniScreen& s = e.mini;
   switch (b) {
     case 'H':
     case 'f':
-      p.store();
       s.miniRow = static_cast<std::int16_t>(std::min(p.countAt(0), kMiniPositionLimit));
       s.miniCol = static_cast<std::int16_t>(std::min(p.countAt(1), kMiniCols));
-      return true;
-    case 'A':
-      p.store();
-      s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - p.countAt(0), 1));
-      return true;
+      return;
+    case 'A': s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - p.countAt(0), 1)); return;
     case 'B':
-      p.store();
       s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + p.countAt(0), kMiniPositionLimit));
-      return true;
+      return;
     case 'C':
-      p.store();
       s.miniCol = static_cast<std::int16_t>(std::min(s.miniCol + p.countAt(0), kMiniCols));
-      return true;
-    case 'D':
-      p.store();
-      s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - p.countAt(0), 1));
-      return true;
+      return;
+    case 'D': s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - p.countAt(0), 1)); return;
     case 's':
       e.screen.savedCol = s.miniCol;
       e.screen.savedRow = s.miniRow;
-      return true;
+      return;
     case 'u':
       // The saved place is shared with the text views; keep it on the overview.
       s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, kMiniCols));
       s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
-      return true;
-    case 'J': clearOverview(e); return true;
+      return;
+    case 'J': clearOverview(e); return;
     case 'K':
-    case 'n': return true;
+    case 'n': return;
     case 'm':
       s.miniAttribute = applySgr(p, s.miniAttribute, e.screen.monochrome, s.colourMap);
-      return true;
-    default: return false;
+      return;
+    default: return;
   }
 }
 
-// A byte inside ESC [ ... .
-void sequenceByte(Engine& e, std::uint8_t b) {
-  MiniScreen& s = e.mini;
-  if (b == 'M') {
-    e.interpreter.musicState = MusicState::Seen;
-    return;
+// The overview as a surface of the reader of art: Avatar codes are not
+// interpreted here, so ^V, ^Y and their arguments are drawn as characters.
+struct OverviewSurface {
+  Engine& e;
+
+  EscState& escState() { return e.mini.escState; }
+  SequenceParams& params() { return e.mini.sequence; }
+  bool avatarCodes() const { return false; }
+  bool text(std::string_view run, std::size_t) {
+    for (char c : run) miniDraw(e, static_cast<std::uint8_t>(c));
+    return false;
   }
-  switch (parameterByte(s.sequence, b)) {
-    case ParamByte::Taken: return;
-    case ParamByte::Overflow:
-      s.escState = EscState::Idle;
-      miniPutChar(e, b);
-      return;
-    case ParamByte::NotParam: break;
+  bool control(std::uint8_t b) {
+    miniControl(e, b);
+    return false;
   }
-  bool known = miniFinalByte(e, s.sequence, b);
-  s.escState = EscState::Idle;
-  if (!known) miniPutChar(e, b);
-}
+  bool sequence(std::uint8_t final, SequenceParams& p) {
+    miniSequence(e, p, final);
+    return false;
+  }
+  bool avatar(AvatarCommand, const std::uint8_t*) { return false; }
+  bool pattern(std::string_view, int) { return false; }
+};
 
 }  // namespace
 
@@ -210,22 +209,16 @@ void miniCellOrigin(int col, int row, int& x, int& y) {
 }
 
 void feedMiniByte(Engine& e, std::uint8_t b) {
-  MiniScreen& s = e.mini;
-  InterpreterState& in = e.interpreter;
-  switch (s.escState) {
-    case EscState::Idle: miniPutChar(e, b); return;
-    case EscState::EscSeen:
-      if (afterEscape(s.escState, s.sequence, b)) miniPutChar(e, b);
-      return;
-    case EscState::InSequence: break;
-  }
-  // ANSI music is skipped, as the text interpreter does.
-  if (in.musicState != MusicState::None) {
-    if (musicByte(in.musicState, s.escState, b)) miniPutChar(e, b);
-    return;
-  }
-  sequenceByte(e, b);
+  OverviewSurface surface{e};
+  const char c = static_cast<char>(b);
+  readTokens(surface, e.interpreter, nullptr, std::string_view(&c, 1));
 }
+
+ReadResult readOverviewArt(Engine& e, LineRule& rule, std::string_view bytes) {
+  return readArtOn<OverviewSurface>(e, rule, bytes);
+}
+
+bool endOverviewArt(Engine& e, LineRule& rule) { return endArtOn<OverviewSurface>(e, rule); }
 
 void miniStatus(Engine& e) {
   Machine& m = e.machine;
@@ -272,11 +265,14 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
   Machine& m = e.machine;
   platform::setVideoMode(m, kModeOverview);
   feedMiniByte(e, ctl::FormFeed);
-  bool escape = false;
-  for (std::size_t read = 0; !escape && read < artBytes; ++read) {
-    int b = file.readByte();
-    if (b < 0 || b == kCtrlZ) break;
-    feedMiniByte(e, static_cast<std::uint8_t>(b));
+  ArtLineReader reader = artLinesFromFile(file);
+  reader.end = artBytes;
+  // No line ends here (zero bytes are dropped, Ctrl-Z ends the art); each
+  // byte is a pacing point.
+  reader.rule.linesAtCr = false;
+  reader.rule.pacingBytes = 1;
+  feedArt(e, reader, kOverviewArt, [&](ReadStop) {
+    bool escape = false;
     if (auto polled = platform::pollKeyBusy(m)) {
       const KeyCode key = platform::keyCodeOf(*polled);
       if (key == platform::key::Escape) {
@@ -290,8 +286,46 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
       retraceDelay(m, wait);
     else if (std::int64_t line = lineDelayNanos(e.settings); line > 0)
       waitForLine(m, e.interpreter.line, line);
-  }
+    return !escape;
+  });
   file.close();
+  const ViewEnd end = miniEndPrompt(e, shownName);
+  platform::setVideoMode(m, kModeText);
+  return end;
+}
+
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
+  Machine& m = e.machine;
+  MiniScreen& s = e.mini;
+  platform::setVideoMode(m, kModeOverview);
+  // The mode set loads the standard colours: the piece's own go back in.
+  loadArtPalette(m, art);
+  feedMiniByte(e, ctl::FormFeed);
+  int screenRow = 1;
+  for (int row = 0; row < art.height; ++row, ++screenRow) {
+    if (screenRow > kMiniLastRow) {
+      bandWipe(m);
+      restartOverview(e);
+      screenRow = 1;
+    }
+    const std::uint8_t* cells =
+        art.cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(art.width) * 2;
+    for (int c = 0; c < art.width; ++c) {
+      s.miniCol = static_cast<std::int16_t>(1 + c * kMiniCols / art.width);
+      s.miniRow = static_cast<std::int16_t>(screenRow);
+      s.miniAttribute = cells[c * 2 + 1];
+      drawCell(e, cells[c * 2]);
+    }
+    if (auto polled = platform::pollKeyBusy(m)) {
+      const KeyCode key = platform::keyCodeOf(*polled);
+      if (key == platform::key::Escape) break;
+      if (key == "+" || key == "-") {
+        changeDelay(e.settings, key == "+" ? 1 : -1);
+        miniStatus(e);
+      }
+    }
+    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+  }
   const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);
   return end;

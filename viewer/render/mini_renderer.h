@@ -4,10 +4,11 @@
 // characters get small patterns resembling their shapes; every other drawn
 // character gets one common mark.
 //
-// The renderer keeps its own position, attribute and escape parsing; it
-// shares the music skipping, the saved cursor (ESC [ s / u) and the Avatar
-// count (cleared on ESC) with the text interpreter. Avatar codes are not
-// interpreted here: ^V, ^Y and their arguments are drawn as characters.
+// The overview is a surface of the reader of art with its own position,
+// attribute and escape state; it shares the music skipping, the saved cursor
+// (ESC [ s / u) and the Avatar count (cleared on ESC) with the text
+// interpreter. Avatar codes are not interpreted here: ^V, ^Y and their
+// arguments are drawn as characters.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
 #include "viewer/render/ansi_rules.h"
+#include "viewer/render/cell_art.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -44,7 +46,7 @@ inline constexpr int kMiniWrapLimit = 640;
 // Top-left pixel of the cell (col, row); may lie outside the screen.
 void miniCellOrigin(int col, int row, int& x, int& y);
 
-// The renderer's state machine, one byte at a time.
+// One byte through the reader of art onto the overview.
 void feedMiniByte(Engine& e, std::uint8_t b);
 
 // The status area under the strips: text row 30 with the delay, the coloured
@@ -62,5 +64,10 @@ ViewEnd miniEndPrompt(Engine& e, std::string_view shownName);
 // closed on return.
 ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                       std::size_t artBytes = SIZE_MAX);
+
+// The overview of a piece read into cells, row after row; a piece wider
+// than 80 columns is squeezed into the overview's 80, so that every column
+// shows. Keys and prompt as for a file.
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
 
 }  // namespace vorlan

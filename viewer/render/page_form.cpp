@@ -5,10 +5,20 @@
 // drawn first on the next page, before the input that waited behind it.
 #include <algorithm>
 
+#include "viewer/render/art_feed.h"
+#include "viewer/render/art_tokens.h"
 #include "viewer/render/interpreter_forms.h"
 
 namespace vorlan {
 namespace {
+
+// One byte through the reader onto the page; true when the page is full.
+bool pageStep(Engine& e, std::uint8_t b) {
+  PageSurface surface{e};
+  const char c = static_cast<char>(b);
+  return readTokens(surface, e.interpreter, nullptr, std::string_view(&c, 1)).stop ==
+         ReadStop::Full;
+}
 
 // All held-back output, then the input that waited behind it.
 bool drainAll(Engine& e) {
@@ -21,7 +31,7 @@ bool drainAll(Engine& e) {
       return false;
     }
     auto b = static_cast<std::uint8_t>(st.heldInput[st.heldPos++]);
-    if (step<Form::Page>(e, b)) return true;
+    if (pageStep(e, b)) return true;
   }
 }
 
@@ -54,13 +64,7 @@ void clearPage(Engine& e) {
 
 bool putPageChar(Engine& e, std::uint8_t b) {
   InterpreterState& st = e.interpreter;
-  if (!st.avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) return drawPageCell(e, b);
   switch (b) {
-    case ctl::AvatarLead:
-    case ctl::RepeatLead:
-    case ctl::Escape:
-      putWindowChar(e, b);  // only state changes, no drawing
-      return false;
     case ctl::Bell: ringBell(e.machine); return false;
     case ctl::FormFeed:
       e.screen.attribute = kBlankAttribute;
@@ -78,8 +82,20 @@ bool putPageChar(Engine& e, std::uint8_t b) {
     case ctl::Tab:
       st.pageCol = static_cast<std::int16_t>(std::min(8 * (st.pageCol / 8) + 8, kPageCols));
       return false;
-    default: return drawPageCell(e, b);
+    default: return false;
   }
+}
+
+bool PageSurface::text(std::string_view run, std::size_t) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (drawPageCell(e, static_cast<std::uint8_t>(run[i]))) {
+      // The rest of the run waits for the next page, before anything after it.
+      InterpreterState& st = e.interpreter;
+      st.pendingDraw.insert(st.pendingDrawPos, run.substr(i + 1));
+      return true;
+    }
+  }
+  return false;
 }
 
 bool drainPagePending(Engine& e) {
@@ -99,7 +115,7 @@ bool drainPagePending(Engine& e) {
       continue;
     }
     auto b = static_cast<std::uint8_t>(st.pendingPattern[st.pendingPos++]);
-    if (step<Form::Page>(e, b)) {
+    if (pageStep(e, b)) {
       // A page filled by the very last byte leaves nothing pending.
       if (st.pendingPos >= st.pendingPattern.size() && st.pendingRepeats == 1 &&
           st.pendingDrawPos >= st.pendingDraw.size()) {
@@ -123,7 +139,7 @@ bool feedPageByte(Engine& e, std::uint8_t b) {
     st.heldInput.push_back(static_cast<char>(b));
     return true;
   }
-  return step<Form::Page>(e, b);
+  return pageStep(e, b);
 }
 
 bool flushPagePending(Engine& e) {
@@ -145,6 +161,21 @@ void dropPagePending(InterpreterState& st) {
   st.pendingRepeats = 0;
   st.heldInput.clear();
   st.heldPos = 0;
+}
+
+}  // namespace vorlan
+
+namespace vorlan {
+
+ReadResult readPageArt(Engine& e, LineRule& rule, std::string_view bytes) {
+  clampCursor(e.interpreter.pageCol, e.interpreter.pageRow);
+  return readArtOn<PageSurface>(e, rule, bytes);
+}
+
+bool endPageArt(Engine& e, LineRule& rule) { return endArtOn<PageSurface>(e, rule); }
+
+bool collectingPageArt(const Engine& e) {
+  return tokens::collecting(e.interpreter, e.interpreter.escState);
 }
 
 }  // namespace vorlan

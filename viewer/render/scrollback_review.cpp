@@ -11,8 +11,8 @@
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
 #include "viewer/console/screen_geometry.h"
+#include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
-#include "viewer/render/art_lines.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
 #include "viewer/render/read_failure.h"
@@ -28,58 +28,6 @@ constexpr std::string_view kReviewEnd = " ) \xB3 Space/CR - Next \xB3 Esc - File
 constexpr int kReviewStatusAttribute = 1;
 constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
 
-// The file as the page form is fed it: each line by the viewer's line rule,
-// then CR LF (a piece cut from an over-long line, or ending at an Avatar
-// code, has no line end of its own); while the interpreter collects an
-// Avatar code's bytes, the bytes as stored.
-struct PageFeed {
-  ArtLineReader reader;
-  std::string_view line;  // until the reader is used again
-  std::size_t pos = 0;
-  int lineEnd = 0;  // bytes of CR LF still to give
-  bool haveLine = false;
-  int storedAhead = -1;  // a stored byte looked at but not yet given
-
-  std::size_t spent = 0;  // input bytes taken since the page began
-
-  bool loadLine() {
-    if (!readArtLine(reader, line)) return false;
-    // An empty cut piece stands for a long run of dropped zero bytes.
-    spent += line.size() + 2 + (reader.cut && line.empty() ? kMaxArtLine : 0);
-    haveLine = true;
-    pos = 0;
-    lineEnd = reader.cut || reader.atLead ? 0 : 2;
-    return true;
-  }
-  bool lineLeft() const { return haveLine && (pos < line.size() || lineEnd > 0); }
-  int nextStored() {
-    ++spent;
-    return readStoredByte(reader);
-  }
-
-  // The next byte, or -1 at the end of the file; `stored` while the
-  // interpreter collects Avatar bytes.
-  int next(bool stored) {
-    if (storedAhead >= 0) {
-      int b = storedAhead;
-      storedAhead = -1;
-      return b;
-    }
-    if (stored && !lineLeft()) return nextStored();
-    if (!lineLeft() && !loadLine()) return -1;
-    if (pos < line.size()) return static_cast<unsigned char>(line[pos++]);
-    return lineEnd-- == 2 ? '\r' : '\n';
-  }
-  // Whether another byte will come (reads ahead at most one line, or one
-  // stored byte).
-  bool more(bool stored) {
-    if (lineLeft() || storedAhead >= 0) return true;
-    if (!stored) return loadLine();
-    storedAhead = nextStored();
-    return storedAhead >= 0;
-  }
-};
-
 int effectiveCapacity(const Engine& e) {
   return std::min<int>(e.settings.scrollbackCapacity, e.scrollback.capacity());
 }
@@ -90,23 +38,22 @@ int effectiveCapacity(const Engine& e) {
 constexpr std::size_t kMaxPageInput = 1 << 20;
 
 // Draws until the page is full or the file ends; true when it has ended.
-bool fillPage(Engine& e, PageFeed& feed) {
+bool fillPage(Engine& e, ArtLineReader& reader) {
   const InterpreterState& st = e.interpreter;
-  feed.spent = 0;
+  const std::size_t start = reader.pos;
   for (;;) {
-    if (feed.spent > kMaxPageInput) return false;
     if (pagePending(st)) {
       // Repeat output held back from the last page comes first.
-      if (flushPagePending(e)) return !feed.more(collectingAvatarBytes(st)) && !pagePending(st);
-      if (pagePending(st)) return !feed.more(collectingAvatarBytes(st));  // nothing more will come
+      if (flushPagePending(e)) return !moreArt(reader, collectingPageArt(e)) && !pagePending(st);
+      if (pagePending(st)) return !moreArt(reader, collectingPageArt(e));  // nothing more will come
       continue;
     }
-    int b = feed.next(collectingAvatarBytes(st));
-    if (b < 0) {
-      return true;
+    switch (feedArt(e, reader, kPageArt,
+                    [&](ReadStop) { return reader.pos - start <= kMaxPageInput; })) {
+      case FeedEnd::Ended: return true;
+      case FeedEnd::Stopped: return false;
+      case FeedEnd::Full: return !moreArt(reader, collectingPageArt(e)) && !pagePending(st);
     }
-    if (feedPageByte(e, static_cast<std::uint8_t>(b)))
-      return !feed.more(collectingAvatarBytes(st)) && !pagePending(st);
   }
 }
 
@@ -141,7 +88,7 @@ struct Review {
   Engine& e;
   std::string_view shownName;
   int capacity;  // store lines it may use
-  PageFeed feed;
+  ArtLineReader reader;
   ReviewState r;
   std::int64_t lastTick;  // clock tick of the last glint step
 };
@@ -149,7 +96,7 @@ struct Review {
 // The next part of the file onto the page, kept in the store from topLine + 1.
 void readPage(Review& v) {
   ReviewState& r = v.r;
-  bool ended = fillPage(v.e, v.feed);
+  bool ended = fillPage(v.e, v.reader);
   saveRows(v.e, r.topLine + 1);
   ++r.lineCount;
   r.needMore = false;
@@ -281,8 +228,8 @@ ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view sh
   std::string error;
   if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shownName, error);
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
-  v.feed.reader = artLinesFromFile(file);
-  keepToArt(v.feed.reader, facts);
+  v.reader = artLinesFromFile(file);
+  keepToArt(v.reader, facts);
   std::optional<ViewEnd> end;
   while (!end) {
     if (v.r.needMore) readPage(v);
