@@ -253,7 +253,8 @@ TEST(ArtFeed, NothingIsAddedAfterTheLastLine) {
 
 TEST(ArtFeed, TheOverviewDropsZeroBytesAsTheTextViewsDo) {
   render_test::Rig rig;
-  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(std::string("a\0\0b\0\x1b[3\0C", 11));
+  const std::string art("a\0\0b\0\x1b[3\0C", 11);
+  vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
   reader.rule.linesAtCr = false;
   reader.rule.pacingBytes = 1;
   int points = 0;
