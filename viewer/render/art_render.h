@@ -36,8 +36,9 @@ struct RenderedArt {
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
-// backgrounds. With disk, the packs it holds open serve the font's look-up,
-// so that a font in a pack does not open the pack a second time.
+// backgrounds, until the art itself turns them off (ESC [ ? 33 l), as it may
+// turn them on (art.ice tells how it left them). With disk, the packs it holds open serve the
+// font's look-up, so that a font in a pack does not open the pack a second time.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
                       bool ice = false, platform::DiskState* disk = nullptr);
 

@@ -93,7 +93,9 @@ inline constexpr bool isSequenceFinal(std::uint8_t b) {
     case 'J':
     case 'K':
     case 'm':
-    case 'n': return true;
+    case 'n':
+    case 'h':
+    case 'l': return true;
     default: return false;
   }
 }
@@ -232,14 +234,52 @@ bool idleByte(S& s, InterpreterState& st, std::uint8_t b) {
 }
 
 // The byte that ends an ESC [ sequence: a final byte acts; any other byte
-// (a digit too many among them) is handled as one outside it.
+// (a digit too many among them) is handled as one outside it. A "?" or "="
+// right after ESC [ starts a mode sequence instead.
 template <class S>
 bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
+  SequenceParams& p = s.params();
+  if ((b == '?' || b == '=') && p.opened) {
+    p.opened = false;
+    p.modeLead = b;
+    p.modeLength = 0;
+    return false;
+  }
   s.escState() = EscState::Idle;
   if (!isSequenceFinal(b)) return idleByte(s, st, b);
-  SequenceParams& p = s.params();
   p.store();
   return s.sequence(b, p);
+}
+
+// A byte of a mode sequence after its "?" or "=": digits and ";" are kept,
+// "h" or "l" ends it. Any other byte (or one too many) shows it was none:
+// its lead and the bytes kept are drawn, as a sequence ended by its lead
+// would have drawn them, and the byte is handled as one outside it. True
+// when the page is full; a byte that comes after the page filled up waits
+// with the input held for the next page.
+template <class S>
+bool modeByte(S& s, InterpreterState& st, std::uint8_t b) {
+  SequenceParams& p = s.params();
+  if (((b >= '0' && b <= '9') || b == ';') && p.modeLength < kMaxModeBytes) {
+    p.modeBytes[p.modeLength++] = static_cast<char>(b);
+    return false;
+  }
+  s.escState() = EscState::Idle;
+  if (b == 'h' || b == 'l') {
+    const bool full = s.sequence(b, p);
+    p.modeLead = 0;
+    return full;
+  }
+  std::array<char, kMaxModeBytes + 1> shown;
+  shown[0] = static_cast<char>(p.modeLead);
+  std::copy_n(p.modeBytes.begin(), p.modeLength, shown.begin() + 1);
+  const std::size_t n = 1 + std::size_t{p.modeLength};
+  p.modeLead = 0;
+  if (s.text(std::string_view(shown.data(), n), n)) {
+    st.heldInput.push_back(static_cast<char>(b));
+    return true;
+  }
+  return idleByte(s, st, b);
 }
 
 // One byte through the grammar, wherever the state stands (Avatar argument
@@ -296,6 +336,7 @@ bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
     collectArguments(st, std::string_view(&c, 1), done);
     return done && completeAvatar(s, st);
   }
+  if (s.params().modeLead != 0) return modeByte(s, st, b);
   if (b == 'M') {
     // Music follows, whatever the parameters.
     st.musicState = MusicState::Seen;
@@ -380,6 +421,11 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
   // inside one and they are here; true when the page is full. None of them
   // is a byte the line rule acts on.
   auto takeSequence = [&] {
+    if (seq.modeLead != 0) {
+      // A mode sequence, a byte at a time: it is seldom met.
+      if (lines) fed(1, 0);
+      return modeByte(s, st, static_cast<std::uint8_t>(bytes[i++]));
+    }
     const std::size_t limit = std::min(n, i + budgetLeft());
     std::size_t j = i + takeParameterBytes(seq, bytes.substr(i, limit - i));
     bool full = false;
