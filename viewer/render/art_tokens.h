@@ -233,24 +233,6 @@ bool idleByte(S& s, InterpreterState& st, std::uint8_t b) {
   }
 }
 
-// The byte that ends an ESC [ sequence: a final byte acts; any other byte
-// (a digit too many among them) is handled as one outside it. A "?" or "="
-// right after ESC [ starts a mode sequence instead.
-template <class S>
-bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
-  SequenceParams& p = s.params();
-  if ((b == '?' || b == '=') && p.opened) {
-    p.opened = false;
-    p.modeLead = b;
-    p.modeLength = 0;
-    return false;
-  }
-  s.escState() = EscState::Idle;
-  if (!isSequenceFinal(b)) return idleByte(s, st, b);
-  p.store();
-  return s.sequence(b, p);
-}
-
 // A byte of a mode sequence after its "?" or "=": digits and ";" are kept,
 // "h" or "l" ends it. Any other byte (or one too many) shows it was none:
 // its lead and the bytes kept are drawn, as a sequence ended by its lead
@@ -282,10 +264,37 @@ bool modeByte(S& s, InterpreterState& st, std::uint8_t b) {
   return idleByte(s, st, b);
 }
 
+// A byte that is no final byte ends an ESC [ sequence: it is handled as one
+// outside it (a digit too many among them). A "?" or "=" right after ESC [
+// starts a mode sequence instead.
+template <class S>
+bool endSequenceOn(S& s, InterpreterState& st, std::uint8_t b) {
+  SequenceParams& p = s.params();
+  if ((b == '?' || b == '=') && p.opened) {
+    p.opened = false;
+    p.modeLead = b;
+    p.modeLength = 0;
+    return false;
+  }
+  s.escState() = EscState::Idle;
+  return idleByte(s, st, b);
+}
+
+// The byte that ends an ESC [ sequence: a final byte acts; any other is
+// handled by endSequenceOn.
+template <class S>
+[[gnu::always_inline]] inline bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
+  if (!isSequenceFinal(b)) return endSequenceOn(s, st, b);
+  s.escState() = EscState::Idle;
+  SequenceParams& p = s.params();
+  p.store();
+  return s.sequence(b, p);
+}
+
 // One byte through the grammar, wherever the state stands (Avatar argument
 // bytes included); true when the page is full.
 template <class S>
-bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
+[[gnu::noinline]] bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
   EscState& esc = s.escState();
   switch (esc) {
     case EscState::Idle: return idleByte(s, st, b);
@@ -374,7 +383,9 @@ template <class S>
 ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_view bytes) {
   using namespace tokens;
   const bool lines = rule != nullptr;
-  const StopTable& stops = kStops[(s.avatarCodes() ? 1 : 0) + (lines ? 2 : 0)];
+  // Nothing the art does turns Avatar codes on or off.
+  const bool avatarCodes = s.avatarCodes();
+  const StopTable& stops = kStops[(avatarCodes ? 1 : 0) + (lines ? 2 : 0)];
   EscState& esc = s.escState();
   SequenceParams& seq = s.params();
   const std::size_t n = bytes.size();
@@ -420,8 +431,8 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
   // A sequence's parameters and its final byte, at once, when the state is
   // inside one and they are here; true when the page is full. None of them
   // is a byte the line rule acts on.
-  auto takeSequence = [&] {
-    if (seq.modeLead != 0) {
+  auto takeSequence = [&]() __attribute__((always_inline)) {
+    if (seq.modeLead != 0) [[unlikely]] {
       // A mode sequence, a byte at a time: it is seldom met.
       if (lines) fed(1, 0);
       return modeByte(s, st, static_cast<std::uint8_t>(bytes[i++]));
@@ -501,7 +512,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
                b != 'M') {
       full = takeSequence();
     } else if (esc == EscState::Idle && (b == ctl::RepeatLead || b == ctl::AvatarLead) &&
-               s.avatarCodes() && i + 2 < n && budgetLeft() >= 3 &&
+               avatarCodes && i + 2 < n && budgetLeft() >= 3 &&
                (b == ctl::RepeatLead ||
                 bytes[i + 1] == static_cast<char>(AvatarCommand::SetAttribute))) {
       // ^Y char count and ^V ^A attr, the codes art is mostly made of, at
@@ -523,7 +534,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
       }
       i += 3;
       full = s.avatar(command, st.avatarArgs.data());
-    } else if (esc == EscState::Idle && b == ctl::AvatarLead && s.avatarCodes() && i + 3 < n &&
+    } else if (esc == EscState::Idle && b == ctl::AvatarLead && avatarCodes && i + 3 < n &&
                bytes[i + 1] == static_cast<char>(AvatarCommand::PatternRepeat) &&
                bytes[i + 2] != 0 &&
                i + 3 + static_cast<std::uint8_t>(bytes[i + 2]) < std::min(n, i + budgetLeft())) {
@@ -562,7 +573,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
       ++i;
       if (lines) {
         fed(1, b);
-        if (s.avatarCodes() && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
+        if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
           // What follows may be a code's binary bytes: the piece ends here.
           r.pieceKept = 0;
           r.wholeLine = false;
