@@ -9,12 +9,17 @@
 //    cells, a picture a ninth narrower;
 //  - the engine alone over 20 MB of mixed Avatar art (`--rows 25 --cells`;
 //    goal: 200 MB/s or more);
-//  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece.
+//  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece;
+//  - recordings (`--gif`): an ANSImation of 1 MB, a few hundred screens
+//    redrawn by cursor moves, at 28800 bps (goal: under 5 s and 64 MB), and
+//    the GIF of a still 80x25 piece that blinks (goal: under 64 KB);
+//  - a 160-column BinaryText picture (`--out`) next to ansilove drawing it
+//    (`ansilove -b 9 -c 160`; goal: a quarter of its time or less).
 //
 // Runs of ours and of the peer alternate and medians are printed, as other
 // work on the machine slows both alike. Figures only; nothing here passes
-// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | many]...
-// (every part when none is named).
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | many
+// | record | wide]... (every part when none is named).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -224,6 +230,109 @@ void manyFiles(const std::string& tool, const fs::path& dir, int runs) {
               median(singleWall));
 }
 
+// An ANSImation: screen after screen of 24 rows, each row placed by a
+// cursor move and drawn in bands of shade that shift from screen to screen.
+std::string generatedAnsimation(std::size_t bytes) {
+  const char shades[] = "\xb0\xb1\xb2\xdb\xb2\xb1";
+  std::string art = "\x1b[0m\x1b[2J";
+  for (int screen = 0; art.size() < bytes; ++screen) {
+    for (int row = 1; row <= 24 && art.size() < bytes; ++row) {
+      art += "\x1b[" + std::to_string(row) + ";1H";
+      for (int band = 0; band < 8; ++band) {
+        const int shift = screen + row / 3 + band;
+        art += "\x1b[0;" + std::to_string(30 + shift % 8) + ";" +
+               std::to_string(40 + (shift / 2) % 8) + "m";
+        for (int i = 0; i < 10; ++i) art += shades[(shift + i) % 6];
+      }
+    }
+  }
+  return art + "\x1b[0m";
+}
+
+// 24 rows of shades and words, a quarter of the runs blinking.
+std::string generatedBlinkingScreen() {
+  std::mt19937 random(70);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char shades[] = "\xb0\xb1\xb2\xdb\xdc\xdfvorlan";
+  std::string art;
+  for (int row = 0; row < 24; ++row) {
+    for (int col = 0; col < 78;) {
+      art += std::string("\x1b[0;") + (pick(4) == 0 ? "5;" : "") + std::to_string(30 + pick(8)) +
+             ";" + std::to_string(40 + pick(8)) + "m";
+      for (int n = 1 + pick(6); n > 0 && col < 78; --n, ++col) art += shades[pick(12)];
+    }
+    art += "\x1b[0m\r\n";
+  }
+  return art;
+}
+
+void recordings(const std::string& tool, const fs::path& dir, int runs) {
+  const fs::path anim = dir / "ANIM.ANS", still = dir / "BLINK.ANS", gif = dir / "out.gif";
+  const std::string animation = generatedAnsimation(1 << 20);
+  writeFile(anim, animation);
+  writeFile(still, generatedBlinkingScreen());
+  std::vector<double> cpu;
+  long peak = 0;
+  bool ok = true;
+  for (int i = 0; i < runs; ++i) {
+    RunCost c = run({tool, "--bps", "28800", "--gif", gif.string(), anim.string()});
+    ok = ok && c.ok;
+    cpu.push_back(c.cpuMs);
+    peak = std::max(peak, c.peakKb);
+  }
+  std::error_code error;
+  std::printf("Recordings: `vorlan-render --bps 28800 --gif` of a %.1f MB ANSImation\n",
+              animation.size() / 1e6);
+  std::printf(
+      "  median CPU time of %d runs %.0f ms (goal < 5000), peak %.1f MB (goal < 64), "
+      "GIF %.1f MB%s\n",
+      runs, median(cpu), peak / 1024.0, fs::file_size(gif, error) / 1e6,
+      ok ? "" : "  [FAILED RUNS]");
+  RunCost c = run({tool, "--gif", gif.string(), still.string()});
+  std::printf("  a still 80x25 piece that blinks: GIF %.1f KB (goal < 64)%s\n",
+              fs::file_size(gif, error) / 1024.0, c.ok ? "" : "  [FAILED RUN]");
+}
+
+// A BinaryText picture of 160 columns: blocks and shades in changing
+// colours, as such pictures are drawn.
+std::string widePicture(int rows) {
+  static constexpr unsigned char kGlyphs[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, ' ', 'x'};
+  std::string bytes;
+  unsigned state = 12345;
+  for (int i = 0; i < rows * 160; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(kGlyphs[(state >> 16) & 7]);
+    bytes += static_cast<char>((state >> 20) & 0xFF);
+  }
+  return bytes;
+}
+
+void wide(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
+  const fs::path art = dir / "WIDE.BIN";
+  const std::string bytes = widePicture(200);
+  writeFile(art, bytes);
+  std::vector<double> ours, peer;
+  long peak = 0;
+  bool ok = true;
+  for (int i = 0; i < runs; ++i) {
+    RunCost c = run({tool, "--out", (dir / "ours.png").string(), art.string()});
+    ok = ok && c.ok;
+    ours.push_back(c.cpuMs);
+    peak = std::max(peak, c.peakKb);
+    if (!ansilove.empty())
+      peer.push_back(run({ansilove, "-q", "-b", "9", "-c", "160", "-o", (dir / "peer.png").string(),
+                          art.string()})
+                         .cpuMs);
+  }
+  std::printf("Wide: a 160 x 200 BinaryText picture (%zu bytes), `vorlan-render --out`\n",
+              bytes.size());
+  std::printf("  ours %7.2f ms, peak %5.1f MB%s\n", median(ours), peak / 1024.0,
+              ok ? "" : "  [FAILED RUNS]");
+  if (!ansilove.empty())
+    std::printf("  ansilove -b 9 -c 160 %7.2f ms: ours at %.2fx its time (goal <= 0.25x)\n",
+                median(peer), median(ours) / median(peer));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,12 +345,13 @@ int main(int argc, char** argv) {
       tool = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "start" || arg == "pictures" || arg == "engine" || arg == "many") {
+    } else if (arg == "start" || arg == "pictures" || arg == "engine" || arg == "many" ||
+               arg == "record" || arg == "wide") {
       parts.push_back(arg);
     } else {
       std::fprintf(stderr,
                    "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | "
-                   "many]...\n");
+                   "many | record | wide]...\n");
       return 2;
     }
   }
@@ -258,6 +368,8 @@ int main(int argc, char** argv) {
   if (wanted("pictures")) pictures(tool, findAnsilove(), dir, runs);
   if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
   if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));
+  if (wanted("record")) recordings(tool, dir, std::max(1, runs / 7));
+  if (wanted("wide")) wide(tool, findAnsilove(), dir, runs);
   std::printf("load average afterwards %s\n", loadAverage().c_str());
   fs::remove_all(dir);
   return 0;

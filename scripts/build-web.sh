@@ -6,9 +6,9 @@
 #
 # The libraries the programs need (zlib, giflib, libzip) are built with emcc
 # from Debian's source packages (apt-get source; scripts/setup.sh adds the
-# deb-src lines), once, into build-web/deps. The screen fonts are made by the
-# host's compiler, as the desktop build makes them. Nothing is written
-# outside build-web/.
+# deb-src lines), once, into build-web/deps. The screen fonts and font sets
+# are made by the host's compiler, as the desktop build makes them. Nothing
+# is written outside build-web/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-web
@@ -77,14 +77,26 @@ if [ ! -f "$prefix/lib/libzip.a" ]; then
   cmake --install "$deps/libzip-build" >/dev/null
 fi
 
-# The built-in fonts, made on the host from Debian's console fonts.
+# The built-in fonts and font sets, made on the host from Debian's font
+# packages as the desktop build makes them (data/CMakeLists.txt), again
+# whenever a source of theirs is newer.
 fonts=$build/host/fonts
-if [ ! -f "$fonts/builtin_font.cpp" ] ||
-  [ "$root/data/make_fonts.cpp" -nt "$fonts/builtin_font.cpp" ] ||
-  [ "$root/data/own_glyphs.txt" -nt "$fonts/builtin_font.cpp" ]; then
+font_inputs=("$root"/data/make_fonts.cpp "$root"/data/glyph_sources.* "$root"/data/font_set_build.*
+  "$root"/data/own_glyphs.txt "$root"/data/code_pages.txt)
+stale=0
+[ -f "$fonts/font_sets.cpp" ] || stale=1
+for f in "${font_inputs[@]}"; do
+  if [ "$f" -nt "$fonts/font_sets.cpp" ]; then stale=1; fi
+done
+if ((stale)); then
   mkdir -p "$fonts"
-  c++ -O2 -std=c++20 "$root/data/make_fonts.cpp" -lz -o "$build/host/make_fonts"
-  "$build/host/make_fonts" /usr/share/consolefonts "$root/data/own_glyphs.txt" "$fonts"
+  # shellcheck disable=SC2046  # pkg-config's words are meant to split
+  c++ -O2 -std=c++20 -I"$root" "$root/data/make_fonts.cpp" "$root/data/glyph_sources.cpp" \
+    "$root/data/font_set_build.cpp" $(pkg-config --cflags --libs freetype2 zlib) \
+    -o "$build/host/make_fonts"
+  "$build/host/make_fonts" "$root/data/own_glyphs.txt" "$root/data/code_pages.txt" \
+    /usr/share/fonts/pc /usr/share/fonts/truetype/amiga/Amiga-Regular.ttf \
+    /usr/share/consolefonts "$fonts"
 fi
 
 emcmake cmake -S "$root/web" -B "$build/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,28 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
+#include "viewer/render/cell_art_picture.h"
 
 namespace {
 
 const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
-    "usage: vorlan-render [--rows N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
+    "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
     "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
-    "       vorlan-render [--rows N] [--ice] [--avatar] --out-dir DIR FILE...\n"
+    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
-    "  does, into an 80-column window of N rows (default 25, at most 4000).\n"
+    "  does, into a window of N rows (default 25, at most 4000) as wide as the\n"
+    "  art's SAUCE record says (80 columns without one). BinaryText, XBin,\n"
+    "  ArtWorx, iCE Draw, TundraDraw and PCBoard pieces are drawn whole, at\n"
+    "  their own width, in their own font and colours.\n"
+    "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
     "                 font\n"
@@ -43,7 +50,7 @@ const char* kUsage =
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
     "                 SAUCE record says Avatar\n"
-    "  --info         print the file's SAUCE record\n"
+    "  --info         print the file's SAUCE record, its form and its width\n"
     "  --version      print the program's version\n";
 
 // A problem on stderr. Names in it are shown as the screen would show them,
@@ -54,12 +61,12 @@ void complain(const std::string& text) {
 
 int usageError(const std::string& message) {
   complain(message);
-  std::cerr << kUsage << vorlan_render::kLetterUsage;
+  std::cerr << kUsage << vorlan_render::kLetterUsage << render_tool::kGifUsage;
   return 2;
 }
 
 // The record as lines of text, or a line saying there is none; then the
-// letters it is drawn in.
+// letters it is drawn in, its form and its width.
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
                const vorlan_render::LetterChoice& choice) {
   std::vector<std::string> lines;
@@ -75,14 +82,35 @@ void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
     line.erase(line.find_last_not_of(' ') + 1);
     std::cout << platform::cp437ToUtf8(line) << "\n";
   }
+  std::cout << " Form:           " << vorlan::artFormName(facts.form) << ", " << facts.columns
+            << " columns\n";
 }
 
 struct DrawOptions {
   int rows = 25;
+  int columns = 0;  // 0: as the file says
   bool ice = false;
   bool avatar = false;
   vorlan_render::LetterChoice letters;
 };
+
+// A drawn file: text art as the engine drew it, or a piece of another form
+// as its reader gave it.
+struct Drawing {
+  vorlan::RenderedArt art;
+  bool ofCells = false;
+  vorlan::CellArt cellArt;
+  vorlan::ScreenFont font{};
+};
+
+// A number option's value from min to max, or a usage error.
+bool numberOption(const char* text, long min, long max, int& value) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (!*text || *end || n < min || n > max) return false;
+  value = static_cast<int>(n);
+  return true;
+}
 
 // Opens an art file, or says on stderr why it cannot be read. The art may
 // lie in a pack: PACK.ZIP/LOGO.ANS.
@@ -98,30 +126,75 @@ bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const st
   return false;
 }
 
-// Draws one file, or says on stderr why it cannot be read.
-bool drawFile(const std::string& path, const DrawOptions& options, vorlan::RenderedArt& art) {
+// Reads a piece of a form other than text whole, or says on stderr why it
+// cannot be shown.
+bool readCells(platform::DiskState& disk, const std::string& path,
+               const vorlan::ArtFileFacts& facts, const DrawOptions& options, Drawing& drawing) {
+  std::optional<std::string> bytes = platform::readFileBytes(disk, path, vorlan::kMaxCellArtFile);
+  if (!bytes) {
+    complain(path + ": cannot be read");
+    return false;
+  }
+  if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
+  const int columns = options.columns > 0 ? options.columns : facts.columns;
+  std::string error;
+  if (!vorlan::readCellArt(facts.form, *bytes, columns, drawing.cellArt, error)) {
+    complain(path + ": " + error);
+    return false;
+  }
+  drawing.cellArt.ice = drawing.cellArt.ice || options.ice;
+  drawing.ofCells = true;
+  return true;
+}
+
+// Draws one file, or says on stderr why it cannot be read; `playback` may
+// pace the drawing of text art and watch it.
+bool drawFile(const std::string& path, const DrawOptions& options, Drawing& drawing,
+              const vorlan::ArtPlayback* playback = nullptr) {
   platform::DiskState disk;
   platform::SequentialFile file;
   if (!openArt(disk, file, path)) return false;
   vorlan::ArtFileFacts facts = vorlan::readArtFacts(disk, path);
-  facts.avatar = facts.avatar || options.avatar;
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, path);
+  if (facts.form != vorlan::ArtForm::Text) {
+    drawing.font = vorlan::viewingFont(fontDirectory);
+    return readCells(disk, path, facts, options, drawing);
+  }
+  facts.avatar = facts.avatar || options.avatar;
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk);
-  vorlan::useLetters(art, vorlan_render::chosenLetters(facts, options.letters));
+  drawing.art =
+      vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk,
+                        options.columns > 0 ? options.columns : facts.columns, playback);
+  vorlan::useLetters(drawing.art, vorlan_render::chosenLetters(facts, options.letters));
   return true;
+}
+
+// The cells of a drawing, as the engine gives them.
+vorlan::RenderedArt& renderedArt(Drawing& drawing) {
+  if (drawing.ofCells) {
+    drawing.art = vorlan::renderedCells(std::move(drawing.cellArt), drawing.font);
+    drawing.ofCells = false;
+  }
+  return drawing.art;
 }
 
 // The picture covers the rows the art reached, not the whole window: the
 // rows below are dropped from `art` first, so that they are never copied.
-bool writePicture(const std::string& path, vorlan::RenderedArt& art) {
-  art.rows = art.drawnRows;
-  art.cells.resize(static_cast<std::size_t>(art.rows) * vorlan::kRowBytes);
-  std::string problem =
-      platform::writeTextPng(path, vorlan::artFrame(art),
-                             vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
+bool writePicture(const std::string& path, Drawing& drawing) {
+  std::string problem;
+  if (drawing.ofCells) {
+    problem = vorlan::writeCellArtPng(path, drawing.cellArt, drawing.font);
+  } else {
+    vorlan::RenderedArt& art = drawing.art;
+    art.rows = art.drawnRows;
+    art.cells.resize(static_cast<std::size_t>(art.rows) * static_cast<std::size_t>(art.columns) *
+                     2);
+    problem =
+        platform::writeTextPng(path, vorlan::artFrame(art),
+                               vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
+  }
   if (problem.empty()) return true;
   complain(problem);
   return false;
@@ -139,7 +212,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
   std::map<std::string, std::string> written;  // picture -> the file drawn into it
   int status = 0;
   for (const std::string& path : paths) {
-    vorlan::RenderedArt art;
+    Drawing art;
     if (!drawFile(path, options, art)) {
       status = 1;
       continue;
@@ -164,10 +237,15 @@ int main(int argc, char** argv) {
   bool cells = false, info = false;
   std::string outPath, outDir;
   std::vector<std::string> inPaths;
+  render_tool::GifOptions gif;
   for (int i = 1; i < argc; ++i) {
+    if (std::string problem; render_tool::takeGifOption(argc, argv, i, gif, problem)) {
+      if (!problem.empty()) return usageError(problem);
+      continue;
+    }
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << vorlan_render::kLetterUsage;
+      std::cout << kUsage << vorlan_render::kLetterUsage << render_tool::kGifUsage;
       return 0;
     }
     if (arg == "--version") {
@@ -181,11 +259,12 @@ int main(int argc, char** argv) {
     }
     if (arg == "--rows") {
       if (++i >= argc) return usageError("--rows needs a number");
-      char* end = nullptr;
-      long n = std::strtol(argv[i], &end, 10);
-      if (!*argv[i] || *end || n < 1 || n > vorlan::kMaxRenderRows)
+      if (!numberOption(argv[i], 1, vorlan::kMaxRenderRows, options.rows))
         return usageError("--rows takes a number from 1 to 4000");
-      options.rows = static_cast<int>(n);
+    } else if (arg == "--columns") {
+      if (++i >= argc) return usageError("--columns needs a number");
+      if (!numberOption(argv[i], 1, vorlan::kMaxRenderColumns, options.columns))
+        return usageError("--columns takes a number from 1 to 4096");
     } else if (arg == "--cells") {
       cells = true;
     } else if (arg == "--info") {
@@ -216,6 +295,22 @@ int main(int argc, char** argv) {
     return usageError("--cells, --out and --out-dir exclude each other");
   if (info && (cells || !outPath.empty() || !outDir.empty()))
     return usageError("--info draws nothing");
+  if (std::string problem = render_tool::gifOptionsProblem(gif); !problem.empty())
+    return usageError(problem);
+  if (!gif.path.empty()) {
+    if (cells || info || !outPath.empty() || !outDir.empty())
+      return usageError("--gif records one file; --cells, --out, --out-dir and --info draw none");
+    if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
+    const std::string& inPath = inPaths.front();
+    return render_tool::recordGif(
+        inPath, gif, [&](const vorlan::ArtPlayback* playback, vorlan::RenderedArt& art) {
+          // A form stored as cells is recorded as it stands once read.
+          Drawing drawing;
+          if (!drawFile(inPath, options, drawing, playback)) return false;
+          art = std::move(renderedArt(drawing));
+          return true;
+        });
+  }
   if (!outDir.empty()) return drawAll(outDir, inPaths, options);
   if (inPaths.size() > 1) return usageError("one art file at a time, or --out-dir");
   const std::string& inPath = inPaths.front();
@@ -228,14 +323,14 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  vorlan::RenderedArt art;
-  if (!drawFile(inPath, options, art)) return 1;
+  Drawing drawing;
+  if (!drawFile(inPath, options, drawing)) return 1;
   if (cells) {
-    std::cout << platform::snapshotCells(vorlan::artFrame(art));
+    std::cout << platform::snapshotCells(vorlan::artFrame(renderedArt(drawing)));
   } else if (!outPath.empty()) {
-    if (!writePicture(outPath, art)) return 1;
+    if (!writePicture(outPath, drawing)) return 1;
   } else {
-    std::cout << vorlan::artTerminalText(art);
+    std::cout << vorlan::artTerminalText(renderedArt(drawing));
   }
   std::cout.flush();
   return std::cout ? 0 : 1;

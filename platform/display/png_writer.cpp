@@ -21,6 +21,8 @@ struct PngLayout {
   int bitDepth = 8;
   int colourType = PNG_COLOR_TYPE_RGB;
   bool fast = false;  // zlib's quickest level and no search for a filter per row
+  // The 16 colours of a palette picture; the text colours when null.
+  const std::array<std::array<std::uint8_t, 3>, 16>* palette = nullptr;
 };
 
 // Writes the picture `layout` describes; `row(y)` gives the bytes of row y
@@ -49,7 +51,8 @@ std::string writeRows(const std::string& path, const PngLayout& layout,
   if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color colours[16];
     for (int i = 0; i < 16; ++i) {
-      const auto& rgb = textPalette()[static_cast<std::size_t>(i)];
+      const auto& rgb =
+          (layout.palette ? *layout.palette : textPalette())[static_cast<std::size_t>(i)];
       colours[i] = png_color{rgb[0], rgb[1], rgb[2]};
     }
     png_set_PLTE(png, info, colours, 16);
@@ -100,8 +103,10 @@ std::string writePng(const std::string& path, const RgbImage& image) {
 
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines) {
   const int cellH = textCellHeight(frame);
+  const auto palette = textColours(frame);
   const int drawnLines = frame.rows * cellH;
   PngLayout layout;
+  layout.palette = &palette;
   layout.width = frame.cols * textCellWidth(frame);
   layout.height = lines > 0 ? lines : drawnLines;
   layout.bitDepth = 4;
@@ -124,6 +129,33 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
     }
     return &packed[static_cast<std::size_t>(from % cellH) * packedWidth];
   });
+}
+
+std::string writePaletteRowsPng(const std::string& path, int width, int height,
+                                const std::array<std::array<std::uint8_t, 3>, 16>& palette,
+                                const std::function<const std::uint8_t*(int)>& row) {
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitDepth = 4;
+  layout.colourType = PNG_COLOR_TYPE_PALETTE;
+  layout.fast = true;
+  layout.palette = &palette;
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> packed((w + 1) / 2);
+  return writeRows(path, layout, [&](int y) {
+    packNibbles(row(y), w, packed.data());
+    return packed.data();
+  });
+}
+
+std::string writeRgbRowsPng(const std::string& path, int width, int height,
+                            const std::function<const std::uint8_t*(int)>& row) {
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.fast = true;
+  return writeRows(path, layout, row);
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Writes pictures as PNG files.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/display/raster.h"
@@ -20,5 +23,14 @@ std::string writePng(const std::string& path, const RgbImage& image);
 // stretched to it, each shown once or more, as a monitor stretched a text
 // screen to its 4:3 glass.
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0);
+
+// Pictures given a row of pixels at a time (`row(y)`, asked for in order),
+// compressed for speed as writeTextPng's: one byte a pixel, a colour of
+// `palette`, drawn in 4 bits; or three bytes a pixel, RGB.
+std::string writePaletteRowsPng(const std::string& path, int width, int height,
+                                const std::array<std::array<std::uint8_t, 3>, 16>& palette,
+                                const std::function<const std::uint8_t*(int)>& row);
+std::string writeRgbRowsPng(const std::string& path, int width, int height,
+                            const std::function<const std::uint8_t*(int)>& row);
 
 }  // namespace platform

@@ -56,21 +56,6 @@ void invertRgb(RgbImage& img, int x, int y) {
   for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(255 - p[i]);
 }
 
-// For each pattern of eight glyph dots, a byte a dot: FFh where the dot is
-// set, so that eight pixels take their colours with one mask.
-const std::array<std::uint64_t, 256>& dotMasks() {
-  static const std::array<std::uint64_t, 256> masks = [] {
-    std::array<std::uint64_t, 256> m{};
-    for (int bits = 0; bits < 256; ++bits) {
-      std::uint8_t bytes[8];
-      for (int dot = 0; dot < 8; ++dot) bytes[dot] = ((bits >> (7 - dot)) & 1) ? 0xFF : 0;
-      std::memcpy(&m[bits], bytes, 8);
-    }
-    return m;
-  }();
-  return masks;
-}
-
 RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   RgbImage img;
   int cellW = textCellWidth(f);
@@ -78,7 +63,7 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   img.width = f.cols * cellW;
   img.height = f.rows * cellH;
   img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-  const auto& pal = textPalette();
+  const auto pal = textColours(f);
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(img.width) * cellH);
   std::uint8_t* p = img.rgb.data();
   for (int r = 0; r < f.rows; ++r) {
@@ -128,6 +113,29 @@ RgbImage rasterizeGraphics(const Frame& f, const RasterOptions& o) {
 }
 
 }  // namespace
+
+std::array<std::array<std::uint8_t, 3>, 16> textColours(const Frame& frame) {
+  bool any = false;
+  for (int i = 0; i < 48; ++i) any = any || frame.dac[static_cast<std::size_t>(i)] != 0;
+  if (!any) return textPalette();
+  std::array<std::array<std::uint8_t, 3>, 16> colours{};
+  for (std::size_t i = 0; i < 16; ++i)
+    for (std::size_t c = 0; c < 3; ++c) colours[i][c] = dacTo8(frame.dac[i * 3 + c]);
+  return colours;
+}
+
+const std::array<std::uint64_t, 256>& dotMasks() {
+  static const std::array<std::uint64_t, 256> masks = [] {
+    std::array<std::uint64_t, 256> m{};
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int dot = 0; dot < 8; ++dot) bytes[dot] = ((bits >> (7 - dot)) & 1) ? 0xFF : 0;
+      std::memcpy(&m[bits], bytes, 8);
+    }
+    return m;
+  }();
+  return masks;
+}
 
 int textCellWidth(const Frame& frame) {
   const int dots = frame.dots == 8 ? 8 : 9;

@@ -25,6 +25,11 @@ inline std::uint8_t dacTo8(std::uint8_t v) {
   return static_cast<std::uint8_t>((v & 63) * 255 / 63);
 }
 
+// The 16 colours a text frame is drawn in: the first 16 entries of its DAC,
+// where a piece of art may have loaded colours of its own; the standard
+// text colours for a frame made without a DAC (all of it zero).
+std::array<std::array<std::uint8_t, 3>, 16> textColours(const Frame& frame);
+
 // How a text attribute shows: colours 0-15 and whether the character
 // blinks. With blinking enabled bit 7 blinks and the background has eight
 // colours; with it off bit 7 is the background's bright bit. Mode 7 knows
@@ -53,6 +58,10 @@ int textCellHeight(const Frame& frame);
 // without the cursor and the pointer: textCellHeight lines of
 // cols x textCellWidth pixels, one byte a pixel, written to `out`.
 void textRowColours(const Frame& frame, int row, bool blinkOn, std::uint8_t* out);
+
+// For each pattern of eight glyph dots, a byte a dot: FFh where the dot is
+// set, so that eight pixels take their colours with one mask.
+const std::array<std::uint64_t, 256>& dotMasks();
 
 // Whether the 9th dot of a character cell repeats the 8th (line drawing codes).
 inline bool repeatsNinthDot(std::uint8_t ch) { return ch >= 0xC0 && ch <= 0xDF; }

@@ -25,6 +25,13 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
       {"pic.gif", FileKind::Gif, "9  HighRez Grafic", true},
       {"POEM.LIT", FileKind::Literary, "9  Literary File", true},
       {"NOTES.ASC", FileKind::Ascii, "", true},
+      {"WIDE.BIN", FileKind::Cells, "9  BinaryText Grafix", true},
+      {"logo.xb", FileKind::Cells, "9  XBin Grafix", true},
+      {"LOGO.XBX", FileKind::Other, "", false},
+      {"LOGO.ADF", FileKind::Cells, "9  ArtWorx Grafix", true},
+      {"LOGO.IDF", FileKind::Cells, "9  iCE Draw Grafix", true},
+      {"LOGO.TND", FileKind::Cells, "9  TundraDraw Grafix", true},
+      {"BBS.PCB", FileKind::Cells, "9  PCBoard Grafix", true},
       {"README", FileKind::Other, "", false},  // extension "DME"
       {"PROG.EXE", FileKind::Other, "", false},
       {"PACK.ZIP", FileKind::Pack, "9  ZIP Art Pack", false},  // entered, not viewed
@@ -76,4 +83,11 @@ TEST(FileKind, ColourCodes) {
 }
 
 }  // namespace
+
+TEST(FileKind, TheViewersOwnFontsAreNoArt) {
+  for (const char* name : {"vrl-fnt1.bin", "VRL-FNT3.BIN"}) EXPECT_TRUE(isScreenFontName(name));
+  for (const char* name : {"vrl-fnt4.bin", "vrl-fnt1.bin.bin", "MY-FNT1.BIN"})
+    EXPECT_FALSE(isScreenFontName(name)) << name;
+}
+
 }  // namespace vorlan

@@ -172,7 +172,7 @@ TEST(RenderTool, InfoPrintsTheSauceRecord) {
     EXPECT_NE(out.find(text), std::string::npos) << text << " in\n" << out;
   out = runTool("--info " + without.string(), status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, without.string() + ": no SAUCE record\n");
+  EXPECT_EQ(out, without.string() + ": no SAUCE record\n Form:           ANSI, 80 columns\n");
 }
 
 // A piece made for bright backgrounds is drawn with them, by its record or
@@ -290,3 +290,92 @@ TEST(RenderTool, DrawnRowsReachTheLowestRowWritten) {
 }
 
 }  // namespace
+
+// Every form at its own width: the rows of cells as wide as the picture, the
+// PNG the columns x 9 dots wide, --columns laying the cells out again, and
+// --info naming the form.
+TEST(RenderTool, EveryFormAtItsOwnWidth) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  const std::string formats = std::string(VORLAN_SOURCE_DIR) + "/tests/data/formats/bs-alove.";
+  int status = -1;
+  for (const char* form : {"xb", "adf", "bin", "tnd", "pcb"}) {
+    SCOPED_TRACE(form);
+    std::string cells = runTool("--cells " + formats + form, status);
+    EXPECT_EQ(status, 0);
+    std::istringstream rows(cells);
+    std::string header, row;
+    std::getline(rows, header);
+    ASSERT_TRUE(std::getline(rows, row));
+    EXPECT_EQ(row.size(), 80u * 5 - 1);
+  }
+  vorlan_test::TempDir dir("render");
+  std::string wide;
+  for (int i = 0; i < 320; ++i)
+    wide += std::string("\xDB") + static_cast<char>(i % 160 < 80 ? 0x1E : 0x4F);
+  auto bin = dir.write("WIDE.BIN", wide);
+  std::string out = runTool("--info " + bin.string(), status);
+  EXPECT_NE(out.find(" Form:           BinaryText, 160 columns\n"), std::string::npos) << out;
+  struct Case {
+    std::string options;
+    int width, height;  // of the picture
+  } cases[] = {{"", 160 * 9, 2 * 16}, {"--columns 40 ", 40 * 9, 8 * 16}};
+  for (const Case& c : cases) {
+    auto png = dir / "wide.png";
+    runTool(c.options + "--out " + png.string() + " " + bin.string(), status);
+    EXPECT_EQ(status, 0);
+    vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
+    EXPECT_EQ(pixels.width, c.width) << c.options;
+    EXPECT_EQ(pixels.height, c.height) << c.options;
+  }
+}
+
+// TundraDraw's colours are drawn exactly; a broken piece says what is wrong
+// and nothing is drawn.
+TEST(RenderTool, ExactColoursAndClearMessages) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  auto tnd = dir.write("ART.TND", std::string("\x18TUNDRA24\x06 \0\x12\x34\x56\0\x65\x43\x21", 19));
+  auto png = dir / "art.png";
+  int status = -1;
+  runTool("--out " + png.string() + " " + tnd.string(), status);
+  EXPECT_EQ(status, 0);
+  vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
+  ASSERT_EQ(pixels.width, 720);
+  EXPECT_EQ(pixels.at(4, 8), (std::array<int, 3>{0x65, 0x43, 0x21}));
+
+  auto broken = dir.write("BROKEN.XB", std::string("XBIN\x1A\x50\0\x19\0\x10\0ab", 13));
+  std::string out = runTool("--cells " + broken.string(), status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(out, "vorlan-render: " + broken.string() +
+                     ": XBin: the picture stops short after 1 of 2000 cells\n");
+}
+
+// ANSI whose record says it is wider than 80 columns is drawn at its width,
+// lines of that many characters never wrapping at 80; a narrower record
+// changes nothing.
+TEST(RenderTool, WideAnsiIsDrawnAtItsWidth) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  std::string line;
+  for (int c = 0; c < 132; ++c) line += static_cast<char>('0' + c % 10);
+  struct Case {
+    int width;
+    int shownColumns;
+    int rows;  // the two lines take
+  } cases[] = {{140, 140, 2}, {40, 80, 4}};
+  for (const Case& c : cases) {
+    vorlan_test::SauceFixture f;
+    f.width = static_cast<std::uint16_t>(c.width);
+    auto art = dir.write("WIDE.ANS", line + "\r\n" + line + vorlan_test::sauceBlock(f));
+    int status = -1;
+    std::istringstream rows(runTool("--cells " + art.string(), status));
+    EXPECT_EQ(status, 0);
+    std::string header, row;
+    std::getline(rows, header);
+    EXPECT_NE(header.find("cols=" + std::to_string(c.shownColumns)), std::string::npos) << header;
+    int drawn = 0;
+    while (std::getline(rows, row))
+      if (row.starts_with("30")) ++drawn;
+    EXPECT_EQ(drawn, c.rows) << c.width;
+  }
+}

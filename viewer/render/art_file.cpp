@@ -1,5 +1,7 @@
 #include "viewer/render/art_file.h"
 
+#include <algorithm>
+
 #include "platform/disk.h"
 #include "platform/video_bios.h"
 #include "viewer/render/art_lines.h"
@@ -7,8 +9,15 @@
 #include "viewer/render/file_kind.h"
 
 namespace vorlan {
+namespace {
 
-ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize) {
+// Enough of a file's start for every signature.
+constexpr std::size_t kArtHeadBytes = 16;
+
+}  // namespace
+
+ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize,
+                        std::string_view head) {
   ArtFileFacts facts;
   if (auto block = parseSauce(tail)) {
     facts.artBytes = static_cast<std::size_t>(fileSize - block->size);
@@ -17,6 +26,16 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
     facts.sauce = std::move(block->record);
   }
   facts.avatar = facts.avatar || isAvatarName(name);
+  if (head.empty() && tail.size() == fileSize) head = tail;
+  const SauceRecord* sauce = facts.sauce ? &*facts.sauce : nullptr;
+  facts.form = artFormOf(name, head.substr(0, std::min(head.size(), facts.artBytes)), sauce);
+  const std::uint64_t artBytes = std::min<std::uint64_t>(fileSize, facts.artBytes);
+  facts.columns = artColumns(facts.form, sauce, artBytes);
+  if (facts.form != ArtForm::Text) {
+    // A form read into cells is never Avatar, and its own header, record or
+    // kind says whether it was drawn for bright backgrounds.
+    facts.avatar = false;
+  }
   return facts;
 }
 
@@ -29,7 +48,10 @@ ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
     if (!platform::openFile(disk, path, file, error)) facts.unreadable = error;
     return facts;
   }
-  return artFactsOf(path, tail->bytes, tail->fileSize);
+  std::string head;
+  if (tail->bytes.size() < tail->fileSize)
+    head = platform::readFileBytes(disk, path, kArtHeadBytes).value_or("");
+  return artFactsOf(path, tail->bytes, tail->fileSize, head);
 }
 
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
+#include "viewer/render/cell_art.h"
 #include "viewer/render/sauce.h"
 #include "viewer/render/shown_letters.h"
 
@@ -25,13 +26,18 @@ struct ArtFileFacts {
   std::size_t artBytes = SIZE_MAX;
   bool avatar = false;  // ^V and ^Y are Avatar codes
   bool ice = false;     // attribute bit 7 selects a bright background
+  ArtForm form = ArtForm::Text;
+  int columns = 80;  // the width the art is drawn at
   // Why the file cannot be read (host text); empty when it can.
   std::string unreadable;
 };
 
 // The facts from a file's name and its last bytes (tail) of a file of
-// fileSize bytes: Avatar by the name or by the record.
-ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize);
+// fileSize bytes: Avatar by the name or by the record. The form is known by
+// the file's first bytes (`head`; taken from the tail when it holds the whole
+// file), its record and its name.
+ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint64_t fileSize,
+                        std::string_view head = {});
 // The same for a file on the disk; a file without an end to read (a device)
 // has no record. A file that cannot be opened at all says why.
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path);

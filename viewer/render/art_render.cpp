@@ -6,23 +6,26 @@
 #include "platform/display/raster.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
-#include "viewer/render/art_feed.h"
+#include "viewer/render/art_playback.h"
 #include "viewer/render/engine.h"
 
 namespace vorlan {
 
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
-                      platform::DiskState* disk) {
+                      platform::DiskState* disk, int columns, const ArtPlayback* playback) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
+  art.columns = std::clamp(columns, 1, kMaxRenderColumns);
+  const int rowBytes = art.columns * 2;
   art.ice = ice;
   // Blank cells as the machine holds them after power on, filled in as the
   // art reaches them, with room below the window for a few hundred lines so
   // that it scrolls without moving its rows on every line.
   constexpr int kScrollRoomRows = 256;
   OffscreenCells surface;
-  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) * kRowBytes);
-  surface.rowBytes = kRowBytes;
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) *
+                       static_cast<std::size_t>(rowBytes));
+  surface.rowBytes = rowBytes;
   surface.rows = art.rows;
   surface.blankAttribute = kResetAttribute;
 
@@ -35,16 +38,18 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   loadScreenFont(machine, engine.settings, 2);
   if (disk != nullptr) std::swap(machine.disk, *disk);
   // Video memory holds no more than a few pages, so the window lies on a
-  // surface of its own with the same layout: kRowBytes a row.
+  // surface of its own, with rows as wide as the art's.
   engine.screen.offscreen = &surface;
-  setWindow(machine, engine.screen, -1, 1, 1, 80, art.rows);
+  engine.screen.rowStride = static_cast<std::int16_t>(rowBytes);
+  setWindow(machine, engine.screen, -1, 1, 1, art.columns, art.rows);
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
   // The art may turn bright backgrounds on or off (ESC [ ? 33 h and l): the
   // picture shows them as the art leaves them.
   platform::setBlinking(machine, !ice);
   feedText(engine, "\f");
-  feedArt(engine, reader);
+  art.playNanos = playArt(engine, reader, ArtWindow{surface, art.rows, art.columns},
+                          playback ? *playback : ArtPlayback{});
   art.ice = !machine.video.blinkEnabled;
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
@@ -55,10 +60,19 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   return art;
 }
 
+std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory) {
+  platform::Machine machine;
+  platform::powerOn(machine, platform::MachineConfig{});
+  ViewerSettings settings;
+  settings.startDirectory = fontDirectory;
+  loadScreenFont(machine, settings, 2);
+  return machine.video.font16;
+}
+
 platform::Frame artFrame(const RenderedArt& art) {
   platform::Frame f;
   f.mode = 3;
-  f.cols = 80;
+  f.cols = art.columns;
   f.rows = art.rows;
   f.cells = art.cells;
   f.font = art.font;
@@ -92,8 +106,10 @@ std::string artTerminalText(const RenderedArt& art) {
   out.reserve(art.cells.size() * 2);
   for (int r = 0; r < art.rows; ++r) {
     int last = -1;
-    for (int c = 0; c < 80; ++c) {
-      std::size_t i = (static_cast<std::size_t>(r) * 80 + static_cast<std::size_t>(c)) * 2;
+    for (int c = 0; c < art.columns; ++c) {
+      std::size_t i = (static_cast<std::size_t>(r) * static_cast<std::size_t>(art.columns) +
+                       static_cast<std::size_t>(c)) *
+                      2;
       int attr = art.cells[i + 1];
       if (attr != last) {
         const platform::CellColours c =

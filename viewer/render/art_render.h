@@ -17,10 +17,13 @@
 namespace vorlan {
 
 inline constexpr int kMaxRenderRows = 4000;
+// The widest window art is drawn in.
+inline constexpr int kMaxRenderColumns = 4096;
 
 struct RenderedArt {
+  int columns = 80;
   int rows = 25;
-  std::vector<std::uint8_t> cells;   // 80 x rows of (character, attribute)
+  std::vector<std::uint8_t> cells;   // columns x rows of (character, attribute)
   int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
@@ -29,20 +32,32 @@ struct RenderedArt {
   int charHeight = 16;
   int dots = 9;
   int fontSet = 0;
-  ArtLetters letters;  // as useLetters was given them
+  ArtLetters letters;          // as useLetters was given them
+  std::int64_t playNanos = 0;  // how long the drawing took on the virtual clock
 };
+
+struct ArtPlayback;
 
 // `rows` is clamped to 1..kMaxRenderRows. The viewing font (vrl-fnt2.bin) is
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
 // backgrounds, until the art itself turns them off (ESC [ ? 33 l), as it may
-// turn them on (art.ice tells how it left them). With disk, the packs it holds open serve the
-// font's look-up, so that a font in a pack does not open the pack a second time.
+// turn them on (art.ice tells how it left them). With disk, the packs it
+// holds open serve the font's look-up, so that a font in a pack does not
+// open the pack a second time. The window
+// is `columns` wide (1 to kMaxRenderColumns), as wide as a piece drawn for
+// more than 80 columns needs. `playback` may pace the drawing and have it
+// watched (art_playback.h); without it the art is drawn at once.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
-                      bool ice = false, platform::DiskState* disk = nullptr);
+                      bool ice = false, platform::DiskState* disk = nullptr, int columns = 80,
+                      const ArtPlayback* playback = nullptr);
 
-// As a text-mode frame of 80 x rows, for snapshots and pictures.
+// The viewing font (vrl-fnt2.bin) from `fontDirectory`, then beside the
+// program; the machine's built-in font without one.
+std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory);
+
+// As a text-mode frame of columns x rows, for snapshots and pictures.
 platform::Frame artFrame(const RenderedArt& art);
 
 // Draws the art in `letters`: their font (the viewing font stays for

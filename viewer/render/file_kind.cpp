@@ -16,7 +16,7 @@ struct KindRow {
 // In the order the labels are tested; ASC has no label of its own. The
 // packs the browser enters are named as such, so that they are not taken for
 // art.
-constexpr std::array<KindRow, 11> kKinds = {{
+constexpr std::array<KindRow, 17> kKinds = {{
     {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
     {"GIF", FileKind::Gif, "9  HighRez Grafic"},
     {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
@@ -24,6 +24,12 @@ constexpr std::array<KindRow, 11> kKinds = {{
     {"TXT", FileKind::Text, "9  Textual File"},
     {"LIT", FileKind::Literary, "9  Literary File"},
     {"ASC", FileKind::Ascii, nullptr},
+    {"BIN", FileKind::Cells, "9  BinaryText Grafix"},
+    {".XB", FileKind::Cells, "9  XBin Grafix"},
+    {"ADF", FileKind::Cells, "9  ArtWorx Grafix"},
+    {"IDF", FileKind::Cells, "9  iCE Draw Grafix"},
+    {"TND", FileKind::Cells, "9  TundraDraw Grafix"},
+    {"PCB", FileKind::Cells, "9  PCBoard Grafix"},
     {"ZIP", FileKind::Pack, "9  ZIP Art Pack"},
     {"LZH", FileKind::Pack, "9  LHA Art Pack"},
     {"LHA", FileKind::Pack, "9  LHA Art Pack"},
@@ -33,8 +39,8 @@ constexpr std::array<KindRow, 11> kKinds = {{
 constexpr const char* kDirectoryLabel = "9 <Directory>";
 
 // The order the default mask tests the extensions in.
-constexpr std::array<const char*, 7> kKnownExtensions = {"AVT", "ASC", "ANS", "LIT",
-                                                         "VRL", "TXT", "GIF"};
+constexpr std::array<const char*, 13> kKnownExtensions = {
+    "AVT", "ASC", "ANS", "LIT", "VRL", "TXT", "GIF", "BIN", ".XB", "ADF", "IDF", "TND", "PCB"};
 
 std::string upperAscii(std::string_view text) {
   std::string out(text);
@@ -70,6 +76,20 @@ FileKind fileKind(std::string_view name) {
 // Pictures and Avatar art go by their real extension: X.GIF.ANS is ANSI art.
 bool isGifName(std::string_view name) { return platform::upperExtension(name) == "GIF"; }
 
+ArtForm artFormByName(std::string_view name) {
+  struct FormExtension {
+    std::string_view extension;
+    ArtForm form;
+  };
+  static constexpr FormExtension kForms[] = {
+      {"BIN", ArtForm::BinaryText}, {"XB", ArtForm::XBin},        {"ADF", ArtForm::ArtWorx},
+      {"IDF", ArtForm::IceDraw},    {"TND", ArtForm::TundraDraw}, {"PCB", ArtForm::PCBoard}};
+  const std::string extension = platform::upperExtension(name);
+  for (const FormExtension& f : kForms)
+    if (extension == f.extension) return f.form;
+  return ArtForm::Text;
+}
+
 bool isAvatarName(std::string_view name) { return platform::upperExtension(name) == "AVT"; }
 
 bool isKnownExtension(std::string_view extension) {
@@ -79,7 +99,15 @@ bool isKnownExtension(std::string_view extension) {
   return false;
 }
 
-bool listedByDefaultMask(std::string_view name) { return isKnownExtension(lastThree(name)); }
+bool isScreenFontName(std::string_view name) {
+  const std::string upper = upperAscii(name);
+  return upper.size() == 12 && upper.starts_with("VRL-FNT") && upper[7] >= '1' && upper[7] <= '3' &&
+         upper.ends_with(".BIN");
+}
+
+bool listedByDefaultMask(std::string_view name) {
+  return isKnownExtension(lastThree(name)) && !isScreenFontName(name);
+}
 
 std::string kindLabel(std::string_view name) {
   if (!name.empty() && name.back() == '\\') return kDirectoryLabel;

@@ -8,9 +8,25 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/render/cell_art.h"
+
 namespace vorlan {
 
-enum class FileKind { Directory, Ansi, Gif, Avatar, Vrl, Text, Literary, Ascii, Pack, Other };
+// Cells: art stored as a grid of cells (BinaryText, XBin, ArtWorx, iCE Draw,
+// TundraDraw) or PCBoard text.
+enum class FileKind {
+  Directory,
+  Ansi,
+  Gif,
+  Avatar,
+  Vrl,
+  Text,
+  Literary,
+  Ascii,
+  Cells,
+  Pack,
+  Other
+};
 
 // The kind of a name as the directory scan lists it (a directory ends in a
 // backslash). Letters are compared in upper case.
@@ -22,14 +38,24 @@ FileKind fileKind(std::string_view name);
 bool isGifName(std::string_view name);
 
 // True when the three characters are one of the extensions the default mask
-// lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF.
+// lists: AVT, ASC, ANS, LIT, VRL, TXT, GIF, and the other forms of art: BIN,
+// .XB, ADF, IDF, TND, PCB.
 bool isKnownExtension(std::string_view extension);
 // Whether the default mask lists a file: by the last three characters of its
 // name, so BIGGIF is listed too.
 bool listedByDefaultMask(std::string_view name);
 
+// The form of art a name says by its extension, in any case: BIN, XB, ADF,
+// IDF, TND and PCB; Text for every other.
+ArtForm artFormByName(std::string_view name);
+
 // Avatar art by its name: the extension AVT in any case.
 bool isAvatarName(std::string_view name);
+
+// The viewer's own screen fonts, vrl-fnt1.bin to vrl-fnt3.bin in any case:
+// support files beside the art, never listed as BinaryText by the default
+// mask.
+bool isScreenFontName(std::string_view name);
 
 // The description a file gets when the description file says nothing about
 // it: a colour code followed by the text, or empty.

@@ -11,6 +11,7 @@
 #include "viewer/console/mouse.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/read_failure.h"
@@ -155,6 +156,7 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   // Avatar codes and blinking as this file asks, on every road it takes.
   const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
   ShownArtFile shownFile(e, facts);
+  if (shownAsCells(facts)) return viewCellArt(e, name, shown, facts);
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {

@@ -9,6 +9,7 @@
 #include "viewer/console/console.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_tokens.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
 
@@ -290,6 +291,43 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
     return !escape;
   });
   file.close();
+  const ViewEnd end = miniEndPrompt(e, shownName);
+  platform::setVideoMode(m, kModeText);
+  return end;
+}
+
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
+  Machine& m = e.machine;
+  MiniScreen& s = e.mini;
+  platform::setVideoMode(m, kModeOverview);
+  // The mode set loads the standard colours: the piece's own go back in.
+  loadArtPalette(m, art);
+  feedMiniByte(e, ctl::FormFeed);
+  int screenRow = 1;
+  for (int row = 0; row < art.height; ++row, ++screenRow) {
+    if (screenRow > kMiniLastRow) {
+      bandWipe(m);
+      restartOverview(e);
+      screenRow = 1;
+    }
+    const std::uint8_t* cells =
+        art.cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(art.width) * 2;
+    for (int c = 0; c < art.width; ++c) {
+      s.miniCol = static_cast<std::int16_t>(1 + c * kMiniCols / art.width);
+      s.miniRow = static_cast<std::int16_t>(screenRow);
+      s.miniAttribute = cells[c * 2 + 1];
+      drawCell(e, cells[c * 2]);
+    }
+    if (auto polled = platform::pollKeyBusy(m)) {
+      const KeyCode key = platform::keyCodeOf(*polled);
+      if (key == platform::key::Escape) break;
+      if (key == "+" || key == "-") {
+        changeDelay(e.settings, key == "+" ? 1 : -1);
+        miniStatus(e);
+      }
+    }
+    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+  }
   const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);
   return end;

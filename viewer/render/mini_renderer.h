@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
 #include "viewer/render/ansi_rules.h"
+#include "viewer/render/cell_art.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -63,5 +64,10 @@ ViewEnd miniEndPrompt(Engine& e, std::string_view shownName);
 // closed on return.
 ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                       std::size_t artBytes = SIZE_MAX);
+
+// The overview of a piece read into cells, row after row; a piece wider
+// than 80 columns is squeezed into the overview's 80, so that every column
+// shows. Keys and prompt as for a file.
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
 
 }  // namespace vorlan

@@ -9,14 +9,18 @@ constexpr const char* kDesktopOnly = "LHA and RAR packs open only in the desktop
 
 }  // namespace
 
-bool listStream(const StreamReader&, std::size_t, std::vector<ListedEntry>&, bool&, std::string&,
+// No pass is ever opened here.
+class Pass {};
+void PassDeleter::operator()(Pass* pass) const { delete pass; }
+
+bool listStream(StreamReader&, std::size_t, std::vector<ListedEntry>&, bool&, std::string&,
                 std::string& error) {
   error = kDesktopOnly;
   return false;
 }
 
-bool readStream(const StreamReader&, std::size_t, const std::string&, std::size_t, std::string&,
-                bool&, std::string& error) {
+bool readStream(StreamReader&, std::size_t, const std::string&, std::size_t, std::string&, bool&,
+                std::string& error) {
   error = kDesktopOnly;
   return false;
 }

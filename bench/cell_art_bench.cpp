@@ -1,0 +1,139 @@
+// The readers of art stored as cells, byte for byte against the ANSI
+// engine: each reads a large piece of its form in memory (BinaryText,
+// ArtWorx, XBin plain and in runs, iCE Draw in runs, TundraDraw with its
+// colours, PCBoard text), and the engine draws an ANSI piece of about the
+// same size into a 25-row window, as the render tool does. Goal: every
+// reader at least as fast per byte as the engine. Medians of several runs;
+// figures only, nothing passes or fails. Usage: cell_art_bench [--runs N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "generated_art.h"
+#include "viewer/render/art_render.h"
+#include "viewer/render/cell_art.h"
+
+namespace {
+
+constexpr int kRows = 20000;  // of 160 columns: 3.2 million cells
+
+double medianMs(int runs, const std::function<void()>& work) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+// Cells of shades and blocks in changing colours.
+std::string cellPairs(std::size_t cells) {
+  static constexpr unsigned char kGlyphs[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, ' ', 'x'};
+  std::string bytes;
+  bytes.reserve(cells * 2);
+  unsigned state = 7;
+  for (std::size_t i = 0; i < cells; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(kGlyphs[(state >> 16) & 7]);
+    bytes += static_cast<char>((state >> 20) & 0xFF);
+  }
+  return bytes;
+}
+
+std::string word16(int v) { return {static_cast<char>(v & 255), static_cast<char>(v >> 8)}; }
+
+struct Form {
+  const char* name;
+  vorlan::ArtForm form;
+  std::string bytes;
+  int columns;
+};
+
+std::vector<Form> forms() {
+  const std::size_t cells = static_cast<std::size_t>(kRows) * 160;
+  const std::string pairs = cellPairs(cells);
+  std::vector<Form> out;
+  out.push_back({"BinaryText", vorlan::ArtForm::BinaryText, pairs, 160});
+  out.push_back({"ArtWorx", vorlan::ArtForm::ArtWorx,
+                 std::string(1, '\1') + std::string(192 + 4096, '\x2A') + pairs, 160});
+  const std::string header = std::string("XBIN\x1A", 5) + word16(160) + word16(kRows) + "\x10";
+  out.push_back({"XBin", vorlan::ArtForm::XBin, header + '\0' + pairs, 0});
+  // Runs of every kind, 2 to 9 cells long.
+  std::string runs;
+  unsigned state = 3;
+  for (std::size_t cell = 0; cell < cells;) {
+    state = state * 1103515245u + 12345u;
+    const int kind = static_cast<int>(state >> 28 & 3);
+    const std::size_t length = std::min<std::size_t>(2 + (state >> 16 & 7), cells - cell);
+    runs += static_cast<char>(kind << 6 | static_cast<int>(length - 1));
+    if (kind == 0) runs += pairs.substr(cell * 2, length * 2);
+    if (kind == 1 || kind == 2) runs += pairs.substr(cell * 2, length + 1);
+    if (kind == 3) runs += pairs.substr(cell * 2, 2);
+    cell += length;
+  }
+  out.push_back({"XBin, runs", vorlan::ArtForm::XBin, header + '\4' + runs, 0});
+  std::string ice = std::string(
+                        "\x04"
+                        "1.4") +
+                    word16(0) + word16(0) + word16(159) + word16(kRows - 1);
+  for (std::size_t i = 0; i < cells * 2; i += 40)
+    ice += pairs.substr(i, 32) + std::string("\1\0", 2) + word16(4) + pairs.substr(i + 32, 2);
+  out.push_back({"iCE Draw", vorlan::ArtForm::IceDraw, ice + std::string(4096 + 48, '\0'), 0});
+  std::string tundra = "\x18TUNDRA24";
+  for (std::size_t i = 0; i < cells; ++i) {
+    const char ch = pairs[i * 2];
+    if (i % 8 == 0)
+      tundra += std::string("\6") + ch + std::string("\0\x80\x40\x20\0\x10\x10\x60", 8);
+    else
+      tundra += ch == 1 || ch == 2 || ch == 4 || ch == 6 ? ' ' : ch;
+  }
+  out.push_back({"TundraDraw", vorlan::ArtForm::TundraDraw, tundra, 160});
+  std::string pcb;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < 10; ++c) pcb += "@X1Ethe blocks";
+    pcb += "\r\n";
+  }
+  out.push_back({"PCBoard", vorlan::ArtForm::PCBoard, pcb, 160});
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 7;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: cell_art_bench [--runs N]\n");
+      return 2;
+    }
+  }
+  const std::string ansi = vorlan_bench::generatedAnsiPiece(8u << 20, 1);
+  const double engineMs = medianMs(runs, [&] {
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(ansi);
+    vorlan::renderArt(reader, 25, "");
+  });
+  const double engineRate = ansi.size() / 1e3 / engineMs;
+  std::printf("ANSI engine: %.1f MB in a 25-row window, median of %d runs %.1f ms: %.0f MB/s\n",
+              ansi.size() / 1e6, runs, engineMs, engineRate);
+  for (const Form& f : forms()) {
+    bool ok = true;
+    const double ms = medianMs(runs, [&] {
+      vorlan::CellArt art;
+      std::string error;
+      ok = vorlan::readCellArt(f.form, f.bytes, f.columns, art, error) && ok;
+    });
+    const double rate = f.bytes.size() / 1e3 / ms;
+    std::printf("  %-11s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
+                f.bytes.size() / 1e6, ms, rate, rate / engineRate, ok ? "" : "  [NOT READ]");
+  }
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Writes an animated GIF of 16-colour pictures a frame at a time: each frame
+// a rectangle laid over the picture so far, with how long it stays, so that
+// a long animation is never held whole.
+//
+// The file is an OutputFile: written under a temporary name and renamed
+// over the name once whole, so a failed write leaves nothing behind, not
+// half a picture, and a link planted at the name is replaced, never
+// followed; a device or a pipe (--gif /dev/stdout) is written in place.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/display/output_file.h"
+
+struct GifFileType;
+
+namespace platform {
+
+struct GifRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The longest a frame can stay, in hundredths of a second; the writer
+// splits longer stays.
+inline constexpr int kMaxGifDelay = 65535;
+
+class GifWriter {
+ public:
+  GifWriter() = default;
+  GifWriter(const GifWriter&) = delete;
+  GifWriter& operator=(const GifWriter&) = delete;
+  // An unfinished file is removed.
+  ~GifWriter();
+
+  // Starts a picture of width x height pixels in the 16 text colours.
+  // `loops`: an animation that starts over for ever. Returns an empty
+  // string, or the reason the file cannot be written.
+  std::string open(const std::string& path, int width, int height, bool loops);
+  // A frame: the rectangle `r` of the picture, whose line y (0 at the top
+  // of the picture, asked for in order) `line` gives as one colour a pixel
+  // from the left edge of the picture; it stays `delay` hundredths of a
+  // second. Pixels of colour `transparent` (when 0-15) leave the picture
+  // below them as it was.
+  std::string addFrame(const GifRect& r, int delay, int transparent,
+                       const std::function<const std::uint8_t*(int y)>& line);
+  // Writes the end and puts the file in its place.
+  std::string finish();
+
+ private:
+  // Everything open closed and the temporary file removed.
+  void discard();
+  std::string fail(const std::string& reason);
+  std::string putFrame(const GifRect& r, int delay, int transparent,
+                       const std::function<const std::uint8_t*(int y)>& line);
+
+  GifFileType* gif_ = nullptr;
+  std::string path_;               // the name asked for
+  std::optional<OutputFile> out_;  // a temporary file, renamed over the name when whole
+  std::FILE* file_ = nullptr;      // its stream, which giflib writes
+  int width_ = 0, height_ = 0;
+  std::uint8_t lastPixel_ = 0;  // the last pixel written, for a stay split in two
+};
+
+}  // namespace platform

@@ -1,0 +1,179 @@
+// The viewer's roads for art read into cells: the scrolling views, the
+// review and the overview, panning over a wide piece, the piece's own font
+// and colours, and a broken file.
+#include <gtest/gtest.h>
+
+#include "support/png_pixels.h"
+#include "support/sauce_fixture.h"
+#include "view_rig.h"
+#include "viewer/render/cell_art_view.h"
+#include "viewer/render/scrollback_review.h"
+
+namespace {
+
+using view_test::runView;
+using view_test::Snap;
+using view_test::ViewSetup;
+
+// A BinaryText piece 160 columns wide: each cell shows its row's letter
+// ('A' for the first) and its column's tens ('0' for columns 1-10 ...) in
+// turns, on a blue left half and a red right half.
+std::string widePiece(int rows) {
+  std::string bytes;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 160; ++c) {
+      bytes += static_cast<char>(c % 2 == 0 ? 'A' + r % 26 : '0' + c / 10 % 10);
+      bytes += static_cast<char>(c < 80 ? 0x1F : 0x4F);
+    }
+  return bytes;
+}
+
+ViewSetup wideSetup(int rows) {
+  ViewSetup setup;
+  setup.art = widePiece(rows);
+  setup.artFile = setup.name = "WIDE.BIN";
+  return setup;
+}
+
+// Scrolled as a text file, then panned by half a screen at a time; any
+// other key answers the prompt.
+TEST(CellArtView, ScrollsAndPansAWidePiece) {
+  ViewSetup setup = wideSetup(30);
+  setup.script =
+      "wait 1\nsnap end\nkey Right\nwait 0.1\nsnap right\nkey Right\nkey Right\nwait 0.1\n"
+      "snap last\nkey Left\nwait 0.1\nsnap back\nkey Esc\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap end = run.snap("end");
+  ASSERT_TRUE(end.ok());
+  EXPECT_EQ(end.row(25), vorlan::statusBarText("WIDE.BIN", 1));
+  // The last 24 of the 30 rows: G to AD.
+  EXPECT_EQ(end.row(1).substr(0, 4), "G0G0");
+  EXPECT_EQ(end.row(24).substr(76, 4), "D7D7");
+  EXPECT_EQ(end.attr(24, 80), 0x1F);
+  Snap right = run.snap("right");
+  EXPECT_EQ(right.row(24).substr(0, 4), "D4D4");
+  EXPECT_EQ(right.attr(24, 41), 0x4F);
+  Snap last = run.snap("last");  // never past the right edge
+  EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
+  EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
+  EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
+  EXPECT_EQ(run.textRowsAfter, 25);
+}
+
+// The review has every line at once: PgDn, End, Home, Right, then Enter.
+TEST(CellArtView, ReviewMovesThroughThePiece) {
+  ViewSetup setup = wideSetup(60);
+  setup.prepare = [](vorlan::Engine& e) { e.settings.scrollbackFrames = 100; };
+  setup.script =
+      "snap top\nkey PgDn\nsnap page\nkey End\nsnap end\nkey Right\nsnap right\nkey Home\n"
+      "snap home\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  struct Case {
+    const char* snap;
+    const char* start;  // of row 1
+  } cases[] = {
+      {"top", "A0A0"}, {"page", "Y0Y0"}, {"end", "K0K0"}, {"right", "K4K4"}, {"home", "A4A4"}};
+  for (const Case& c : cases) {
+    Snap s = run.snap(c.snap);
+    ASSERT_TRUE(s.ok()) << c.snap;
+    EXPECT_EQ(s.row(1).substr(0, 4), c.start) << c.snap;
+  }
+  vorlan::ReviewState r;
+  r.topLine = 36;
+  r.lineCount = 60;
+  const std::string status = vorlan::reviewStatusText("WIDE.BIN", r);
+  EXPECT_EQ(run.snap("end").row(25).substr(0, status.size()), status);
+  EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
+}
+
+// The overview squeezes the 160 columns into its 80: the last column's cell
+// lands in the overview's last column.
+TEST(CellArtView, OverviewFitsTheWholeWidth) {
+  ViewSetup setup = wideSetup(2);
+  setup.art[159 * 2] = ' ';
+  setup.art[159 * 2 + 1] = 0x20;  // a green background
+  setup.prepare = [](vorlan::Engine& e) { e.settings.viewMode = vorlan::ViewMode::Vga; };
+  setup.script = "wait 5\nsnap overview\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  vorlan_test::PngPixels pixels =
+      vorlan_test::readPng((run.dir->path() / "snaps" / "overview.png").string());
+  ASSERT_EQ(pixels.width, 640);
+  int x = 0, y = 0;
+  vorlan::miniCellOrigin(80, 1, x, y);
+  EXPECT_EQ(pixels.at(x, y), (std::array<int, 3>{0, 170, 0}));
+  EXPECT_EQ(run.modeAfter, 3);
+}
+
+TEST(CellArtView, ABrokenPieceSaysWhy) {
+  ViewSetup setup;
+  setup.art = "XBIN\x1A\x50";
+  setup.artFile = setup.name = "BROKEN.XB";
+  setup.script = "wait 1\nsnap problem\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap s = run.snap("problem");
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(s.text(1), " XBin: the header stops short.");
+  EXPECT_EQ(s.row(25).substr(36, 6), "Paused");
+}
+
+// The piece's font and colours are loaded while it is shown, and the
+// machine's come back afterwards.
+TEST(CellArtView, OwnFontAndPaletteAreGivenBack) {
+  platform::Machine m;
+  platform::powerOn(m, {});
+  const auto font16 = m.video.font16;
+  const auto dac = m.video.dac;
+  vorlan::CellArt art;
+  art.font.assign(4096, '\x5A');
+  art.palette.assign(48, 63);
+  art.ice = true;
+  {
+    vorlan::ShownCellLook look(m, art);
+    EXPECT_EQ(m.video.font16[100], 0x5A);
+    EXPECT_EQ(m.video.dac[15 * 3], 63);
+    EXPECT_EQ(m.video.dac[0], 63);
+    EXPECT_FALSE(m.video.blinkEnabled);
+  }
+  EXPECT_EQ(m.video.font16, font16);
+  EXPECT_EQ(m.video.dac, dac);
+}
+
+TEST(CellArtView, PanningStopsAtEitherEdge) {
+  struct Case {
+    int left, direction, width, expected;
+  } cases[] = {{0, -1, 160, 0}, {0, 1, 160, 40}, {40, 1, 160, 80}, {80, 1, 160, 80},
+               {0, 1, 80, 0},   {0, 1, 100, 20}, {20, -1, 100, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(vorlan::pannedColumn(c.left, c.direction, c.width), c.expected)
+        << c.left << " " << c.direction << " " << c.width;
+}
+
+}  // namespace
+
+namespace {
+
+// ANSI wider than the screen takes the same road: drawn whole, then scrolled
+// and panned. (A line as wide as the window would wrap before its CR LF.)
+TEST(CellArtView, WideAnsiIsPanned) {
+  std::string line;
+  for (int c = 0; c < 150; ++c) line += static_cast<char>('A' + c / 40);
+  vorlan_test::SauceFixture f;
+  f.width = 160;
+  ViewSetup setup;
+  setup.art = line + "\r\n" + line + vorlan_test::sauceBlock(f);
+  setup.script = "wait 1\nsnap end\nkey Right\nwait 0.1\nsnap right\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap end = run.snap("end");
+  ASSERT_TRUE(end.ok());
+  EXPECT_EQ(end.text(2), std::string(40, 'A') + std::string(40, 'B'));
+  EXPECT_EQ(end.text(3), "");
+  EXPECT_EQ(run.snap("right").text(2), std::string(40, 'B') + std::string(40, 'C'));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "viewer/render/cell_art.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/display/raster.h"
+#include "viewer/render/file_kind.h"
+
+namespace vorlan {
+namespace {
+
+struct FormName {
+  ArtForm form;
+  std::string_view name;
+};
+
+constexpr std::array<FormName, 7> kForms = {{
+    {ArtForm::Text, "ANSI"},
+    {ArtForm::BinaryText, "BinaryText"},
+    {ArtForm::XBin, "XBin"},
+    {ArtForm::ArtWorx, "ArtWorx"},
+    {ArtForm::IceDraw, "iCE Draw"},
+    {ArtForm::TundraDraw, "TundraDraw"},
+    {ArtForm::PCBoard, "PCBoard"},
+}};
+
+// SAUCE data types and character file types that name a form.
+constexpr std::uint8_t kSauceXBin = 6;
+constexpr std::uint8_t kSaucePcBoardFile = 4;
+constexpr std::uint8_t kSauceTundraFile = 8;
+
+bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
+
+// Blank cells from byte `from` of `cells` on.
+void blankFrom(std::vector<std::uint8_t>& cells, std::size_t from, std::size_t size) {
+  cells.resize(size, kCellArtBlank);
+  for (std::size_t i = from + 1; i < size; i += 2) cells[i] = kCellArtBlankAttribute;
+}
+
+}  // namespace
+
+ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce) {
+  if (head.starts_with(std::string_view("XBIN\x1A", 5))) return ArtForm::XBin;
+  if (head.starts_with("\x04"
+                       "1.4"))
+    return ArtForm::IceDraw;
+  if (head.starts_with("\x18TUNDRA24")) return ArtForm::TundraDraw;
+  if (sauce) {
+    if (sauce->dataType == kSauceBinaryText) return ArtForm::BinaryText;
+    if (sauce->dataType == kSauceXBin) return ArtForm::XBin;
+    if (sauce->dataType == kSauceCharacter && sauce->fileType == kSaucePcBoardFile)
+      return ArtForm::PCBoard;
+    if (sauce->dataType == kSauceCharacter && sauce->fileType == kSauceTundraFile)
+      return ArtForm::TundraDraw;
+  }
+  return artFormByName(name);
+}
+
+std::string_view artFormName(ArtForm form) {
+  for (const FormName& f : kForms)
+    if (f.form == form) return f.name;
+  return "ANSI";
+}
+
+int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes) {
+  if (form == ArtForm::BinaryText) {
+    if (sauce && sauce->dataType == kSauceBinaryText && sauce->fileType > 0)
+      return sauce->fileType * 2;
+    return artBytes > 0 && artBytes % 320 == 0 ? 160 : 80;
+  }
+  if (form == ArtForm::ArtWorx) return 80;
+  const int width = sauce && sauce->dataType == kSauceCharacter ? sauce->tInfo1 : 0;
+  // Text narrower than the screen is drawn as it always was, at 80
+  // columns; only wider text needs a wider window.
+  if (form == ArtForm::Text) return std::max(width, 80);
+  return width > 0 ? width : 80;
+}
+
+bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
+                 std::string& error) {
+  art = CellArt{};
+  const int width = columns > 0 ? columns : 80;
+  bool read = false;
+  switch (form) {
+    case ArtForm::BinaryText: read = readBinaryText(bytes, width, art, error); break;
+    case ArtForm::XBin: read = readXBin(bytes, art, error); break;
+    case ArtForm::ArtWorx: read = readArtWorx(bytes, width, art, error); break;
+    case ArtForm::IceDraw: read = readIceDraw(bytes, art, error); break;
+    case ArtForm::TundraDraw: read = readTundraDraw(bytes, width, art, error); break;
+    case ArtForm::PCBoard: read = readPcBoard(bytes, width, art, error); break;
+    case ArtForm::Text: error = "text art is drawn by the interpreter"; break;
+  }
+  if (!read) {
+    error = std::string(artFormName(form)) + ": " + error;
+    art = CellArt{};
+    return false;
+  }
+  if (readsOwnWidth(form) && columns > 0 && columns != art.width) reflowCellArt(art, columns);
+  return true;
+}
+
+bool sizeCellArt(CellArt& art, long long width, long long height, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " cells";
+    return false;
+  }
+  if (width > static_cast<long long>(kMaxArtCells) ||
+      height > static_cast<long long>(kMaxArtCells) / width) {
+    error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+            " cells is more than the " + std::to_string(kMaxArtCells) + " shown";
+    return false;
+  }
+  art.width = static_cast<int>(width);
+  art.height = static_cast<int>(height);
+  art.cells.clear();
+  blankFrom(art.cells, 0, static_cast<std::size_t>(width * height) * 2);
+  return true;
+}
+
+bool growAndPutCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr) {
+  const auto width = static_cast<std::size_t>(art.width);
+  if (col < 0 || static_cast<std::size_t>(col) >= width || row >= kMaxArtCells / width)
+    return false;
+  if (row >= static_cast<std::size_t>(art.height)) {
+    art.height = static_cast<int>(row + 1);
+    blankFrom(art.cells, art.cells.size(), static_cast<std::size_t>(art.height) * width * 2);
+  }
+  const std::size_t i = (row * width + static_cast<std::size_t>(col)) * 2;
+  art.cells[i] = ch;
+  art.cells[i + 1] = attr;
+  return true;
+}
+
+void reflowCellArt(CellArt& art, int columns) {
+  const std::size_t count = art.cells.size() / 2;
+  const auto width = static_cast<std::size_t>(columns);
+  const std::size_t height = count == 0 ? 1 : (count + width - 1) / width;
+  art.width = columns;
+  art.height = static_cast<int>(height);
+  blankFrom(art.cells, art.cells.size(), height * width * 2);
+}
+
+bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::string& error) {
+  const std::size_t count = pairs.size() / 2;
+  const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns : 80);
+  const std::size_t height = count == 0 ? 1 : (count + width - 1) / width;
+  if (!sizeCellArt(art, static_cast<long long>(width), static_cast<long long>(height), error))
+    return false;
+  std::copy_n(pairs.data(), count * 2, art.cells.begin());
+  return true;
+}
+
+int nearestTextColour(std::uint32_t rgb) {
+  const int r = static_cast<int>(rgb >> 16 & 255), g = static_cast<int>(rgb >> 8 & 255),
+            b = static_cast<int>(rgb & 255);
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const auto& c = platform::textPalette()[static_cast<std::size_t>(i)];
+    const long dr = r - c[0], dg = g - c[1], db = b - c[2];
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,107 @@
+// Art stored as a grid of cells rather than as a stream for a terminal:
+// BinaryText, XBin, ArtWorx, iCE Draw and TundraDraw, and PCBoard text with
+// its @ codes. Each form has a reader of its own that turns a file's bytes
+// (the art, without its SAUCE block) into one plain record, `CellArt`; the
+// views, the overview and the render tool show that record however it was
+// stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/render/sauce.h"
+
+namespace vorlan {
+
+// Text (ANSI, Avatar or plain) goes through the interpreter; every other
+// form is read into a CellArt.
+enum class ArtForm : std::uint8_t { Text, BinaryText, XBin, ArtWorx, IceDraw, TundraDraw, PCBoard };
+
+// The largest picture read: a few million cells, far beyond any real piece,
+// so that a header naming an absurd size is refused before memory is taken.
+inline constexpr std::size_t kMaxArtCells = 4'000'000;
+// The most of a file a reader looks at: every form spends at most ten bytes
+// a cell (TundraDraw, both colours given), plus its header, font and palette.
+inline constexpr std::size_t kMaxCellArtFile = kMaxArtCells * 10 + 65536;
+
+inline constexpr std::uint8_t kCellArtBlank = ' ';
+inline constexpr std::uint8_t kCellArtBlankAttribute = 7;
+
+struct CellArt {
+  int width = 80;
+  int height = 0;
+  std::vector<std::uint8_t> cells;  // width x height of (character, attribute), row by row
+  // The piece's own character set, fontHeight lines a glyph, 256 glyphs (512
+  // with font512: attribute bit 3 then picks the second half and the
+  // foreground has eight colours). Empty: the viewer's font.
+  std::vector<std::uint8_t> font;
+  int fontHeight = 16;
+  bool font512 = false;
+  // The 16 colours as 6-bit red, green, blue (48 bytes); empty: the standard
+  // text colours.
+  std::vector<std::uint8_t> palette;
+  // Exact colours (0xRRGGBB), foreground and background for each cell, when
+  // the form stores more than 16; `cells` then holds the nearest of the 16.
+  std::vector<std::uint32_t> rgb;
+  bool ice = false;  // attribute bit 7 is a bright background, not blinking
+};
+
+// The form of a file, from its first bytes (the signatures of XBin, iCE Draw
+// and TundraDraw), its SAUCE record, then its extension; Text when none
+// says otherwise.
+ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce);
+// "XBin", "iCE Draw" ...; "ANSI" for text.
+std::string_view artFormName(ArtForm form);
+
+// The columns a piece is drawn at when its form does not fix them: BinaryText
+// from its SAUCE record (the file type is half the width) or else 160 when
+// the size is a whole number of 160-column rows, and every other form from
+// the record's width of character art, or else 80 (text never narrower than
+// 80).
+int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes);
+
+// Reads `bytes` (the art without its SAUCE block) as `form` into `art`.
+// `columns` is the width for the forms without one of their own; for the
+// others, when not 0, their cells are laid out again at that width. False,
+// with the reason in `error`, for bytes that do not hold such a picture.
+bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
+                 std::string& error);
+
+// The readers, one a form.
+bool readBinaryText(std::string_view bytes, int columns, CellArt& art, std::string& error);
+bool readXBin(std::string_view bytes, CellArt& art, std::string& error);
+bool readArtWorx(std::string_view bytes, int columns, CellArt& art, std::string& error);
+bool readIceDraw(std::string_view bytes, CellArt& art, std::string& error);
+bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::string& error);
+bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string& error);
+
+// What the readers share.
+//
+// Sizes `art` to width x height blank cells; false (with the reason) for a
+// width or height of 0 or a picture over kMaxArtCells.
+bool sizeCellArt(CellArt& art, long long width, long long height, std::string& error);
+// Puts a cell at (row, col) of a picture that grows downwards as cells
+// reach it; false past kMaxArtCells.
+bool growAndPutCell(CellArt& art, std::size_t row, int col, std::uint8_t ch, std::uint8_t attr);
+inline bool putGrowingCell(CellArt& art, std::size_t row, int col, std::uint8_t ch,
+                           std::uint8_t attr) {
+  if (row >= static_cast<std::size_t>(art.height) || col < 0 || col >= art.width)
+    return growAndPutCell(art, row, col, ch, attr);
+  const std::size_t i =
+      (row * static_cast<std::size_t>(art.width) + static_cast<std::size_t>(col)) * 2;
+  art.cells[i] = ch;
+  art.cells[i + 1] = attr;
+  return true;
+}
+// Pairs of (character, attribute) at `columns` a row; a last row cut short
+// is filled with blanks.
+bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::string& error);
+// The same picture laid out at `columns`, its cells in the same order.
+void reflowCellArt(CellArt& art, int columns);
+// The text colour (0-15) nearest to an RGB colour.
+int nearestTextColour(std::uint32_t rgb);
+
+}  // namespace vorlan

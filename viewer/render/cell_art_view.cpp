@@ -1,0 +1,265 @@
+#include "viewer/render/cell_art_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/sequential_file.h"
+#include "platform/video_bios.h"
+#include "viewer/console/console.h"
+#include "viewer/console/mouse.h"
+#include "viewer/render/art_file.h"
+#include "viewer/render/art_render.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/file_view.h"
+#include "viewer/render/mini_renderer.h"
+#include "viewer/render/scrollback_review.h"
+
+namespace vorlan {
+namespace {
+
+using platform::Machine;
+namespace key = platform::key;
+
+constexpr int kReviewRows = 24;
+constexpr int kReviewStatusAttribute = 1;
+constexpr int kProblemAttribute = 12;
+
+// One row of the piece onto a screen row, from column `left`; columns past
+// the piece's right edge are blank.
+void drawArtRow(Engine& e, const CellArt& art, int artRow, int screenRow, int left,
+                bool paced = false) {
+  Machine& m = e.machine;
+  const TextScreen& s = e.screen;
+  const std::int64_t rowStart =
+      static_cast<std::int64_t>(screenRow - 1) * s.rowStride + s.pageOffset;
+  const std::uint8_t* cells =
+      art.cells.data() + (static_cast<std::size_t>(artRow) * static_cast<std::size_t>(art.width) +
+                          static_cast<std::size_t>(left)) *
+                             2;
+  const int shown = std::min(kShownColumns, art.width - left);
+  for (int c = 0; c < kShownColumns; ++c) {
+    const bool inside = c < shown;
+    putCell(m, s, rowStart + c * 2, inside ? cells[c * 2] : kCellArtBlank,
+            inside ? cells[c * 2 + 1] : 0);
+    if (paced && inside)
+      if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+  }
+}
+
+// Rows first..first + count - 1 of the piece onto screen rows from `top`;
+// rows past its end are blank.
+void drawArtRows(Engine& e, const CellArt& art, int first, int count, int top, int left) {
+  for (int i = 0; i < count; ++i) {
+    if (first + i < art.height) {
+      drawArtRow(e, art, first + i, top + i, left);
+    } else {
+      const std::int64_t rowStart =
+          static_cast<std::int64_t>(top + i - 1) * e.screen.rowStride + e.screen.pageOffset;
+      for (int c = 0; c < kShownColumns; ++c)
+        putCell(e.machine, e.screen, rowStart + c * 2, kCellArtBlank, 0);
+    }
+  }
+}
+
+// The next key, waiting as long as it takes.
+KeyCode nextKey(Engine& e) {
+  for (;;) {
+    KeyCode k = readKeyOrClick(e.machine, e.settings.mousePresent,
+                               platform::machineNanos(e.machine) + platform::kIdlePollNanos);
+    if (!k.empty()) return k;
+    endIfNoInputCanCome(e.machine);
+  }
+}
+
+void writeStatus(Engine& e, std::string_view shownName, int row) {
+  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1}, kStatusBarAttribute,
+            0);
+}
+
+// The 25- or 50-line view: the rows come in at the bottom of the window and
+// scroll up, with the keys of a text file's view between rows (space
+// pauses, Esc stops, + and - change the delay) and Left and Right panning.
+ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
+  Machine& m = e.machine;
+  const int statusRow = windowRows + 1;
+  writeStatus(e, shownName, statusRow);
+  int left = 0;
+  int row = 0;
+  for (; row < art.height; ++row) {
+    const int screenRow = std::min(row + 1, windowRows);
+    if (row >= windowRows) scrollWindowUp(m, e.screen);
+    drawArtRow(e, art, row, screenRow, left, true);
+    auto polled = platform::pollKeyBusy(m);
+    if (!polled) continue;
+    const KeyCode k = platform::keyCodeOf(*polled);
+    if (k == key::Space) {
+      while (!platform::keyAvailableUntil(m, platform::kNoDeadline)) endIfNoInputCanCome(m);
+    } else if (k == key::Escape) {
+      ++row;
+      break;
+    } else if (k == "+" || k == "-") {
+      changeDelay(e.settings, k == "+" ? 1 : -1);
+      writeStatus(e, shownName, statusRow);
+    } else if (k == key::Left || k == key::Right) {
+      left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
+      const int top = std::max(0, row + 1 - windowRows);
+      drawArtRows(e, art, top, std::min(row + 1, windowRows), 1, left);
+    }
+  }
+  // The rest of a wide piece can still be seen before the prompt: any other
+  // key goes on to the prompt as its answer.
+  const int top = std::max(0, row - windowRows);
+  while (art.width > kShownColumns) {
+    const platform::BiosKey b = platform::readKeyWait(m);
+    const KeyCode k = platform::keyCodeOf(b);
+    if (k != key::Left && k != key::Right) {
+      platform::pushKey(m, b);
+      break;
+    }
+    left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
+    drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
+  }
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  const ViewEnd end = endOfViewPrompt(e, statusRow, true);
+  setTextRows(m, 25);
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  return end;
+}
+
+// The review: the piece is whole in memory, so every line is there at once.
+ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
+  Machine& m = e.machine;
+  ReviewState r;
+  r.lineCount = static_cast<std::int16_t>(std::min(art.height, 32767));
+  r.atEnd = true;
+  const int lastTop = std::max(0, art.height - kReviewRows);
+  int left = 0;
+  for (;;) {
+    drawArtRows(e, art, r.topLine, kReviewRows, 1, left);
+    writeText(m, reviewStatusText(shownName, r), {25, 1}, kReviewStatusAttribute, 0);
+    const KeyCode k = nextKey(e);
+    int top = r.topLine;
+    if (k == key::Up) {
+      --top;
+    } else if (k == key::Down) {
+      ++top;
+    } else if (k == key::PgUp) {
+      top -= kReviewRows;
+    } else if (k == key::PgDn) {
+      top += kReviewRows;
+    } else if (k == key::Home) {
+      top = 0;
+    } else if (k == key::End) {
+      top = lastTop;
+    } else if (k == key::Left || k == key::Right) {
+      left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
+    } else if (k == key::Enter || k == key::Space) {
+      return ViewEnd::Next;
+    } else if (k == key::Escape) {
+      return ViewEnd::Stop;
+    }
+    r.topLine = static_cast<std::int16_t>(std::clamp(top, 0, std::min(lastTop, 32766)));
+  }
+}
+
+// Why the file cannot be shown, on the first row, then the prompt.
+ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& problem) {
+  Machine& m = e.machine;
+  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  clearWindow(m, e.screen);
+  writeStatus(e, shownName, 25);
+  std::string line = " " + problem;
+  line.resize(std::min<std::size_t>(line.size(), 80));
+  writeText(m, line, {1, 1}, kProblemAttribute, 0);
+  return endOfViewPrompt(e, 25, true);
+}
+
+// Text art wider than the screen, drawn whole by the engine in a window of
+// its own width, as the render tool draws it.
+bool drawWideText(Machine& m, const std::string& name, const ArtFileFacts& facts, CellArt& art) {
+  platform::SequentialFile file;
+  std::string error;
+  if (!file.open(m.disk, name, error)) return false;
+  ArtLineReader reader = artLinesFromFile(file);
+  keepToArt(reader, facts);
+  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
+  art.width = drawn.columns;
+  art.height = drawn.drawnRows;
+  drawn.cells.resize(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height) *
+                     2);
+  art.cells = std::move(drawn.cells);
+  art.ice = facts.ice;
+  return true;
+}
+
+}  // namespace
+
+void loadArtPalette(Machine& m, const CellArt& art) {
+  for (int i = 0; i < 16 && art.palette.size() >= 48; ++i)
+    platform::setDacEntry(m, i, art.palette[i * 3], art.palette[i * 3 + 1], art.palette[i * 3 + 2]);
+}
+
+int pannedColumn(int left, int direction, int width) {
+  const int last = std::max(0, width - kShownColumns);
+  return std::clamp(left + direction * kPanStep, 0, last);
+}
+
+ShownCellLook::ShownCellLook(Machine& m, const CellArt& art)
+    : m_(m), font16_(m.video.font16), font8_(m.video.font8), dac_(m.video.dac) {
+  if (art.fontHeight == 16 && art.font.size() >= m.video.font16.size())
+    std::memcpy(m.video.font16.data(), art.font.data(), m.video.font16.size());
+  if (art.fontHeight == 8 && art.font.size() >= m.video.font8.size())
+    std::memcpy(m.video.font8.data(), art.font.data(), m.video.font8.size());
+  for (int i = 0; i < 16 && art.palette.size() >= 48; ++i)
+    platform::setDacEntry(m, i, art.palette[i * 3], art.palette[i * 3 + 1], art.palette[i * 3 + 2]);
+  if (art.ice) platform::setBlinking(m, false);
+  platform::touchVideo(m);
+}
+
+ShownCellLook::~ShownCellLook() {
+  m_.video.font16 = font16_;
+  m_.video.font8 = font8_;
+  m_.video.dac = dac_;
+  platform::touchVideo(m_);
+}
+
+bool shownAsCells(const ArtFileFacts& facts) {
+  return facts.form != ArtForm::Text || facts.columns > kShownColumns;
+}
+
+ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
+                    const ArtFileFacts& facts) {
+  Machine& m = e.machine;
+  CellArt art;
+  std::string problem;
+  if (facts.form == ArtForm::Text) {
+    if (!drawWideText(m, name, facts, art)) problem = "The file cannot be read.";
+  } else if (std::optional<std::string> bytes =
+                 platform::readFileBytes(m.disk, name, kMaxCellArtFile)) {
+    if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
+    if (!readCellArt(facts.form, *bytes, facts.columns, art, problem)) problem += ".";
+  } else {
+    problem = "The file cannot be read.";
+  }
+  if (!problem.empty()) return showProblem(e, shownName, problem);
+  // The machine's character generator holds one set of 256 glyphs: a piece
+  // of 512 shows its first set, in the eight foreground colours it chose.
+  if (art.font512)
+    for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] &= 0xF7;
+  ShownCellLook look(m, art);
+  const ViewMode mode = e.settings.viewMode;
+  if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
+  if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
+    setWindow(m, e.screen, -1, 1, 1, 80, 24);
+    return cellReview(e, art, shownName);
+  }
+  const int rows = mode == ViewMode::Lines50 ? 49 : 24;
+  setWindow(m, e.screen, -1, 1, 1, 80, rows);
+  clearWindow(m, e.screen);
+  return scrollingView(e, art, shownName, rows);
+}
+
+}  // namespace vorlan
