@@ -21,7 +21,8 @@ struct SequenceCase {
   std::string firstRow;  // trailing blanks ignored
   int col, row;
   int attribute;
-  unsigned skip = 0;  // roads whose form defines these bytes otherwise
+  unsigned skip = 0;   // roads whose form defines these bytes otherwise
+  bool blinks = true;  // attribute bit 7 blinks after it (no bright backgrounds)
 };
 
 class Sequences : public testing::TestWithParam<SequenceCase> {};
@@ -35,6 +36,7 @@ TEST_P(Sequences, DrawCursorAndAttribute) {
   EXPECT_EQ(rig.col(), c.col);
   EXPECT_EQ(rig.line(), c.row);
   EXPECT_EQ(rig.attribute(), c.attribute);
+  EXPECT_EQ(rig.machine->video.blinkEnabled, c.blinks);
   render_test::expectEveryRoadAlike(c.input, false, c.skip);
 }
 
@@ -61,7 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ParameterOf199TakesNoMoreDigits", "\x1b[1995H", "5H", 3, 1, 0x07},
         SequenceCase{"ParameterOf198TakesOneMore", "\x1b[1985;2H", "", 2, 24, 0x07,
                      render_test::NotOnTheOverview},
-        SequenceCase{"UnknownFinalIsPrinted", "\x1b[?7h", "?7h", 4, 1, 0x07},
+        SequenceCase{"UnknownFinalIsPrinted", "\x1b[2q", "q", 2, 1, 0x07},
+        SequenceCase{"ModeSequencesDrawNothing", "\x1b[?7ha\x1b[=3h\x1b[7lb\x1b[?25;1l\x1b[?hc",
+                     "abc", 4, 1, 0x07},
+        SequenceCase{"BrightBackgroundsOn", "\x1b[?33h\x1b[5;44mx", "x", 2, 1, 0x97, 0, false},
+        SequenceCase{"BrightBackgroundsAmongOtherModes", "\x1b[?7;33h", "", 1, 1, 0x07, 0, false},
+        SequenceCase{"BrightBackgroundsOnAndOff", "\x1b[?33h\x1b[?33l", "", 1, 1, 0x07},
+        SequenceCase{"OnlyTheQuestionMarkGivesBrightBackgrounds", "\x1b[=33h\x1b[33h\x1b[?333h", "",
+                     1, 1, 0x07},
+        SequenceCase{"ModeCutShortIsPrintedFromItsLead", "\x1b[?7xy", "?7xy", 5, 1, 0x07},
+        SequenceCase{"ModeLeadOnlyRightAfterTheBracket", "\x1b[5?7h", "?7h", 4, 1, 0x07},
+        SequenceCase{"ModeEndedByEscape", "\x1b[=3\x1b[32mx", "=3x", 4, 1, 0x02},
+        SequenceCase{"ModeEndedByCarriageReturn", "\x1b[?3\rx", "x3", 2, 1, 0x07},
+        SequenceCase{"ModeEndedByMusic", "\x1b[?MFa", "?MFa", 5, 1, 0x07},
+        SequenceCase{"ModeTooLongIsPrinted", "\x1b[?" + std::string(40, ';') + "h",
+                     "?" + std::string(40, ';') + "h", 43, 1, 0x07},
         SequenceCase{"EscWithoutBracketIsDropped", "\x1bQ", "Q", 2, 1, 0x07},
         SequenceCase{"MusicTextSkipped", "\x1b[MFabc def\x0exy", "xy", 3, 1, 0x07},
         SequenceCase{"MusicNeedsF", "\x1b[Mx", "x", 2, 1, 0x07},
@@ -264,6 +280,16 @@ TEST(AnsiPageForm, WrapPastTheLastCellAnswersPageFull) {
   EXPECT_EQ(rig.ch(24, 80), 'z');
   EXPECT_EQ(rig.engine.interpreter.pageCol, 1);
   EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+}
+
+TEST(AnsiPageForm, AModeCutShortThatFillsThePageLeavesItsLastByteForTheNext) {
+  Rig rig;
+  rig.feedPage("\x1b[24;79H\x1b[?5");
+  EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'x'));
+  EXPECT_EQ(rig.text(24), std::string(78, ' ') + "?5");
+  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
+  EXPECT_EQ(rig.ch(24, 1), 'x');
 }
 
 TEST(AnsiPageForm, ClearsAndMovesOnTheFixedPage) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "platform/display/raster.h"
 #include "render/view_rig.h"
@@ -271,6 +272,20 @@ TEST(ArtRoads, AvatarArgumentsReachTheInterpreterAsStored) {
   for (const RoadCase& c : cases) onEveryRoad(c);
 }
 
+// A BBS screen that turns line wrap on first, as many do, and names a few
+// more modes on its way: none of them shows.
+TEST(ArtRoads, ModeSequencesDrawNothing) {
+  onEveryRoad({"a piece that starts with ESC [ ? 7 h", "ART.ANS",
+               "\x1b[?7h\x1b[0;1;36m-=[ \x1b[37mVORLAN BBS\x1b[36m ]=-\x1b[0m\r\n"
+               "\x1b[=7h\x1b[?25l\x1b[1;33mNode 1\x1b[?25h\x1b[0m\r\n",
+               [](const Drawn& d) {
+                 EXPECT_EQ(d.text(1), "-=[ VORLAN BBS ]=-");
+                 EXPECT_EQ(d.attr(1, 5), 0x0F);
+                 EXPECT_EQ(d.text(2), "Node 1");
+                 EXPECT_EQ(d.attr(2, 1), 0x0E);
+               }});
+}
+
 // The 640x480 overview draws ^V and ^Y as marks (it never interprets Avatar
 // codes) and stops where the art ends, before a SAUCE record.
 TEST(ArtRoads, TheOverviewStopsBeforeTheRecord) {
@@ -327,12 +342,27 @@ std::string iceArt(bool ice) {
   return "\x1b[0;5;41m \x1b[0m" + sauceBlock(f);
 }
 
+// Art that asks for iCE colours or not: by its record, or itself with
+// ESC [ ? 33 h (a piece without a record) and ESC [ ? 33 l (one whose record
+// asks for them, turning them off again).
+struct IceCase {
+  const char* name;
+  std::string art;
+  bool bright;
+};
+std::vector<IceCase> iceCases() {
+  return {{"iCE record", iceArt(true), true},
+          {"no record", iceArt(false), false},
+          {"the piece asks", "\x1b[?33h\x1b[0;5;41m \x1b[0m Menu\r\n", true},
+          {"the piece turns them off", "\x1b[?33l" + iceArt(true), false}};
+}
+
 TEST(IceColours, BrightBackgroundsInSnapshotsOfEveryView) {
   for (bool review : {false, true}) {
-    for (bool ice : {true, false}) {
-      SCOPED_TRACE(std::string(review ? "review" : "reading loop") + (ice ? ", iCE" : ""));
+    for (const IceCase& c : iceCases()) {
+      SCOPED_TRACE(std::string(review ? "review, " : "reading loop, ") + c.name);
       view_test::ViewSetup setup;
-      setup.art = iceArt(ice);
+      setup.art = c.art;
       setup.script = "wait 1\nsnap shown\nkey Esc\n";
       if (review) setup.prepare = [](vorlan::Engine& e) { e.settings.scrollbackFrames = 100; };
       auto run = view_test::runView(setup);
@@ -340,9 +370,22 @@ TEST(IceColours, BrightBackgroundsInSnapshotsOfEveryView) {
       EXPECT_EQ(run.snap("shown").attr(1, 1), 0xC7);
       auto png = vorlan_test::readPng((*run.dir / "snaps" / "shown.png").string());
       ASSERT_EQ(png.width, 720);
-      EXPECT_EQ(png.at(4, 8), ice ? kBrightRed : kRed);
+      EXPECT_EQ(png.at(4, 8), c.bright ? kBrightRed : kRed);
       EXPECT_TRUE(run.blinkingAfter) << "blinking is back after the view";
     }
+  }
+}
+
+TEST(IceColours, TheRenderToolDrawsThemAsThePieceLeavesThem) {
+  for (const IceCase& c : iceCases()) {
+    SCOPED_TRACE(c.name);
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+    vorlan::ArtFileFacts facts = vorlan::artFactsOf("ART.ANS", c.art, c.art.size());
+    vorlan::keepToArt(reader, facts);
+    vorlan::RenderedArt drawn = vorlan::renderArt(reader, 2, "", facts.ice);
+    EXPECT_EQ(drawn.ice, c.bright);
+    EXPECT_EQ(platform::rasterize(vorlan::artFrame(drawn)).rgb[8 * 720 * 3 + 4 * 3],
+              c.bright ? 255 : 170);
   }
 }
 

@@ -108,15 +108,17 @@ inline void expectSameEngines(const Rig& a, const Rig& b, const std::string& inp
   const vorlan::TextScreen& t = b.engine.screen;
   SCOPED_TRACE(testing::PrintToString(input));
   EXPECT_EQ(a.machine->video.colourText, b.machine->video.colourText);
+  EXPECT_EQ(a.machine->video.blinkEnabled, b.machine->video.blinkEnabled);
   EXPECT_EQ(std::tie(s.cursorCol, s.cursorRow, s.cellOffset, s.attribute, s.savedCol, s.savedRow),
             std::tie(t.cursorCol, t.cursorRow, t.cellOffset, t.attribute, t.savedCol, t.savedRow));
   EXPECT_EQ(std::tie(x.escState, x.musicState, x.avatarCount, x.avatarCommand, x.avatarArgLength,
                      x.avatarPatternLength, x.insertMode, x.repeatDepth),
             std::tie(y.escState, y.musicState, y.avatarCount, y.avatarCommand, y.avatarArgLength,
                      y.avatarPatternLength, y.insertMode, y.repeatDepth));
-  EXPECT_EQ(
-      std::tie(x.window.params, x.window.paramCount, x.window.paramValue, x.window.paramPresent),
-      std::tie(y.window.params, y.window.paramCount, y.window.paramValue, y.window.paramPresent));
+  EXPECT_EQ(std::tie(x.window.params, x.window.paramCount, x.window.paramValue,
+                     x.window.paramPresent, x.window.modeLead, x.window.modeLength),
+            std::tie(y.window.params, y.window.paramCount, y.window.paramValue,
+                     y.window.paramPresent, y.window.modeLead, y.window.modeLength));
   EXPECT_TRUE(std::equal(x.avatarArgs.begin(), x.avatarArgs.begin() + x.avatarArgLength,
                          y.avatarArgs.begin()));
   EXPECT_TRUE(std::equal(x.avatarPattern.begin(), x.avatarPattern.begin() + x.avatarPatternLength,

@@ -180,7 +180,7 @@ TEST(MiniSequences, AgreeWithTheWindowFormOnAttributeAndColumn) {
       {"unknown values ignored", "\x1b[2;3;4;6;8;99;38;48m", false, 0x03, 1},
       {"fifth digit is printed", "\x1b[12345H", false, 0x03, 3},
       {"fourth digit past 199 is printed", "\x1b[2000m", false, 0x03, 3},
-      {"unknown final is printed", "\x1b[?7h\x1b[32m", false, 0x02, 4},
+      {"unknown final is printed", "\x1b[2q\x1b[32m", false, 0x02, 2},
       {"ESC ends music and starts a sequence", "\x1b[MFab\x1b[1m", false, 0x0B, 1},
       {"music needs F", "\x1b[M\x1b[35m", false, 0x05, 1},
       {"ESC inside a sequence", "\x1b[31\x1b[44m", false, 0x13, 1},

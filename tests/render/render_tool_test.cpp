@@ -185,6 +185,7 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
   const std::string art = "\x1b[0;5;41m \x1b[0m\x19x\x03";
   auto withRecord = dir.write("ICE.ANS", art + vorlan_test::sauceBlock(ice));
   auto plain = dir.write("PLAIN.ANS", art);
+  auto asks = dir.write("ASKS.ANS", "\x1b[?33h" + art);  // bright backgrounds asked by the piece
   struct Case {
     std::string args;
     int red;                 // the background of the first cell
@@ -194,6 +195,7 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
       {plain.string(), 170, "\x19"},
       {"--ice " + plain.string(), 255, "\x19"},
       {"--avatar " + plain.string(), 170, "x"},
+      {asks.string(), 255, "\x19"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -71,6 +71,7 @@ inline void expectEveryRoadAlike(const std::string& input, bool avatarCodes, uns
     EXPECT_EQ(page.engine.interpreter.pageCol, whole.col()) << "page";
     EXPECT_EQ(page.engine.interpreter.pageRow, whole.line()) << "page";
     EXPECT_EQ(page.attribute(), whole.attribute()) << "page";
+    EXPECT_EQ(page.machine->video.blinkEnabled, whole.machine->video.blinkEnabled) << "page";
   }
 
   if (!avatarCodes && !(skip & NotOnTheOverview)) {
@@ -83,6 +84,7 @@ inline void expectEveryRoadAlike(const std::string& input, bool avatarCodes, uns
     EXPECT_EQ(mini.engine.mini.miniCol, text.col()) << "overview";
     EXPECT_EQ(mini.engine.mini.miniRow, text.line()) << "overview";
     EXPECT_EQ(mini.engine.mini.miniAttribute, text.attribute()) << "overview";
+    EXPECT_EQ(mini.machine->video.blinkEnabled, text.machine->video.blinkEnabled) << "overview";
   }
 }
 

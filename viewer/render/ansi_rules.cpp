@@ -1,13 +1,38 @@
 #include "viewer/render/ansi_rules.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/speaker.h"
+#include "platform/video_bios.h"
 #include "viewer/render/text_screen.h"
 
 namespace vorlan {
 
 void ringBell(platform::Machine& m) {
   platform::playTone(m, 3140.0, 1.25 / platform::kTicksPerSecond);
+}
+
+bool namesMode(const SequenceParams& p, int n) {
+  int value = 0;
+  bool present = false;
+  for (std::size_t i = 0; i <= p.modeLength; ++i) {
+    if (i == p.modeLength || p.modeBytes[i] == ';') {
+      if (present && value == n) return true;
+      value = 0;
+      present = false;
+    } else {
+      // At most kMaxModeBytes digits: kept below any mode's number once past it.
+      value = std::min(value * 10 + (p.modeBytes[i] - '0'), 10000);
+      present = true;
+    }
+  }
+  return false;
+}
+
+void applyMode(platform::Machine& m, std::uint8_t final, const SequenceParams& p) {
+  if (p.modeLead == '?' && namesMode(p, kBrightBackgroundMode))
+    platform::setBlinking(m, final == 'l');
 }
 
 namespace {

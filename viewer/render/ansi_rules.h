@@ -55,6 +55,11 @@ inline constexpr int kParamSlots = 11;
 inline constexpr int kMaxParams = 10;
 // A parameter takes another digit only while it is below this.
 inline constexpr int kMaxParamBeforeDigit = 199;
+// The digits and ";" a mode sequence (ESC [ ? ... h) may hold; a byte more
+// ends it as a sequence it is not.
+inline constexpr int kMaxModeBytes = 32;
+// The mode that gives bright backgrounds in place of blinking (ESC [ ? 33 h).
+inline constexpr int kBrightBackgroundMode = 33;
 
 // The parameters of an ESC [ sequence.
 struct SequenceParams {
@@ -62,6 +67,14 @@ struct SequenceParams {
   std::int16_t paramCount = 0;
   std::int16_t paramValue = 0;
   bool paramPresent = false;
+  // Nothing read after ESC [ yet: a "?" or "=" here starts a mode sequence.
+  bool opened = false;
+  // A mode sequence's "?" or "=" (0 in any other), and the digits and ";"
+  // after it as they came: where it turns out to be no mode sequence, they
+  // are drawn as any sequence's bytes from the one that ends it on.
+  std::uint8_t modeLead = 0;
+  std::uint8_t modeLength = 0;
+  std::array<char, kMaxModeBytes> modeBytes;
 
   // ESC [: every slot back to 1, nothing read yet.
   void reset() {
@@ -69,6 +82,8 @@ struct SequenceParams {
     paramCount = 0;
     paramValue = 0;
     paramPresent = false;
+    opened = true;
+    modeLead = 0;
   }
   // Stores the parameter being read. One without digits takes no slot, and
   // beyond the tenth they are dropped.
@@ -115,8 +130,16 @@ inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes)
   }
   p.paramValue = static_cast<std::int16_t>(value);
   p.paramPresent = present;
+  if (i != 0) p.opened = false;
   return i;
 }
+
+// Whether a mode sequence's parameters name mode `n`.
+bool namesMode(const SequenceParams& p, int n);
+// ESC [ ... "h" (set) or "l" (reset): only ESC [ ? 33 does anything, bright
+// backgrounds on the machine in place of blinking, or blinking back. Every
+// other mode is taken and changes nothing.
+void applyMode(platform::Machine& m, std::uint8_t final, const SequenceParams& p);
 
 // The attribute after an SGR sequence whose parameters are stored.
 std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,

@@ -1,5 +1,5 @@
 // The final bytes of ESC [ in the text interpreter's two forms: cursor
-// moves, save and restore, clears, SGR and the status report.
+// moves, save and restore, clears, SGR, the status report and modes.
 #include <algorithm>
 #include <cstdio>
 
@@ -96,6 +96,8 @@ void sequenceFinal(Engine& e, std::uint8_t final, SequenceParams& p) {
     case 'K': eraseToEndOfLine<F>(e); break;
     case 'm': setSgrAttribute(e, p); break;
     case 'n': statusReport<F>(e); break;
+    case 'h':
+    case 'l': applyMode(e.machine, final, p); break;
     default: break;
   }
 }

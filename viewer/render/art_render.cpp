@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
+#include "platform/video_bios.h"
 #include "viewer/render/art_playback.h"
 #include "viewer/render/engine.h"
 
@@ -43,9 +44,13 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   setWindow(machine, engine.screen, -1, 1, 1, art.columns, art.rows);
 
   engine.interpreter.avatarCodes = reader.avatarCodes;
+  // The art may turn bright backgrounds on or off (ESC [ ? 33 h and l): the
+  // picture shows them as the art leaves them.
+  platform::setBlinking(machine, !ice);
   feedText(engine, "\f");
   art.playNanos = playArt(engine, reader, ArtWindow{surface, art.rows, art.columns},
                           playback ? *playback : ArtPlayback{});
+  art.ice = !machine.video.blinkEnabled;
   art.cursorCol = engine.screen.cursorCol;
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;

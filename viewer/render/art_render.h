@@ -42,8 +42,10 @@ struct ArtPlayback;
 // looked for in `fontDirectory`, then beside the program; without one the
 // machine's built-in font stays. Avatar codes are interpreted when the
 // reader stops at them (keepToArt); `ice` shows the art for bright
-// backgrounds. With disk, the packs it holds open serve the font's look-up,
-// so that a font in a pack does not open the pack a second time. The window
+// backgrounds, until the art itself turns them off (ESC [ ? 33 l), as it may
+// turn them on (art.ice tells how it left them). With disk, the packs it
+// holds open serve the font's look-up, so that a font in a pack does not
+// open the pack a second time. The window
 // is `columns` wide (1 to kMaxRenderColumns), as wide as a piece drawn for
 // more than 80 columns needs. `playback` may pace the drawing and have it
 // watched (art_playback.h); without it the art is drawn at once.

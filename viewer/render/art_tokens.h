@@ -93,7 +93,9 @@ inline constexpr bool isSequenceFinal(std::uint8_t b) {
     case 'J':
     case 'K':
     case 'm':
-    case 'n': return true;
+    case 'n':
+    case 'h':
+    case 'l': return true;
     default: return false;
   }
 }
@@ -231,12 +233,59 @@ bool idleByte(S& s, InterpreterState& st, std::uint8_t b) {
   }
 }
 
-// The byte that ends an ESC [ sequence: a final byte acts; any other byte
-// (a digit too many among them) is handled as one outside it.
+// A byte of a mode sequence after its "?" or "=": digits and ";" are kept,
+// "h" or "l" ends it. Any other byte (or one too many) shows it was none:
+// its lead and the bytes kept are drawn, as a sequence ended by its lead
+// would have drawn them, and the byte is handled as one outside it. True
+// when the page is full; a byte that comes after the page filled up waits
+// with the input held for the next page.
 template <class S>
-bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
+bool modeByte(S& s, InterpreterState& st, std::uint8_t b) {
+  SequenceParams& p = s.params();
+  if (((b >= '0' && b <= '9') || b == ';') && p.modeLength < kMaxModeBytes) {
+    p.modeBytes[p.modeLength++] = static_cast<char>(b);
+    return false;
+  }
   s.escState() = EscState::Idle;
-  if (!isSequenceFinal(b)) return idleByte(s, st, b);
+  if (b == 'h' || b == 'l') {
+    const bool full = s.sequence(b, p);
+    p.modeLead = 0;
+    return full;
+  }
+  std::array<char, kMaxModeBytes + 1> shown;
+  shown[0] = static_cast<char>(p.modeLead);
+  std::copy_n(p.modeBytes.begin(), p.modeLength, shown.begin() + 1);
+  const std::size_t n = 1 + std::size_t{p.modeLength};
+  p.modeLead = 0;
+  if (s.text(std::string_view(shown.data(), n), n)) {
+    st.heldInput.push_back(static_cast<char>(b));
+    return true;
+  }
+  return idleByte(s, st, b);
+}
+
+// A byte that is no final byte ends an ESC [ sequence: it is handled as one
+// outside it (a digit too many among them). A "?" or "=" right after ESC [
+// starts a mode sequence instead.
+template <class S>
+bool endSequenceOn(S& s, InterpreterState& st, std::uint8_t b) {
+  SequenceParams& p = s.params();
+  if ((b == '?' || b == '=') && p.opened) {
+    p.opened = false;
+    p.modeLead = b;
+    p.modeLength = 0;
+    return false;
+  }
+  s.escState() = EscState::Idle;
+  return idleByte(s, st, b);
+}
+
+// The byte that ends an ESC [ sequence: a final byte acts; any other is
+// handled by endSequenceOn.
+template <class S>
+[[gnu::always_inline]] inline bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
+  if (!isSequenceFinal(b)) return endSequenceOn(s, st, b);
+  s.escState() = EscState::Idle;
   SequenceParams& p = s.params();
   p.store();
   return s.sequence(b, p);
@@ -245,7 +294,7 @@ bool endSequence(S& s, InterpreterState& st, std::uint8_t b) {
 // One byte through the grammar, wherever the state stands (Avatar argument
 // bytes included); true when the page is full.
 template <class S>
-bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
+[[gnu::noinline]] bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
   EscState& esc = s.escState();
   switch (esc) {
     case EscState::Idle: return idleByte(s, st, b);
@@ -296,6 +345,7 @@ bool grammarByte(S& s, InterpreterState& st, std::uint8_t b) {
     collectArguments(st, std::string_view(&c, 1), done);
     return done && completeAvatar(s, st);
   }
+  if (s.params().modeLead != 0) return modeByte(s, st, b);
   if (b == 'M') {
     // Music follows, whatever the parameters.
     st.musicState = MusicState::Seen;
@@ -333,7 +383,9 @@ template <class S>
 ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_view bytes) {
   using namespace tokens;
   const bool lines = rule != nullptr;
-  const StopTable& stops = kStops[(s.avatarCodes() ? 1 : 0) + (lines ? 2 : 0)];
+  // Nothing the art does turns Avatar codes on or off.
+  const bool avatarCodes = s.avatarCodes();
+  const StopTable& stops = kStops[(avatarCodes ? 1 : 0) + (lines ? 2 : 0)];
   EscState& esc = s.escState();
   SequenceParams& seq = s.params();
   const std::size_t n = bytes.size();
@@ -379,7 +431,12 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
   // A sequence's parameters and its final byte, at once, when the state is
   // inside one and they are here; true when the page is full. None of them
   // is a byte the line rule acts on.
-  auto takeSequence = [&] {
+  auto takeSequence = [&]() __attribute__((always_inline)) {
+    if (seq.modeLead != 0) [[unlikely]] {
+      // A mode sequence, a byte at a time: it is seldom met.
+      if (lines) fed(1, 0);
+      return modeByte(s, st, static_cast<std::uint8_t>(bytes[i++]));
+    }
     const std::size_t limit = std::min(n, i + budgetLeft());
     std::size_t j = i + takeParameterBytes(seq, bytes.substr(i, limit - i));
     bool full = false;
@@ -455,7 +512,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
                b != 'M') {
       full = takeSequence();
     } else if (esc == EscState::Idle && (b == ctl::RepeatLead || b == ctl::AvatarLead) &&
-               s.avatarCodes() && i + 2 < n && budgetLeft() >= 3 &&
+               avatarCodes && i + 2 < n && budgetLeft() >= 3 &&
                (b == ctl::RepeatLead ||
                 bytes[i + 1] == static_cast<char>(AvatarCommand::SetAttribute))) {
       // ^Y char count and ^V ^A attr, the codes art is mostly made of, at
@@ -477,7 +534,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
       }
       i += 3;
       full = s.avatar(command, st.avatarArgs.data());
-    } else if (esc == EscState::Idle && b == ctl::AvatarLead && s.avatarCodes() && i + 3 < n &&
+    } else if (esc == EscState::Idle && b == ctl::AvatarLead && avatarCodes && i + 3 < n &&
                bytes[i + 1] == static_cast<char>(AvatarCommand::PatternRepeat) &&
                bytes[i + 2] != 0 &&
                i + 3 + static_cast<std::uint8_t>(bytes[i + 2]) < std::min(n, i + budgetLeft())) {
@@ -516,7 +573,7 @@ ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_vi
       ++i;
       if (lines) {
         fed(1, b);
-        if (s.avatarCodes() && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
+        if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
           // What follows may be a code's binary bytes: the piece ends here.
           r.pieceKept = 0;
           r.wholeLine = false;

@@ -195,8 +195,13 @@ struct WindowSurface {
     return false;
   }
   bool avatar(AvatarCommand c, const std::uint8_t* args) {
-    // The repeat art is mostly made of, without a call.
+    // The repeat and the colour change art is mostly made of, without a call.
     if (c == AvatarCommand::RepeatChar) return repeatChar<Form::Window>(e, args[0], args[1]);
+    if (c == AvatarCommand::SetAttribute) {
+      e.screen.attribute = args[0];
+      settleCursor<Form::Window>(e);
+      return false;
+    }
     return avatarCode<Form::Window>(e, c, args);
   }
   bool pattern(std::string_view pattern, int count);

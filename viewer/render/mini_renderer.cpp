@@ -169,6 +169,8 @@ void miniSequence(Engine& e, SequenceParams& p, std::uint8_t b) {
     case 'J': clearOverview(e); return;
     case 'K':
     case 'n': return;
+    case 'h':
+    case 'l': applyMode(e.machine, b, p); return;
     case 'm':
       s.miniAttribute = applySgr(p, s.miniAttribute, e.screen.monochrome, s.colourMap);
       return;
