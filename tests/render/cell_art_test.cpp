@@ -155,6 +155,9 @@ TEST(CellArt, ReadersGiveTheirCells) {
       {"PCBoard codes", ArtForm::PCBoard, "@X1Fa@POFF@b\r\n@X4Ec@POS:3@d@WAIT@ @", 4,
        "611F 621F 2007 2007\n634E 2007 644E 204E\n404E 2007 2007 2007\n"},
       {"PCBoard clears the screen", ArtForm::PCBoard, "x\r\ny@CLS@z", 2, "7A07 2007\n"},
+      // A TAB stops where the text views stop, up to the last column.
+      {"PCBoard tab stops", ArtForm::PCBoard, "a\tb\tc", 10,
+       "6107 2007 2007 2007 2007 2007 2007 6207 2007 6307\n"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);

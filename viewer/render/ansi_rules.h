@@ -31,6 +31,12 @@ inline constexpr std::uint8_t RepeatLead = 0x19;      // ^Y: a character and a c
 inline constexpr std::uint8_t Escape = 0x1B;          // ESC: a sequence may start
 }  // namespace ctl
 
+// Where a TAB at 1-based column `col` takes the cursor: on to the next
+// multiple of 8, no further than the column `last`.
+inline constexpr int nextTabColumn(int col, int last) {
+  return 8 * (col / 8) + 8 < last ? 8 * (col / 8) + 8 : last;
+}
+
 // BEL: 3140 Hz for 1.25 clock ticks (about 69 ms).
 void ringBell(platform::Machine& m);
 

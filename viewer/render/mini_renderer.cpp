@@ -121,7 +121,7 @@ void miniControl(Engine& e, std::uint8_t b) {
       if (s.miniCol >= 2) --s.miniCol;
       return;
     case ctl::Tab:
-      s.miniCol = static_cast<std::int16_t>(std::min(8 * (s.miniCol / 8) + 8, kMiniCols));
+      s.miniCol = static_cast<std::int16_t>(nextTabColumn(s.miniCol, kMiniCols));
       return;
     case ctl::Bell: ringBell(e.machine); return;
     default: return;

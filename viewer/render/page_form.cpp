@@ -80,7 +80,7 @@ bool putPageChar(Engine& e, std::uint8_t b) {
       }
       return false;
     case ctl::Tab:
-      st.pageCol = static_cast<std::int16_t>(std::min(8 * (st.pageCol / 8) + 8, kPageCols));
+      st.pageCol = static_cast<std::int16_t>(nextTabColumn(st.pageCol, kPageCols));
       return false;
     default: return false;
   }

@@ -4,7 +4,7 @@
 // column n. Any other code between two @ (@POFF@, @WAIT@ ...) says nothing
 // about the picture and is dropped. Everything else is drawn as the viewer
 // draws a text file: CR back to the first column, LF a row down, TAB on to
-// the next multiple of 8, BS a column back erasing, and a Ctrl-Z ends it.
+// the viewer's next tab stop, BS a column back erasing, and a Ctrl-Z ends it.
 #include <algorithm>
 #include <cctype>
 
@@ -85,7 +85,7 @@ bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string&
       case 0x1A: at = bytes.size(); continue;
       case ctl::CarriageReturn: col = 0; continue;
       case ctl::LineFeed: ++row; continue;
-      case ctl::Tab: col = std::min(col / 8 * 8 + 8, width - 1); continue;
+      case ctl::Tab: col = nextTabColumn(col + 1, width) - 1; continue;
       case ctl::Backspace:
         if (col > 0) putGrowingCell(art, row, --col, ' ', attr);
         continue;

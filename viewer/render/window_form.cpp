@@ -185,7 +185,7 @@ bool WindowSurface::control(std::uint8_t b) {
       }
       break;
     case ctl::Tab:
-      s.cursorCol = static_cast<std::int16_t>(std::min<int>(8 * (s.cursorCol / 8) + 8, s.winRight));
+      s.cursorCol = static_cast<std::int16_t>(nextTabColumn(s.cursorCol, s.winRight));
       placeCursor(e.machine, s);
       break;
     case ctl::Bell: ringBell(e.machine); break;
