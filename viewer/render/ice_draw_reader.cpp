@@ -3,6 +3,7 @@
 // (character, attribute) pairs, where the pair 01h 00h starts a run: a
 // 16-bit count, then the pair repeated. A 4096-byte 8x16 font and a 48-byte
 // palette close the file. Always drawn for bright backgrounds.
+#include "viewer/render/byte_fields.h"
 #include "viewer/render/cell_art.h"
 
 namespace vorlan {
@@ -11,11 +12,6 @@ namespace {
 constexpr std::size_t kHeaderBytes = 12;
 constexpr std::size_t kFontBytes = 4096;
 constexpr std::size_t kPaletteBytes = 48;
-
-std::size_t wordAt(std::string_view bytes, std::size_t i) {
-  return static_cast<std::uint8_t>(bytes[i]) |
-         static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
-}
 
 }  // namespace
 

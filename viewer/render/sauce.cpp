@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "viewer/render/byte_fields.h"
+
 namespace vorlan {
 namespace {
 
@@ -30,14 +32,6 @@ std::string field(std::string_view bytes) {
   if (end == std::string_view::npos) end = bytes.size();
   while (end > 0 && bytes[end - 1] == ' ') --end;
   return std::string(bytes.substr(0, end));
-}
-
-std::uint8_t byteAt(std::string_view rec, std::size_t at) {
-  return static_cast<std::uint8_t>(rec[at]);
-}
-
-std::uint16_t wordAt(std::string_view rec, std::size_t at) {
-  return static_cast<std::uint16_t>(byteAt(rec, at) | byteAt(rec, at + 1) << 8);
 }
 
 std::uint32_t longAt(std::string_view rec, std::size_t at) {

@@ -4,6 +4,7 @@
 // then the cells, row after row, plain or in runs.
 #include <algorithm>
 
+#include "viewer/render/byte_fields.h"
 #include "viewer/render/cell_art.h"
 
 namespace vorlan {
@@ -16,10 +17,6 @@ constexpr std::uint8_t kCompressed = 4;
 constexpr std::uint8_t kNonBlink = 8;
 constexpr std::uint8_t kFont512 = 16;
 constexpr int kMaxFontHeight = 32;
-
-std::uint8_t byteAt(std::string_view bytes, std::size_t i) {
-  return static_cast<std::uint8_t>(bytes[i]);
-}
 
 // The runs of a compressed picture: a counter byte, whose top two bits say
 // what repeats (nothing, the character, the attribute, or both) and whose
@@ -78,8 +75,8 @@ bool readXBin(std::string_view bytes, CellArt& art, std::string& error) {
     error = "the header stops short";
     return false;
   }
-  const int width = byteAt(bytes, 5) | byteAt(bytes, 6) << 8;
-  const int height = byteAt(bytes, 7) | byteAt(bytes, 8) << 8;
+  const int width = wordAt(bytes, 5);
+  const int height = wordAt(bytes, 7);
   const int fontHeight = byteAt(bytes, 9);
   const std::uint8_t flags = byteAt(bytes, 10);
   if ((flags & kHasFont) && (fontHeight < 1 || fontHeight > kMaxFontHeight)) {
