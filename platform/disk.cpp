@@ -51,6 +51,20 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
   return dots;
 }
 
+// Reads up to size bytes at `from` of a host file, without moving its
+// reading position; how many came.
+std::size_t readHostAt(std::FILE* host, std::uint64_t from, char* to, std::size_t size) {
+  const int fd = ::fileno(host);
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
 // Reads an entry through the disk's last entry read: unpacked again only
 // when that was another entry, or was cut shorter than this read may be.
 bool readPackEntry(DiskState& disk, const Place& place, std::size_t cap, OpenedFile& out,
@@ -152,6 +166,7 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(DiskState& disk, const 
 bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::string& error,
               std::size_t cap) {
   out = OpenedFile{};
+  ++disk.opens;
   std::optional<Place> place = resolvePath(disk, path, false, error);
   if (!place) return false;
   if (!place->pack) {
@@ -220,6 +235,10 @@ std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, s
     }
   }
   if (!openFile(disk, path, file, error)) return std::nullopt;
+  return readOpenedTail(file, maxBytes);
+}
+
+std::optional<FileTail> readOpenedTail(const OpenedFile& file, std::size_t maxBytes) {
   FileTail t;
   if (!file.host) {
     // An entry is read whole (up to the cap) to reach its end.
@@ -228,24 +247,23 @@ std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, s
     t.bytes = std::string(file.entry.substr(file.entry.size() - want));
     return t;
   }
-  int fd = ::fileno(file.host.get());
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(::fileno(file.host.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   t.fileSize = static_cast<std::uint64_t>(st.st_size);
   std::uint64_t want = std::min<std::uint64_t>(t.fileSize, maxBytes);
   t.bytes.resize(static_cast<std::size_t>(want));
-  auto from = static_cast<off_t>(t.fileSize - want);
-  std::size_t got = 0;
-  while (got < t.bytes.size()) {
-    ssize_t n =
-        ::pread(fd, t.bytes.data() + got, t.bytes.size() - got, from + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
   // A file that shrank meanwhile: what was read is its end no longer.
-  if (got != t.bytes.size()) return std::nullopt;
+  if (readHostAt(file.host.get(), t.fileSize - want, t.bytes.data(), t.bytes.size()) !=
+      t.bytes.size())
+    return std::nullopt;
   return t;
+}
+
+std::string readOpenedHead(const OpenedFile& file, std::size_t maxBytes) {
+  if (!file.host) return std::string(file.entry.substr(0, maxBytes));
+  std::string head(maxBytes, '\0');
+  head.resize(readHostAt(file.host.get(), 0, head.data(), head.size()));
+  return head;
 }
 
 PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,

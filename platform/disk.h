@@ -54,6 +54,9 @@ struct DiskState {
   // the archive module's, loaded at the first pack (archive/archive_loader.h).
   const ArchiveCalls* archiveReaders = nullptr;
   LastEntryRead lastEntry;
+  // How often openFile was asked for a file (the reads of whole files and
+  // of their ends too), so that a test can see a view open its file once.
+  std::uint64_t opens = 0;
 };
 
 // The current directory as an absolute path.
@@ -121,6 +124,10 @@ struct UnpackBudget {
 // not unpacked and gives nothing.
 std::optional<FileTail> readFileTail(DiskState& disk, const std::string& path, std::size_t maxBytes,
                                      UnpackBudget* budget = nullptr);
+// The same ends, and the first bytes, of a file already opened: read where
+// they lie, so that its reading still starts at its first byte.
+std::optional<FileTail> readOpenedTail(const OpenedFile& file, std::size_t maxBytes);
+std::string readOpenedHead(const OpenedFile& file, std::size_t maxBytes);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What a path names, and the path as the disk services spell it (absolute,

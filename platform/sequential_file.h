@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class SequentialFile {
   // or a pipe cannot. An entry longer than the disk's cap ends there, as at
   // a Ctrl-Z.
   bool open(DiskState& disk, const std::string& path, std::string& error);
+  // Reads a file opened already, from where its reading stands (its first
+  // byte, when only its ends and head were looked at).
+  void open(OpenedFile file);
   void close();
   bool isOpen() const { return open_; }
   // The next byte, or -1 at the end of the file or on a read error.
@@ -44,6 +48,8 @@ class SequentialFile {
   }
   // Takes n of the buffered bytes (n <= buffered().size()).
   void skip(std::size_t n) { pos_ += n; }
+  // Takes up to maxBytes of what is left, at once; nothing on a read error.
+  std::optional<std::string> readUpTo(std::size_t maxBytes);
 
  private:
   bool refill();

@@ -112,25 +112,29 @@ bool numberOption(const char* text, long min, long max, int& value) {
   return true;
 }
 
-// Opens an art file, or says on stderr why it cannot be read. The art may
-// lie in a pack: PACK.ZIP/LOGO.ANS.
-bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path) {
+// Opens an art file once and reads its facts from it, or says on stderr
+// why it cannot be read. The art may lie in a pack: PACK.ZIP/LOGO.ANS.
+bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const std::string& path,
+             vorlan::ArtFileFacts& facts) {
   std::string error;
   // A name that ends in '/' is a folder (PACK.ZIP/ is the pack's inside),
   // never the art of a file.
-  if (!path.empty() && path.back() == '/')
+  if (!path.empty() && path.back() == '/') {
     error = std::strerror(EISDIR);
-  else if (file.open(disk, path, error))
-    return true;
+  } else {
+    facts = vorlan::openArtFile(disk, path, file);
+    if (file.isOpen()) return true;
+    error = facts.unreadable;
+  }
   complain(path + ": " + error);
   return false;
 }
 
 // Reads a piece of a form other than text whole, or says on stderr why it
 // cannot be shown.
-bool readCells(platform::DiskState& disk, const std::string& path,
+bool readCells(platform::SequentialFile& file, const std::string& path,
                const vorlan::ArtFileFacts& facts, const DrawOptions& options, Drawing& drawing) {
-  std::optional<std::string> bytes = platform::readFileBytes(disk, path, vorlan::kMaxCellArtFile);
+  std::optional<std::string> bytes = file.readUpTo(vorlan::kMaxCellArtFile);
   if (!bytes) {
     complain(path + ": cannot be read");
     return false;
@@ -153,13 +157,13 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
               const vorlan::ArtPlayback* playback = nullptr) {
   platform::DiskState disk;
   platform::SequentialFile file;
-  if (!openArt(disk, file, path)) return false;
-  vorlan::ArtFileFacts facts = vorlan::readArtFacts(disk, path);
+  vorlan::ArtFileFacts facts;
+  if (!openArt(disk, file, path, facts)) return false;
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, path);
   if (facts.form != vorlan::ArtForm::Text) {
     drawing.font = vorlan::viewingFont(fontDirectory);
-    return readCells(disk, path, facts, options, drawing);
+    return readCells(file, path, facts, options, drawing);
   }
   facts.avatar = facts.avatar || options.avatar;
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
@@ -318,8 +322,9 @@ int main(int argc, char** argv) {
   if (info) {
     platform::DiskState disk;
     platform::SequentialFile file;
-    if (!openArt(disk, file, inPath)) return 1;
-    printInfo(inPath, vorlan::readArtFacts(disk, inPath), options.letters);
+    vorlan::ArtFileFacts facts;
+    if (!openArt(disk, file, inPath, facts)) return 1;
+    printInfo(inPath, facts, options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }

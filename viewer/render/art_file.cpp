@@ -1,6 +1,7 @@
 #include "viewer/render/art_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/disk.h"
 #include "platform/video_bios.h"
@@ -13,6 +14,23 @@ namespace {
 
 // Enough of a file's start for every signature.
 constexpr std::size_t kArtHeadBytes = 16;
+
+// Opens the file into `file` and reads its facts from it, where they lie:
+// its reading still starts at its first byte.
+ArtFileFacts openedFacts(platform::DiskState& disk, const std::string& path,
+                         platform::OpenedFile& file) {
+  std::string error;
+  if (!platform::openFile(disk, path, file, error)) {
+    ArtFileFacts facts = artFactsOf(path, {}, 0);
+    facts.unreadable = error;
+    return facts;
+  }
+  auto tail = platform::readOpenedTail(file, kSauceMaxBlock);
+  if (!tail) return artFactsOf(path, {}, 0);
+  std::string head;
+  if (tail->bytes.size() < tail->fileSize) head = platform::readOpenedHead(file, kArtHeadBytes);
+  return artFactsOf(path, tail->bytes, tail->fileSize, head);
+}
 
 }  // namespace
 
@@ -40,18 +58,20 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
 }
 
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path) {
-  auto tail = platform::readFileTail(disk, path, kSauceMaxBlock);
-  if (!tail) {
-    ArtFileFacts facts = artFactsOf(path, {}, 0);
-    platform::OpenedFile file;
-    std::string error;
-    if (!platform::openFile(disk, path, file, error)) facts.unreadable = error;
-    return facts;
-  }
-  std::string head;
-  if (tail->bytes.size() < tail->fileSize)
-    head = platform::readFileBytes(disk, path, kArtHeadBytes).value_or("");
-  return artFactsOf(path, tail->bytes, tail->fileSize, head);
+  platform::OpenedFile file;
+  return openedFacts(disk, path, file);
+}
+
+ArtFileFacts openArtFile(platform::DiskState& disk, const std::string& path,
+                         platform::SequentialFile& file) {
+  platform::OpenedFile opened;
+  ArtFileFacts facts = openedFacts(disk, path, opened);
+  const bool isOpen = opened.host || opened.held;
+  if (isOpen)
+    file.open(std::move(opened));
+  else
+    file.close();
+  return facts;
 }
 
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {

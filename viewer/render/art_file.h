@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/disk.h"
+#include "platform/sequential_file.h"
 #include "viewer/render/cell_art.h"
 #include "viewer/render/sauce.h"
 #include "viewer/render/shown_letters.h"
@@ -41,6 +42,12 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
 // The same for a file on the disk; a file without an end to read (a device)
 // has no record. A file that cannot be opened at all says why.
 ArtFileFacts readArtFacts(platform::DiskState& disk, const std::string& path);
+// Opens a file to be shown, and reads its facts from it before the first
+// byte of its art is taken: the one opening then feeds whichever road the
+// view takes. A file that cannot be opened says why in `unreadable` and
+// leaves `file` closed.
+ArtFileFacts openArtFile(platform::DiskState& disk, const std::string& path,
+                         platform::SequentialFile& file);
 
 // The reader keeps to the art and stops at the file's Avatar codes.
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts);

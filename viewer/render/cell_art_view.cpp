@@ -179,10 +179,8 @@ ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& pr
 
 // Text art wider than the screen, drawn whole by the engine in a window of
 // its own width, as the render tool draws it.
-bool drawWideText(Machine& m, const std::string& name, const ArtFileFacts& facts, CellArt& art) {
-  platform::SequentialFile file;
-  std::string error;
-  if (!file.open(m.disk, name, error)) return false;
+bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, CellArt& art) {
+  if (!file.isOpen()) return false;
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
   RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
@@ -230,20 +228,22 @@ bool shownAsCells(const ArtFileFacts& facts) {
   return facts.form != ArtForm::Text || facts.columns > kShownColumns;
 }
 
-ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
+ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                     const ArtFileFacts& facts) {
   Machine& m = e.machine;
   CellArt art;
   std::string problem;
   if (facts.form == ArtForm::Text) {
-    if (!drawWideText(m, name, facts, art)) problem = "The file cannot be read.";
+    if (!drawWideText(file, facts, art)) problem = "The file cannot be read.";
   } else if (std::optional<std::string> bytes =
-                 platform::readFileBytes(m.disk, name, kMaxCellArtFile)) {
+                 file.isOpen() ? file.readUpTo(kMaxCellArtFile) : std::nullopt) {
     if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
     if (!readCellArt(facts.form, *bytes, facts.columns, art, problem)) problem += ".";
   } else {
     problem = "The file cannot be read.";
   }
+  // The piece is whole in memory now.
+  file.close();
   if (!problem.empty()) return showProblem(e, shownName, problem);
   // The machine's character generator holds one set of 256 glyphs: a piece
   // of 512 shows its first set, in the eight foreground colours it chose.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "platform/sequential_file.h"
 #include "viewer/render/cell_art.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -51,11 +52,11 @@ class ShownCellLook {
 // wider than the screen, which the engine draws whole first.
 bool shownAsCells(const ArtFileFacts& facts);
 
-// Reads the file `name` as its facts name its form and shows it on the road
-// of the view mode; a file that does not hold such a picture says why on the
-// screen and waits for a key. Returns how the user ended it, as the text
-// views do.
-ViewEnd viewCellArt(Engine& e, const std::string& name, std::string_view shownName,
+// Reads the open file `file` as its facts name its form and shows it on the
+// road of the view mode; a file that cannot be read, or does not hold such a
+// picture, says why on the screen and waits for a key. Returns how the user
+// ended it, as the text views do.
+ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                     const ArtFileFacts& facts);
 
 }  // namespace vorlan

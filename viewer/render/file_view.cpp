@@ -153,10 +153,13 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   ViewerSettings& settings = e.settings;
   const std::string shown = shownFileName(name);
   const bool fifty = settings.viewMode == ViewMode::Lines50;
-  // Avatar codes and blinking as this file asks, on every road it takes.
-  const ArtFileFacts facts = readArtFacts(e.machine.disk, name);
+  // The file is opened once, here: its facts are read from it, and then it
+  // feeds whichever road the view takes. Avatar codes and blinking as it
+  // asks, on every road.
+  platform::SequentialFile file;
+  const ArtFileFacts facts = openArtFile(m.disk, name, file);
   ShownArtFile shownFile(e, facts);
-  if (shownAsCells(facts)) return viewCellArt(e, name, shown, facts);
+  if (shownAsCells(facts)) return viewCellArt(e, file, shown, facts);
   int statusRow = 25;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   if (fifty) {
@@ -171,14 +174,12 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
     // A store too small for one screenful cannot hold a review; the file is
     // then shown with the reading loop below.
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
-      return scrollbackReview(e, name, shown, facts);
+      return scrollbackReview(e, file, shown, facts);
     }
   }
   writeStatusBar(e, shown, statusRow);
 
-  platform::SequentialFile file;
-  std::string error;
-  if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shown, error);
+  if (!file.isOpen()) return showReadFailure(e, shown, facts.unreadable);
   feedText(e, "\x0C");
   if (settings.viewMode == ViewMode::Vga) {
     return showMiniature(e, file, shown, facts.artBytes);

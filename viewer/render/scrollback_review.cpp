@@ -222,11 +222,9 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
   return text;
 }
 
-ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+ViewEnd scrollbackReview(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                          const ArtFileFacts& facts) {
-  platform::SequentialFile file;
-  std::string error;
-  if (!file.open(e.machine.disk, name, error)) return showReadFailure(e, shownName, error);
+  if (!file.isOpen()) return showReadFailure(e, shownName, facts.unreadable);
   Review v{e, shownName, effectiveCapacity(e), {}, {}, platform::biosTicks(e.machine)};
   v.reader = artLinesFromFile(file);
   keepToArt(v.reader, facts);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sequential_file.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
@@ -33,11 +34,12 @@ bool scrollbackFits(const Engine& e);
 // The status row of the review.
 std::string reviewStatusText(std::string_view shownName, const ReviewState& review);
 
-// Reviews the file `name` (a host name; shownName is how the screen shows
-// it), its art as `facts` bound it. Enter, space or a click go on to the
-// next tagged file, Esc stops the sequence. The store lines used are blank
-// again afterwards and the page cursor is (1, 1).
-ViewEnd scrollbackReview(Engine& e, const std::string& name, std::string_view shownName,
+// Reviews the open file `file` (shownName is how the screen shows its name),
+// its art as `facts` bound it; a file left closed shows why, from `facts`.
+// Enter, space or a click go on to the next tagged file, Esc stops the
+// sequence. The file is closed, the store lines used are blank again
+// afterwards and the page cursor is (1, 1).
+ViewEnd scrollbackReview(Engine& e, platform::SequentialFile& file, std::string_view shownName,
                          const ArtFileFacts& facts);
 
 }  // namespace vorlan
