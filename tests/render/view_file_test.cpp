@@ -215,7 +215,6 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
   setup.art = numberedLines(60);
   setup.prepare = [](vorlan::Engine& e) {
     vorlan::setTextRows(e.machine, 50);
-    vorlan::setWindow(e.machine, e.screen, -1, 1, 1, 80, 50);
     e.settings.viewMode = vorlan::ViewMode::Lines50;
   };
   setup.script = "snap first\nwait 2\nsnap prompt\nkey Enter\n";
@@ -229,6 +228,41 @@ TEST(ViewFile, FiftyLineViewUsesRowFiftyAndReturnsToTwentyFiveRows) {
   EXPECT_EQ(prompt.text(49), "");
   expectPromptRow(prompt, 50, true);
   EXPECT_EQ(run.textRowsAfter, 25);
+}
+
+// The view sets its window itself, whatever window the screens before it
+// left (here a small one on page 1): the art starts at the top left of the
+// displayed page in every text mode.
+TEST(ViewFile, TheViewSetsItsOwnWindow) {
+  struct Case {
+    vorlan::ViewMode mode;
+    bool review;
+    int statusRow;
+  } cases[] = {{vorlan::ViewMode::Lines25, false, 25},
+               {vorlan::ViewMode::Lines25, true, 25},
+               {vorlan::ViewMode::Lines50, false, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(vorlan::viewModeLabel(c.mode)) + (c.review ? "review" : ""));
+    ViewSetup setup;
+    setup.art = "Hi\r\nthere";
+    setup.prepare = [&](vorlan::Engine& e) {
+      if (c.mode == vorlan::ViewMode::Lines50) vorlan::setTextRows(e.machine, 50);
+      vorlan::setWindow(e.machine, e.screen, 1, 10, 10, 20, 12);
+      e.settings.viewMode = c.mode;
+      e.settings.scrollbackFrames = c.review ? 100 : 0;
+    };
+    setup.script = "wait 1\nsnap shown\nkey Enter\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    Snap s = run.snap("shown");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.text(1), "Hi");
+    EXPECT_EQ(s.text(2), "there");
+    if (c.review)
+      EXPECT_NE(s.row(25).find("ScrollBack"), std::string::npos) << s.row(25);
+    else
+      expectPromptRow(s, c.statusRow, true);
+  }
 }
 
 // Only regular files are read: a pipe would keep the viewer waiting in its

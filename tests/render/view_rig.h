@@ -100,8 +100,8 @@ struct ViewSetup {
   std::function<void(vorlan::Engine&)> inspect;  // after the view returned
 };
 
-// Runs the view the way the browser starts one: a full-screen window on the
-// displayed page, viewingActive 1 (unless prepare changes it).
+// Runs the view the way the browser starts one: viewingActive 1 (unless
+// prepare changes it); the view sets its own window.
 inline ViewRun runView(const ViewSetup& setup) {
   ViewRun run;
   const fs::path dir = run.dir->path();
@@ -123,7 +123,6 @@ inline ViewRun runView(const ViewSetup& setup) {
     vorlan::initScreen(e);
     vorlan::createScrollback(e.scrollback, setup.capacity);
     e.settings.scrollbackCapacity = static_cast<std::int16_t>(setup.capacity);
-    vorlan::setWindow(m, e.screen, -1, 1, 1, 80, 25);
     e.settings.viewingActive = 1;
     if (setup.prepare) setup.prepare(e);
     run.end = vorlan::viewFile(e, setup.name);

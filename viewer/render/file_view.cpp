@@ -160,12 +160,9 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   const ArtFileFacts facts = openArtFile(m.disk, name, file);
   ShownArtFile shownFile(e, facts);
   if (shownAsCells(facts)) return viewCellArt(e, file, shown, facts);
-  int statusRow = 25;
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  if (fifty) {
-    setWindow(m, e.screen, -1, 1, 1, 80, 49);
-    statusRow = 50;
-  }
+  // The art's window: 24 rows on the page the review keeps (0) in the
+  // 25-line mode, the 49 rows above the status bar in the 50-line mode.
+  const int statusRow = fifty ? 50 : 25;
   if (settings.viewMode == ViewMode::Lines25) {
     setWindow(m, e.screen, 0, 1, 1, 80, 24);
     clearWindow(m, e.screen);
@@ -176,6 +173,8 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {
       return scrollbackReview(e, file, shown, facts);
     }
+  } else {
+    setWindow(m, e.screen, -1, 1, 1, 80, statusRow - 1);
   }
   writeStatusBar(e, shown, statusRow);
 
@@ -190,7 +189,7 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   file.close();
 
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  const ViewEnd end = endOfViewPrompt(e, fifty ? 50 : 25, true);
+  const ViewEnd end = endOfViewPrompt(e, statusRow, true);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   return end;

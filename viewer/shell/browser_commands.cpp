@@ -60,18 +60,13 @@ void tagHighlightedWhenNoneIs(Viewer& v) {
 }
 
 // The screen a file is shown on: the browser wiped away, the viewing font,
-// and 50 rows for the 50-line mode.
+// and 50 rows for the 50-line mode. The view sets its own window in them.
 void prepareViewingScreen(Viewer& v) {
   platform::Machine& m = v.machine;
   ViewerSettings& s = v.engine.settings;
   screenWipe(m, kRandomWipe);
   loadScreenFont(m, s, 2);
-  if (s.viewMode == ViewMode::Lines50) {
-    setTextRows(m, 50);
-    setWindow(m, v.engine.screen, -1, 1, 1, 80, 50);
-  } else {
-    setWindow(m, v.engine.screen, -1, 1, 1, 80, 25);
-  }
+  if (s.viewMode == ViewMode::Lines50) setTextRows(m, 50);
 }
 
 // A picture goes to the GIF display, anything else to the text-art viewing.
