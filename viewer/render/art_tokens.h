@@ -452,11 +452,12 @@ ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view b
   };
   // A byte the line rule acts on, before the grammar sees it; Taken when
   // the reading goes on.
-  auto lineByte = [&](std::uint8_t b, bool& full) {
+  auto lineByte = [&](std::uint8_t b) __attribute__((always_inline)) {
     const bool joins = i == joinAt;
     const bool afterLf = i == lfAt;
     ++i;
     if (b == kCtrlZ) return ReadStop::End;
+    bool full = false;
     if (joins && b == ctl::LineFeed) {
       // The LF of a CR LF line end, which counts in no piece.
       ++pieceAt;
@@ -484,20 +485,10 @@ ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view b
       }
       return ReadStop::LineEnd;
     } else {
-      if (b == ctl::LineFeed) lfAt = i;
+      // A CR after a stray LF, or where lines do not end at a CR.
       full = grammarByte(s, st, b);
     }
-    return ReadStop::Taken;
-  };
-  // Any other byte, through the grammar; a ^V or ^Y takes its code's bytes
-  // at once.
-  auto oneByte = [&](std::uint8_t b) {
-    ++i;
-    if constexpr (Lines) {
-      if (b == ctl::LineFeed) lfAt = i;
-      if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) pieceEnds();
-    }
-    return grammarByte(s, st, b) || takeCode();
+    return full ? ReadStop::Full : ReadStop::Taken;
   };
   if (r.crDue) {
     // The CR of the line that ended at the pacing point.
@@ -507,21 +498,12 @@ ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view b
   }
   while (i < end) {
     const auto b = static_cast<std::uint8_t>(data[i]);
-    bool full = false;
     const Lead lead = leads[b];
-    if (esc != EscState::Idle) {
-      if (collecting(st, esc)) {
-        full = takeCode();
-      } else if (Lines && lead == Lead::Line && (b != ctl::LineFeed || i == joinAt)) {
-        const ReadStop stop = lineByte(b, full);
-        if (stop != ReadStop::Taken) return stopAt(i, stop);
-      } else if (esc == EscState::InSequence && st.musicState == MusicState::None && b >= '0' &&
-                 b != 'M') {
-        full = takeSequence();
-      } else {
-        full = oneByte(b);
-      }
-    } else {
+    bool full = false;
+    // Whether the byte went by a way of its own; if not, it goes alone
+    // through the line rule or the grammar.
+    bool taken = true;
+    if (esc == EscState::Idle) {
       switch (lead) {
         case Lead::Run: {
           // A run of characters to draw, at once.
@@ -543,7 +525,7 @@ ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view b
             if (i < end && static_cast<std::uint8_t>(data[i]) >= '0' && data[i] != 'M')
               full = takeSequence();
           } else {
-            full = oneByte(b);
+            taken = false;
           }
           break;
         case Lead::Repeat:
@@ -583,19 +565,33 @@ ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view b
             if constexpr (Lines) pieceEnds();
             full = s.pattern(pattern, count);
           } else {
-            full = oneByte(b);
+            taken = false;
           }
           break;
         case Lead::Line:
-          if (Lines && (b != ctl::LineFeed || i == joinAt)) {
-            const ReadStop stop = lineByte(b, full);
-            if (stop != ReadStop::Taken) return stopAt(i, stop);
-          } else {
-            full = oneByte(b);
-          }
-          break;
-        case Lead::Control: full = oneByte(b); break;
+        case Lead::Control: taken = false; break;
       }
+    } else if (collecting(st, esc)) {
+      full = takeCode();
+    } else if (esc == EscState::InSequence && st.musicState == MusicState::None && b >= '0' &&
+               b != 'M') {
+      full = takeSequence();
+    } else {
+      taken = false;
+    }
+    if (taken) {
+      // Done above.
+    } else if (Lines && lead == Lead::Line && (b != ctl::LineFeed || i == joinAt)) {
+      const ReadStop stop = lineByte(b);
+      if (stop != ReadStop::Taken) return stopAt(i, stop);
+    } else {
+      ++i;
+      if constexpr (Lines) {
+        if (b == ctl::LineFeed) lfAt = i;
+        if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) pieceEnds();
+      }
+      // After a ^V or ^Y the code's bytes come next, taken at once.
+      full = grammarByte(s, st, b);
     }
     if (full) return stopAt(i, ReadStop::Full);
   }
