@@ -136,20 +136,36 @@ inline constexpr bool endsInsertMode(std::uint8_t c) {
 
 namespace tokens {
 
-// Bytes that end a run of characters outside a sequence, by whether Avatar
-// codes are on and whether the line rule applies (bit 0 and bit 1).
-using StopTable = std::array<bool, 256>;
-constexpr StopTable stopBytes(bool avatarCodes, bool lineRule) {
-  StopTable t{};
-  for (std::uint8_t b : {ctl::Bell, ctl::Backspace, ctl::Tab, ctl::LineFeed, ctl::FormFeed,
-                         ctl::CarriageReturn, ctl::Escape})
-    t[b] = true;
-  t[ctl::AvatarLead] = t[ctl::RepeatLead] = avatarCodes;
-  t[0] = t[kCtrlZ] = lineRule;
+// What a byte outside any sequence starts, by whether Avatar codes are on
+// and whether the line rule applies: a run of characters to draw, ESC, the
+// Avatar leads, a byte of the line rule, or another control byte.
+enum class Lead : std::uint8_t { Run, Escape, Repeat, Avatar, Line, Control };
+using LeadTable = std::array<Lead, 256>;
+constexpr LeadTable leadBytes(bool avatarCodes, bool lineRule) {
+  LeadTable t{};
+  for (std::uint8_t b : {ctl::Bell, ctl::Backspace, ctl::Tab, ctl::FormFeed}) t[b] = Lead::Control;
+  t[ctl::LineFeed] = t[ctl::CarriageReturn] = lineRule ? Lead::Line : Lead::Control;
+  t[0] = t[kCtrlZ] = lineRule ? Lead::Line : Lead::Run;
+  t[ctl::Escape] = Lead::Escape;
+  if (avatarCodes) {
+    t[ctl::RepeatLead] = Lead::Repeat;
+    t[ctl::AvatarLead] = Lead::Avatar;
+  }
   return t;
 }
-inline constexpr std::array<StopTable, 4> kStops = {stopBytes(false, false), stopBytes(true, false),
-                                                    stopBytes(false, true), stopBytes(true, true)};
+// Indexed by Avatar codes on (bit 0) and the line rule (bit 1).
+inline constexpr std::array<LeadTable, 4> kLeads = {leadBytes(false, false), leadBytes(true, false),
+                                                    leadBytes(false, true), leadBytes(true, true)};
+
+// Bytes that end a run of characters outside a sequence, indexed as kLeads.
+using StopTable = std::array<bool, 256>;
+constexpr StopTable stopBytes(const LeadTable& leads) {
+  StopTable t{};
+  for (std::size_t b = 0; b < t.size(); ++b) t[b] = leads[b] != Lead::Run;
+  return t;
+}
+inline constexpr std::array<StopTable, 4> kStops = {stopBytes(kLeads[0]), stopBytes(kLeads[1]),
+                                                    stopBytes(kLeads[2]), stopBytes(kLeads[3])};
 
 inline void collect(InterpreterState& st, int count, AvatarCommand command) {
   st.avatarCount = static_cast<std::int16_t>(count);
@@ -356,17 +372,234 @@ template <class S>
   return endSequence(s, st, b);
 }
 
-// A pacing point without a line end: the line goes on in a new piece.
-inline ReadStop cut(LineRule& rule) {
-  rule.sinceBreak = 0;
-  rule.pieceKept = 0;
-  rule.wholeLine = false;
-  return ReadStop::Cut;
-}
-
 // Whether the grammar now collects an Avatar code's bytes, which go as stored.
 inline bool collecting(const InterpreterState& st, EscState esc) {
   return esc == EscState::InSequence && st.musicState == MusicState::None && st.avatarCount != 0;
+}
+
+// readTokens, with or without the line rule.
+template <bool Lines, class S>
+ReadResult readIn(S& s, InterpreterState& st, LineRule* rule, std::string_view bytes) {
+  // Nothing the art does turns Avatar codes on or off.
+  const bool avatarCodes = s.avatarCodes();
+  const std::size_t forms = (avatarCodes ? 1 : 0) + (Lines ? 2 : 0);
+  const LeadTable& leads = kLeads[forms];
+  const StopTable& stops = kStops[forms];
+  EscState& esc = s.escState();
+  SequenceParams& seq = s.params();
+  const char* const data = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  // The line rule's counts are kept as positions in `bytes` while reading
+  // (counting back from 0 for what came in earlier readings) and worked
+  // back into the rule on return: where the last pacing point lies, where
+  // the bytes of the piece that count begin, the place just after the last
+  // LF fed and the place where an LF joins the line end before it.
+  constexpr std::size_t kNowhere = SIZE_MAX;
+  LineRule r = Lines ? *rule : LineRule{};
+  std::size_t breakAt = std::size_t{0} - r.sinceBreak;
+  std::size_t pieceAt = std::size_t{0} - r.pieceKept;
+  std::size_t lfAt = r.afterLf ? 0 : kNowhere;
+  std::size_t joinAt = r.lfJoins ? 0 : kNowhere;
+  // Where the next pacing point falls due: no byte is taken past it.
+  const std::size_t budgetEnd = Lines ? breakAt + r.pacingBytes : SIZE_MAX;
+  const std::size_t end = std::min(n, budgetEnd);
+  auto stopAt = [&](std::size_t at, ReadStop stop) {
+    if constexpr (Lines) {
+      r.sinceBreak = at - breakAt;
+      r.pieceKept = at - pieceAt;
+      r.afterLf = at == lfAt;
+      r.lfJoins = at == joinAt;
+      *rule = r;
+    }
+    return ReadResult{at, stop};
+  };
+  // The piece ends here, at an Avatar code's lead (its binary bytes may
+  // follow) or a pacing point without a line end: the line is no longer
+  // whole.
+  auto pieceEnds = [&] {
+    pieceAt = i;
+    r.wholeLine = false;
+  };
+  // An Avatar code's command and argument bytes, as stored, as many as it
+  // takes of what is here; true when the page is full. A code that runs
+  // into the pacing point goes on after it.
+  auto takeCode = [&] {
+    bool full = false;
+    while (!full && i < end && collecting(st, esc)) {
+      if (st.avatarCount == kAvatarCommandAwaited) {
+        full = grammarByte(s, st, static_cast<std::uint8_t>(data[i++]));
+      } else {
+        bool done = false;
+        i += collectArguments(st, std::string_view(data + i, end - i), done);
+        full = done && completeAvatar(s, st);
+      }
+    }
+    return full;
+  };
+  // A sequence's parameters and its final byte, at once, when the state is
+  // inside one and they are here; true when the page is full. None of them
+  // is a byte the line rule acts on.
+  auto takeSequence = [&]() __attribute__((always_inline)) {
+    if (seq.modeLead != 0) [[unlikely]] {
+      // A mode sequence, a byte at a time: it is seldom met.
+      return modeByte(s, st, static_cast<std::uint8_t>(data[i++]));
+    }
+    i += takeParameterBytes(seq, std::string_view(data + i, end - i));
+    if (i < end && data[i] != 'M' && static_cast<std::uint8_t>(data[i]) >= '0')
+      return endSequence(s, st, static_cast<std::uint8_t>(data[i++]));
+    return false;
+  };
+  // A byte the line rule acts on, before the grammar sees it; Taken when
+  // the reading goes on.
+  auto lineByte = [&](std::uint8_t b) __attribute__((always_inline)) {
+    const bool joins = i == joinAt;
+    const bool afterLf = i == lfAt;
+    ++i;
+    if (b == kCtrlZ) return ReadStop::End;
+    bool full = false;
+    if (joins && b == ctl::LineFeed) {
+      // The LF of a CR LF line end, which counts in no piece.
+      ++pieceAt;
+      full = grammarByte(s, st, b);
+    } else if (b == 0) {
+      // Dropped: as if it were not there.
+      ++pieceAt;
+      if (afterLf) lfAt = i;
+    } else if (b == ctl::CarriageReturn && r.linesAtCr && !afterLf) {
+      // The pacing point lies between the line and its line end, but a
+      // line of one character goes out with its line end.
+      r.oneCharLine = r.wholeLine && i - 1 - pieceAt == 1;
+      r.wholeLine = true;
+      pieceAt = breakAt = i;
+      if (!r.oneCharLine) {
+        r.crDue = true;
+        return ReadStop::LineEnd;
+      }
+      joinAt = i;
+      if (grammarByte(s, st, ctl::CarriageReturn)) return ReadStop::Full;
+      // Its LF, when it is here to see.
+      if (i < n && data[i] == '\n') {
+        pieceAt = breakAt = ++i;
+        if (grammarByte(s, st, ctl::LineFeed)) return ReadStop::Full;
+      }
+      return ReadStop::LineEnd;
+    } else {
+      // A CR after a stray LF, or where lines do not end at a CR.
+      full = grammarByte(s, st, b);
+    }
+    return full ? ReadStop::Full : ReadStop::Taken;
+  };
+  if (r.crDue) {
+    // The CR of the line that ended at the pacing point.
+    r.crDue = false;
+    joinAt = 0;
+    if (grammarByte(s, st, ctl::CarriageReturn)) return stopAt(0, ReadStop::Full);
+  }
+  while (i < end) {
+    const auto b = static_cast<std::uint8_t>(data[i]);
+    const Lead lead = leads[b];
+    bool full = false;
+    // Whether the byte went by a way of its own; if not, it goes alone
+    // through the line rule or the grammar.
+    bool taken = true;
+    if (esc == EscState::Idle) {
+      switch (lead) {
+        case Lead::Run: {
+          // A run of characters to draw, at once.
+          std::size_t j = i + 1;
+          while ((j = skipToControlByte(bytes, j, end)) < end &&
+                 !stops[static_cast<std::uint8_t>(data[j])])
+            ++j;
+          full = s.text(std::string_view(data + i, j - i), n - i);
+          i = j;
+          break;
+        }
+        case Lead::Escape:
+          if (i + 1 < end && data[i + 1] == '[') {
+            // ESC [ at once, and what follows of the sequence.
+            esc = EscState::InSequence;
+            st.avatarCount = 0;
+            seq.reset();
+            i += 2;
+            if (i < end && static_cast<std::uint8_t>(data[i]) >= '0' && data[i] != 'M')
+              full = takeSequence();
+          } else {
+            taken = false;
+          }
+          break;
+        case Lead::Repeat:
+        case Lead::Avatar:
+          if (i + 2 < end && (lead == Lead::Repeat ||
+                              data[i + 1] == static_cast<char>(AvatarCommand::SetAttribute))) {
+            // ^Y char count and ^V ^A attr, the codes art is mostly made of,
+            // at once: the state is left as collecting them leaves it.
+            const auto command =
+                lead == Lead::Repeat ? AvatarCommand::RepeatChar : AvatarCommand::SetAttribute;
+            const std::size_t args = command == AvatarCommand::RepeatChar ? 2 : 1;
+            if (command == AvatarCommand::SetAttribute) st.insertMode = false;
+            for (std::size_t k = 0; k < args; ++k)
+              st.avatarArgs[k] = static_cast<std::uint8_t>(data[i + 3 - args + k]);
+            st.avatarArgLength = static_cast<std::int16_t>(args);
+            st.avatarCount = 0;
+            st.avatarCommand = command;
+            i += 3;
+            if constexpr (Lines) pieceEnds();
+            full = s.avatar(command, st.avatarArgs.data());
+          } else if (lead == Lead::Avatar && i + 3 < end &&
+                     data[i + 1] == static_cast<char>(AvatarCommand::PatternRepeat) &&
+                     data[i + 2] != 0 && i + 3 + static_cast<std::uint8_t>(data[i + 2]) < end) {
+            // A whole ^V ^Y length pattern count at once, the state left as
+            // collecting it leaves it.
+            const std::size_t length = static_cast<std::uint8_t>(data[i + 2]);
+            const std::string_view pattern(data + i + 3, length);
+            const auto count = static_cast<std::uint8_t>(data[i + 3 + length]);
+            std::copy(pattern.begin(), pattern.end(), st.avatarArgs.begin());
+            std::copy(pattern.begin(), pattern.end(), st.avatarPattern.begin());
+            st.avatarArgs[0] = count;
+            st.avatarArgLength = 1;
+            st.avatarPatternLength = 0;
+            st.avatarCommand = AvatarCommand::PatternCount;
+            st.avatarCount = 0;
+            i += 4 + length;
+            if constexpr (Lines) pieceEnds();
+            full = s.pattern(pattern, count);
+          } else {
+            taken = false;
+          }
+          break;
+        case Lead::Line:
+        case Lead::Control: taken = false; break;
+      }
+    } else if (collecting(st, esc)) {
+      full = takeCode();
+    } else if (esc == EscState::InSequence && st.musicState == MusicState::None && b >= '0' &&
+               b != 'M') {
+      full = takeSequence();
+    } else {
+      taken = false;
+    }
+    if (taken) {
+      // Done above.
+    } else if (Lines && lead == Lead::Line && (b != ctl::LineFeed || i == joinAt)) {
+      const ReadStop stop = lineByte(b);
+      if (stop != ReadStop::Taken) return stopAt(i, stop);
+    } else {
+      ++i;
+      if constexpr (Lines) {
+        if (b == ctl::LineFeed) lfAt = i;
+        if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) pieceEnds();
+      }
+      // After a ^V or ^Y the code's bytes come next, taken at once.
+      full = grammarByte(s, st, b);
+    }
+    if (full) return stopAt(i, ReadStop::Full);
+  }
+  if (i < budgetEnd) return stopAt(i, ReadStop::Taken);
+  // A pacing point without a line end: the line goes on in a new piece.
+  breakAt = i;
+  pieceEnds();
+  return stopAt(i, ReadStop::Cut);
 }
 
 }  // namespace tokens
@@ -381,216 +614,8 @@ inline bool collecting(const InterpreterState& st, EscState esc) {
 // rest one byte at a time through the same grammar.
 template <class S>
 ReadResult readTokens(S& s, InterpreterState& st, LineRule* rule, std::string_view bytes) {
-  using namespace tokens;
-  const bool lines = rule != nullptr;
-  // Nothing the art does turns Avatar codes on or off.
-  const bool avatarCodes = s.avatarCodes();
-  const StopTable& stops = kStops[(avatarCodes ? 1 : 0) + (lines ? 2 : 0)];
-  EscState& esc = s.escState();
-  SequenceParams& seq = s.params();
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  // The line rule's state is worked on here and written back on return
-  // (through the pointer, every change would go to memory).
-  LineRule r = lines ? *rule : LineRule{};
-  auto stopAt = [&](std::size_t at, ReadStop stop) {
-    if (lines) *rule = r;
-    return ReadResult{at, stop};
-  };
-  // How many bytes may still go before the next pacing point.
-  auto budgetLeft = [&] { return lines ? r.pacingBytes - r.sinceBreak : n - i; };
-  // `count` bytes fed to the grammar (not an Avatar code's bytes), the last
-  // of them `last`.
-  auto fed = [&](std::size_t count, std::uint8_t last) {
-    r.afterLf = last == ctl::LineFeed;
-    r.lfJoins = false;
-    r.pieceKept += count;
-    r.sinceBreak += count;
-  };
-  // An Avatar code's command and argument bytes, as stored, as many as it
-  // takes of what is here; true when the page is full. A code that runs
-  // into the pacing point goes on after it.
-  bool cutInCode = false;
-  auto takeCode = [&] {
-    bool full = false;
-    while (!full && !cutInCode && i < n && collecting(st, esc)) {
-      std::size_t taken = 1;
-      if (st.avatarCount == kAvatarCommandAwaited) {
-        full = grammarByte(s, st, static_cast<std::uint8_t>(bytes[i]));
-      } else {
-        bool done = false;
-        taken = collectArguments(st, bytes.substr(i, std::min(budgetLeft(), n - i)), done);
-        full = done && completeAvatar(s, st);
-      }
-      i += taken;
-      r.sinceBreak += taken;
-      cutInCode = lines && r.sinceBreak >= r.pacingBytes;
-    }
-    return full;
-  };
-  // A sequence's parameters and its final byte, at once, when the state is
-  // inside one and they are here; true when the page is full. None of them
-  // is a byte the line rule acts on.
-  auto takeSequence = [&]() __attribute__((always_inline)) {
-    if (seq.modeLead != 0) [[unlikely]] {
-      // A mode sequence, a byte at a time: it is seldom met.
-      if (lines) fed(1, 0);
-      return modeByte(s, st, static_cast<std::uint8_t>(bytes[i++]));
-    }
-    const std::size_t limit = std::min(n, i + budgetLeft());
-    std::size_t j = i + takeParameterBytes(seq, bytes.substr(i, limit - i));
-    bool full = false;
-    if (j < limit && bytes[j] != 'M' && static_cast<std::uint8_t>(bytes[j]) >= '0')
-      full = endSequence(s, st, static_cast<std::uint8_t>(bytes[j++]));
-    if (lines) fed(j - i, 0);
-    i = j;
-    return full;
-  };
-  if (r.crDue) {
-    // The CR of the line that ended at the pacing point.
-    r.crDue = false;
-    r.lfJoins = true;
-    if (grammarByte(s, st, ctl::CarriageReturn)) return stopAt(0, ReadStop::Full);
-  }
-  while (i < n) {
-    const auto b = static_cast<std::uint8_t>(bytes[i]);
-    bool full = false;
-    if (esc == EscState::Idle && !stops[b]) {
-      // A run of characters to draw, at once.
-      const std::size_t limit = std::min(n, i + budgetLeft());
-      std::size_t j = i + 1;
-      while ((j = skipToControlByte(bytes, j, limit)) < limit &&
-             !stops[static_cast<std::uint8_t>(bytes[j])])
-        ++j;
-      full = s.text(bytes.substr(i, j - i), n - i);
-      if (lines) fed(j - i, 0);
-      i = j;
-    } else if (collecting(st, esc)) {
-      full = takeCode();
-    } else if (lines && b < 0x20 &&
-               (b == 0 || b == kCtrlZ || b == ctl::CarriageReturn ||
-                (b == ctl::LineFeed && r.lfJoins))) {
-      // The line rule, before the grammar sees the byte.
-      const bool joins = r.lfJoins;
-      r.lfJoins = false;
-      if (b == kCtrlZ) return stopAt(i + 1, ReadStop::End);
-      if (joins && b == ctl::LineFeed) {
-        // The LF of a CR LF line end.
-        ++i;
-        ++r.sinceBreak;
-        full = grammarByte(s, st, b);
-      } else if (b == 0) {
-        ++i;
-        ++r.sinceBreak;
-      } else if (b == ctl::CarriageReturn && r.linesAtCr && !r.afterLf) {
-        // The pacing point lies between the line and its line end, but a
-        // line of one character goes out with its line end.
-        ++i;
-        r.oneCharLine = r.wholeLine && r.pieceKept == 1;
-        r.pieceKept = 0;
-        r.wholeLine = true;
-        r.sinceBreak = 0;
-        if (!r.oneCharLine) {
-          r.crDue = true;
-          return stopAt(i, ReadStop::LineEnd);
-        }
-        r.lfJoins = true;
-        if (grammarByte(s, st, ctl::CarriageReturn)) return stopAt(i, ReadStop::Full);
-        // Its LF, when it is here to see.
-        if (i < n && bytes[i] == '\n') {
-          r.lfJoins = false;
-          ++i;
-          if (grammarByte(s, st, ctl::LineFeed)) return stopAt(i, ReadStop::Full);
-        }
-        return stopAt(i, ReadStop::LineEnd);
-      } else {
-        ++i;
-        fed(1, b);
-        full = grammarByte(s, st, b);
-      }
-    } else if (esc == EscState::InSequence && st.musicState == MusicState::None && b >= '0' &&
-               b != 'M') {
-      full = takeSequence();
-    } else if (esc == EscState::Idle && (b == ctl::RepeatLead || b == ctl::AvatarLead) &&
-               avatarCodes && i + 2 < n && budgetLeft() >= 3 &&
-               (b == ctl::RepeatLead ||
-                bytes[i + 1] == static_cast<char>(AvatarCommand::SetAttribute))) {
-      // ^Y char count and ^V ^A attr, the codes art is mostly made of, at
-      // once: the state is left as collecting them leaves it.
-      const auto command =
-          b == ctl::RepeatLead ? AvatarCommand::RepeatChar : AvatarCommand::SetAttribute;
-      const std::size_t args = command == AvatarCommand::RepeatChar ? 2 : 1;
-      if (command == AvatarCommand::SetAttribute) st.insertMode = false;
-      for (std::size_t k = 0; k < args; ++k)
-        st.avatarArgs[k] = static_cast<std::uint8_t>(bytes[i + 3 - args + k]);
-      st.avatarArgLength = static_cast<std::int16_t>(args);
-      st.avatarCount = 0;
-      st.avatarCommand = command;
-      if (lines) {
-        fed(1, b);
-        r.pieceKept = 0;
-        r.wholeLine = false;
-        r.sinceBreak += 2;
-      }
-      i += 3;
-      full = s.avatar(command, st.avatarArgs.data());
-    } else if (esc == EscState::Idle && b == ctl::AvatarLead && avatarCodes && i + 3 < n &&
-               bytes[i + 1] == static_cast<char>(AvatarCommand::PatternRepeat) &&
-               bytes[i + 2] != 0 &&
-               i + 3 + static_cast<std::uint8_t>(bytes[i + 2]) < std::min(n, i + budgetLeft())) {
-      // A whole ^V ^Y length pattern count at once, the state left as
-      // collecting it leaves it.
-      const std::size_t length = static_cast<std::uint8_t>(bytes[i + 2]);
-      const std::string_view pattern = bytes.substr(i + 3, length);
-      const auto count = static_cast<std::uint8_t>(bytes[i + 3 + length]);
-      std::copy(pattern.begin(), pattern.end(), st.avatarArgs.begin());
-      std::copy(pattern.begin(), pattern.end(), st.avatarPattern.begin());
-      st.avatarArgs[0] = count;
-      st.avatarArgLength = 1;
-      st.avatarPatternLength = 0;
-      st.avatarCommand = AvatarCommand::PatternCount;
-      st.avatarCount = 0;
-      if (lines) {
-        fed(1, b);
-        r.pieceKept = 0;
-        r.wholeLine = false;
-        r.sinceBreak += 3 + length;
-      }
-      i += 4 + length;
-      full = s.pattern(pattern, count);
-    } else if (b == ctl::Escape && esc == EscState::Idle && i + 1 < n && bytes[i + 1] == '[' &&
-               budgetLeft() >= 2) {
-      // ESC [ at once, and what follows of the sequence.
-      esc = EscState::InSequence;
-      st.avatarCount = 0;
-      seq.reset();
-      i += 2;
-      if (lines) fed(2, 0);
-      if (i < n && static_cast<std::uint8_t>(bytes[i]) >= '0' && bytes[i] != 'M' &&
-          budgetLeft() > 0)
-        full = takeSequence();
-    } else {
-      ++i;
-      if (lines) {
-        fed(1, b);
-        if (avatarCodes && (b == ctl::AvatarLead || b == ctl::RepeatLead)) {
-          // What follows may be a code's binary bytes: the piece ends here.
-          r.pieceKept = 0;
-          r.wholeLine = false;
-        }
-      }
-      // A ^V or ^Y takes its code's bytes at once.
-      full = grammarByte(s, st, b) || takeCode();
-    }
-    if (full) return stopAt(i, ReadStop::Full);
-    if (cutInCode) {
-      cutInCode = false;
-      r.sinceBreak = 0;
-      return stopAt(i, ReadStop::Cut);
-    }
-    if (lines && r.sinceBreak >= r.pacingBytes) return stopAt(i, cut(r));
-  }
-  return stopAt(i, ReadStop::Taken);
+  return rule ? tokens::readIn<true>(s, st, rule, bytes)
+              : tokens::readIn<false>(s, st, rule, bytes);
 }
 
 // The end of the art under the line rule: a CR left at the last pacing

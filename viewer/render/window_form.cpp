@@ -111,7 +111,26 @@ bool drawPlainPattern(WindowSurface& w, std::string_view pattern, int count) {
   return true;
 }
 
+// Characters to draw, but for those drawn already at the start of the run.
+[[gnu::noinline]] void drawWindowText(WindowSurface& w, std::string_view run,
+                                      std::size_t readable) {
+  if (w.e.interpreter.insertMode || w.pacingWaits()) {
+    for (char c : run) drawWindowChar(w.e, static_cast<std::uint8_t>(c));
+    return;
+  }
+  drawPlainText(w.e, run, readable);
+}
+
 }  // namespace
+
+// Kept inline in the reader's loop: most runs end before the right edge,
+// with nothing to wait for, and are drawn here in one go.
+[[gnu::always_inline]] inline bool WindowSurface::text(std::string_view run, std::size_t readable) {
+  const std::size_t drawn =
+      e.interpreter.insertMode || pacingWaits() ? 0 : drawRunToEdge(e, run, readable);
+  if (drawn < run.size()) drawWindowText(*this, run.substr(drawn), readable - drawn);
+  return false;
+}
 
 void windowNewLine(Engine& e) {
   TextScreen& s = e.screen;
@@ -149,17 +168,6 @@ void drawWindowCells(Engine& e, std::uint8_t b, int count) {
     if (s.cursorCol > s.winRight) wrapPastRightEdge(e);
     count -= n;
   }
-}
-
-bool WindowSurface::text(std::string_view run, std::size_t readable) {
-  if (e.interpreter.insertMode || pacingWaits()) {
-    for (char c : run) drawWindowChar(e, static_cast<std::uint8_t>(c));
-    return false;
-  }
-  // Most runs end before the right edge: drawn here in one go.
-  const std::size_t drawn = drawRunToEdge(e, run, readable);
-  if (drawn < run.size()) drawPlainText(e, run.substr(drawn), readable - drawn);
-  return false;
 }
 
 bool WindowSurface::control(std::uint8_t b) {
