@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display/gif_recorder.h"
+#include "tools/render_letters.h"
 #include "viewer/render/modem_pace.h"
 
 namespace render_tool {
@@ -169,13 +170,20 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   // reaches on the way, and whether it blinks at the end.
   ReachWatcher reach;
   if (animated) playback.watcher = &reach;
-  vorlan::RenderedArt finished;
-  if (!draw(animated ? &playback : nullptr, finished)) return 1;
+  RecordedPiece piece;
+  if (!draw(animated ? &playback : nullptr, piece)) return 1;
+  if (!piece.note.empty())
+    std::cerr << "vorlan-render: " << platform::visibleOnTerminal(inPath) << ": " << piece.note
+              << "\n";
+  const vorlan::RenderedArt& finished = piece.art;
   const platform::Frame last = vorlan::artFrame(finished);
+  platform::ScreenLook look = piece.look ? std::move(*piece.look) : platform::textLook(last);
   // The picture is as tall as --out draws the finished piece, or as the
-  // drawing reached if that was further.
+  // drawing reached if that was further; its lines stretched as --out
+  // stretches them.
   const int rows = std::max(finished.drawnRows, reach.rows);
-  const bool blinks = !platform::blinkingCells(last, rows).empty();
+  const int lines = vorlan_render::pictureLines(finished.letters, rows * finished.charHeight);
+  const bool blinks = !platform::blinkingCells(last, rows, look).empty();
 
   const double playSeconds = static_cast<double>(finished.playNanos) * 1e-9;
   double speed = 1;
@@ -187,7 +195,8 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   }
 
   platform::GifRecorder recorder;
-  if (std::string problem = recorder.open(options.path, last, rows, animated || blinks);
+  if (std::string problem =
+          recorder.open(options.path, last, rows, animated || blinks, std::move(look), lines);
       !problem.empty())
     return failed(problem);
   const int holdCentis = static_cast<int>(std::lround(options.holdSeconds * 100));
@@ -197,12 +206,12 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   }
   FrameWatcher watcher(recorder, last, options.fps, speed);
   playback.watcher = &watcher;
-  vorlan::RenderedArt played;
+  RecordedPiece played;
   if (!draw(&playback, played)) return 1;
   if (!watcher.problem().empty()) return failed(watcher.problem());
   // The finished piece is seen at the first look after its last character.
-  const std::int64_t end = watcher.centis(watcher.firstLookFrom(played.playNanos));
-  std::string problem = recorder.finish(vorlan::artFrame(played), end, holdCentis, true);
+  const std::int64_t end = watcher.centis(watcher.firstLookFrom(played.art.playNanos));
+  std::string problem = recorder.finish(vorlan::artFrame(played.art), end, holdCentis, true);
   return problem.empty() ? 0 : failed(problem);
 }
 

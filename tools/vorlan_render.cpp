@@ -17,6 +17,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/cell_art_look.h"
 #include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
@@ -307,11 +308,14 @@ int main(int argc, char** argv) {
     if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
     const std::string& inPath = inPaths.front();
     return render_tool::recordGif(
-        inPath, gif, [&](const vorlan::ArtPlayback* playback, vorlan::RenderedArt& art) {
-          // A form stored as cells is recorded as it stands once read.
+        inPath, gif, [&](const vorlan::ArtPlayback* playback, render_tool::RecordedPiece& piece) {
+          // A form stored as cells is recorded as it stands once read, as
+          // its picture draws it.
           Drawing drawing;
           if (!drawFile(inPath, options, drawing, playback)) return false;
-          art = std::move(renderedArt(drawing));
+          if (drawing.ofCells)
+            piece.look = render_tool::cellArtLook(drawing.cellArt, drawing.font, piece.note);
+          piece.art = std::move(renderedArt(drawing));
           return true;
         });
   }
