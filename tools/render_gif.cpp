@@ -15,11 +15,13 @@ namespace render_tool {
 
 const char* const kGifUsage =
     "Recording the piece as it plays:\n"
-    "       vorlan-render [--rows N] [--ice] [--avatar] --gif OUT.gif\n"
+    "       vorlan-render [--rows N] [--ice] [--avatar] [--font NAME] [--dots 8|9]\n"
+    "                     [--aspect | --square] --gif OUT.gif\n"
     "                     [--bps N | --delay LEVEL] [--fps N] [--hold SECONDS]\n"
     "                     [--max-seconds S] FILE\n"
     "  --gif OUT.gif  an animated GIF of the drawing, ending in the picture --out\n"
-    "                 draws; blinking characters blink\n"
+    "                 draws, in its colours (the nearest of 256 when it has more);\n"
+    "                 blinking characters blink\n"
     "  --bps N        draw as a modem of N bits a second brings the characters\n"
     "                 in (N/10 a second; 2400 to 57600), as vorlan-v --bps does\n"
     "  --delay LEVEL  draw at the viewer's delay level 1-17\n"
