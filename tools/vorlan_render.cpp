@@ -141,7 +141,9 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
     return false;
   }
   if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
-  const int columns = options.columns > 0 ? options.columns : facts.columns;
+  // A form that stores its width keeps it, unless --columns asks for another.
+  int columns = options.columns > 0 ? options.columns : facts.columns;
+  if (options.columns == 0 && vorlan::readsOwnWidth(facts.form)) columns = 0;
   std::string error;
   if (!vorlan::readCellArt(facts.form, *bytes, columns, drawing.cellArt, error)) {
     complain(path + ": " + error);

@@ -315,17 +315,24 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
   auto bin = dir.write("WIDE.BIN", wide);
   std::string out = runTool("--info " + bin.string(), status);
   EXPECT_NE(out.find(" Form:           BinaryText, 160 columns\n"), std::string::npos) << out;
+  // An XBin of 4 x 2 cells keeps its width without a record that gives one.
+  auto xbin = dir.write("NARROW.XB", std::string("XBIN\x1A\x04\0\x02\0\x10\0", 11) +
+                                         std::string(8, '\xDB') + std::string(8, '\x1E'));
   struct Case {
+    std::filesystem::path file;
     std::string options;
     int width, height;  // of the picture
-  } cases[] = {{"", 160 * 9, 2 * 16}, {"--columns 40 ", 40 * 9, 8 * 16}};
+  } cases[] = {{bin, "", 160 * 9, 2 * 16},
+               {bin, "--columns 40 ", 40 * 9, 8 * 16},
+               {xbin, "", 4 * 9, 2 * 16},
+               {xbin, "--columns 8 ", 8 * 9, 1 * 16}};
   for (const Case& c : cases) {
     auto png = dir / "wide.png";
-    runTool(c.options + "--out " + png.string() + " " + bin.string(), status);
+    runTool(c.options + "--out " + png.string() + " " + c.file.string(), status);
     EXPECT_EQ(status, 0);
     vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
-    EXPECT_EQ(pixels.width, c.width) << c.options;
-    EXPECT_EQ(pixels.height, c.height) << c.options;
+    EXPECT_EQ(pixels.width, c.width) << c.file << " " << c.options;
+    EXPECT_EQ(pixels.height, c.height) << c.file << " " << c.options;
   }
 }
 

@@ -29,8 +29,6 @@ constexpr std::uint8_t kSauceXBin = 6;
 constexpr std::uint8_t kSaucePcBoardFile = 4;
 constexpr std::uint8_t kSauceTundraFile = 8;
 
-bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
-
 // Blank cells from byte `from` of `cells` on.
 void blankFrom(std::vector<std::uint8_t>& cells, std::size_t from, std::size_t size) {
   cells.resize(size, kCellArtBlank);
@@ -75,6 +73,8 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes) {
   if (form == ArtForm::Text) return std::max(width, 80);
   return width > 0 ? width : 80;
 }
+
+bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
 
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error) {

@@ -63,6 +63,9 @@ std::string_view artFormName(ArtForm form);
 // 80).
 int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes);
 
+// Whether the form stores its width in its header (XBin, iCE Draw).
+bool readsOwnWidth(ArtForm form);
+
 // Reads `bytes` (the art without its SAUCE block) as `form` into `art`.
 // `columns` is the width for the forms without one of their own; for the
 // others, when not 0, their cells are laid out again at that width. False,
