@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,10 +24,18 @@ int distance(std::uint32_t a, std::uint32_t b) {
   return sum;
 }
 
-// How many pixels of each exact colour the picture shows: a cell's
-// foreground in its glyph's dots, its background in the rest.
-std::unordered_map<std::uint32_t, std::uint64_t> shownColours(const vorlan::CellArt& art,
-                                                              const vorlan::CellArtGlyphs& glyphs) {
+struct ShownColour {
+  std::uint32_t colour = 0;
+  std::uint64_t dots = 0;  // the pixels it covers
+  std::uint8_t entry = 0;  // in the table
+};
+
+// The exact colours the picture shows, by value, with the pixels each
+// covers: a cell's foreground in its glyph's dots, its background in the
+// rest. Counted through one sorted list, two entries a cell at most, so that
+// a piece of millions of colours takes no more than its cells do.
+std::vector<ShownColour> shownColours(const vorlan::CellArt& art,
+                                      const vorlan::CellArtGlyphs& glyphs) {
   const int glyphCount = art.font512 ? 512 : 256;
   std::vector<int> dots(static_cast<std::size_t>(glyphCount)), lowDots(dots.size());
   for (std::size_t g = 0; g < dots.size(); ++g)
@@ -39,13 +46,24 @@ std::unordered_map<std::uint32_t, std::uint64_t> shownColours(const vorlan::Cell
       lowDots[g] += bits & 1;
     }
   const int cellDots = glyphs.height * vorlan::kCellArtDots;
-  std::unordered_map<std::uint32_t, std::uint64_t> shown;
+  // Each colour in the high half, the dots it covers in a cell in the low.
+  std::vector<std::uint64_t> uses;
+  uses.reserve(art.rgb.size());
   for (std::size_t cell = 0; cell * 2 < art.cells.size(); ++cell) {
     const std::uint8_t ch = art.cells[cell * 2], attr = art.cells[cell * 2 + 1];
     const std::size_t g = ch + (art.font512 && (attr & 8) ? 256u : 0u);
     const int fg = dots[g] + (platform::repeatsNinthDot(ch) ? lowDots[g] : 0);
-    if (fg > 0) shown[art.rgb[cell * 2]] += static_cast<std::uint64_t>(fg);
-    if (fg < cellDots) shown[art.rgb[cell * 2 + 1]] += static_cast<std::uint64_t>(cellDots - fg);
+    if (fg > 0) uses.push_back(std::uint64_t{art.rgb[cell * 2]} << 32 | static_cast<unsigned>(fg));
+    if (fg < cellDots)
+      uses.push_back(std::uint64_t{art.rgb[cell * 2 + 1]} << 32 |
+                     static_cast<unsigned>(cellDots - fg));
+  }
+  std::sort(uses.begin(), uses.end());
+  std::vector<ShownColour> shown;
+  for (std::uint64_t use : uses) {
+    const auto colour = static_cast<std::uint32_t>(use >> 32);
+    if (shown.empty() || shown.back().colour != colour) shown.push_back(ShownColour{colour});
+    shown.back().dots += use & 0xFFFFFFFFu;
   }
   return shown;
 }
@@ -55,17 +73,17 @@ std::shared_ptr<const std::vector<std::uint8_t>> exactInks(const vorlan::CellArt
                                                            const vorlan::CellArtGlyphs& glyphs,
                                                            std::vector<platform::GifColour>& table,
                                                            std::string& note) {
-  const auto shown = shownColours(art, glyphs);
+  std::vector<ShownColour> shown = shownColours(art, glyphs);
   // The colours that cover the most pixels first; alike, by value.
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> order(shown.begin(), shown.end());
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  std::vector<std::size_t> order(shown.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return shown[a].dots != shown[b].dots ? shown[a].dots > shown[b].dots : a < b;
   });
   const std::size_t kept = std::min<std::size_t>(order.size(), platform::kMaxGifColours);
-  std::unordered_map<std::uint32_t, std::uint8_t> index;
   for (std::size_t i = 0; i < kept; ++i) {
-    index[order[i].first] = static_cast<std::uint8_t>(i);
-    table.push_back(rgbOf(order[i].first));
+    shown[order[i]].entry = static_cast<std::uint8_t>(i);
+    table.push_back(rgbOf(shown[order[i]].colour));
   }
   if (table.empty()) table.push_back(rgbOf(0));
   if (kept < order.size())
@@ -73,19 +91,21 @@ std::shared_ptr<const std::vector<std::uint8_t>> exactInks(const vorlan::CellArt
            std::to_string(platform::kMaxGifColours) +
            " of a GIF: the others are drawn in the nearest of the ones that cover the most "
            "of the picture";
+  for (std::size_t i = kept; i < order.size(); ++i) {
+    ShownColour& other = shown[order[i]];
+    int best = distance(other.colour, shown[order[0]].colour);
+    for (std::size_t k = 1; k < kept && best > 0; ++k)
+      if (const int d = distance(other.colour, shown[order[k]].colour); d < best)
+        best = d, other.entry = static_cast<std::uint8_t>(k);
+  }
   // A colour no pixel shows may take any entry.
-  auto entry = [&](std::uint32_t colour) {
-    auto [at, fresh] = index.try_emplace(colour, 0);
-    if (fresh && shown.count(colour)) {
-      int best = distance(colour, order[0].first);
-      for (std::size_t i = 1; i < kept && best > 0; ++i)
-        if (const int d = distance(colour, order[i].first); d < best)
-          best = d, at->second = static_cast<std::uint8_t>(i);
-    }
-    return at->second;
-  };
   auto inks = std::make_shared<std::vector<std::uint8_t>>(art.rgb.size());
-  for (std::size_t i = 0; i < art.rgb.size(); ++i) (*inks)[i] = entry(art.rgb[i]);
+  for (std::size_t i = 0; i < art.rgb.size(); ++i) {
+    const auto at = std::lower_bound(
+        shown.begin(), shown.end(), art.rgb[i],
+        [](const ShownColour& s, std::uint32_t colour) { return s.colour < colour; });
+    if (at != shown.end() && at->colour == art.rgb[i]) (*inks)[i] = at->entry;
+  }
   return inks;
 }
 
