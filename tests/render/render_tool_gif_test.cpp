@@ -247,6 +247,9 @@ TEST_F(RenderToolGif, OnlyABlinkingPieceEndsInATwoFrameLoop) {
       {"still, plain", kPlain, "", false},
       {"drawn, plain", kPlain, "--bps 2400", false},
       {"iCE colours do not blink", kBlinking, "--bps 2400 --ice", false},
+      {"an XBin blinks in its own font", paletteXBin(8), "", true},
+      {"exact colours on bright backgrounds do not blink",
+       tundra({{0x000001, 0xFFFF55}, {0x000001, 0xFFFF55}}), "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
