@@ -131,16 +131,24 @@ bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const st
   return false;
 }
 
+// The art's bytes, up to where the art ends; none when the file cannot be
+// read.
+std::optional<std::string> artBytes(platform::SequentialFile& file,
+                                    const vorlan::ArtFileFacts& facts) {
+  std::optional<std::string> bytes = file.readUpTo(vorlan::kMaxCellArtFile);
+  if (bytes && facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
+  return bytes;
+}
+
 // Reads a piece of a form other than text whole, or says on stderr why it
 // cannot be shown.
 bool readCells(platform::SequentialFile& file, const std::string& path,
                const vorlan::ArtFileFacts& facts, const DrawOptions& options, Drawing& drawing) {
-  std::optional<std::string> bytes = file.readUpTo(vorlan::kMaxCellArtFile);
+  std::optional<std::string> bytes = artBytes(file, facts);
   if (!bytes) {
     complain(path + ": cannot be read");
     return false;
   }
-  if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
   // A form that stores its width keeps it, unless --columns asks for another.
   int columns = options.columns > 0 ? options.columns : facts.columns;
   if (options.columns == 0 && vorlan::readsOwnWidth(facts.form)) columns = 0;
@@ -152,6 +160,17 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
   drawing.cellArt.ice = drawing.cellArt.ice || options.ice;
   drawing.ofCells = true;
   return true;
+}
+
+// The columns a piece is drawn at: those its own header gives for a form
+// that stores them (when the piece can be read), else the facts'.
+int drawnColumns(platform::SequentialFile& file, const vorlan::ArtFileFacts& facts) {
+  if (!vorlan::readsOwnWidth(facts.form)) return facts.columns;
+  std::optional<std::string> bytes = artBytes(file, facts);
+  vorlan::CellArt art;
+  std::string error;
+  if (!bytes || !vorlan::readCellArt(facts.form, *bytes, 0, art, error)) return facts.columns;
+  return art.width;
 }
 
 // Draws one file, or says on stderr why it cannot be read; `playback` may
@@ -330,6 +349,7 @@ int main(int argc, char** argv) {
     platform::SequentialFile file;
     vorlan::ArtFileFacts facts;
     if (!openArt(disk, file, inPath, facts)) return 1;
+    facts.columns = drawnColumns(file, facts);
     printInfo(inPath, facts, options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;

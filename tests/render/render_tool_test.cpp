@@ -318,6 +318,8 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
   // An XBin of 4 x 2 cells keeps its width without a record that gives one.
   auto xbin = dir.write("NARROW.XB", std::string("XBIN\x1A\x04\0\x02\0\x10\0", 11) +
                                          std::string(8, '\xDB') + std::string(8, '\x1E'));
+  out = runTool("--info " + xbin.string(), status);
+  EXPECT_NE(out.find(" Form:           XBin, 4 columns\n"), std::string::npos) << out;
   struct Case {
     std::filesystem::path file;
     std::string options;
