@@ -177,3 +177,31 @@ TEST(CellArtView, WideAnsiIsPanned) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XBin is shown at the width its header gives, narrower or wider than
+// the screen, with no record to say it.
+TEST(CellArtView, XBinKeepsItsOwnWidth) {
+  for (int width : {4, 100}) {
+    std::string art = "XBIN\x1A";
+    art += static_cast<char>(width);
+    art += static_cast<char>(width >> 8);
+    art += std::string("\x02\x00\x10\x00", 4);  // 2 rows, 16-line font, no flags
+    for (char letter : {'A', 'B'})
+      for (int c = 0; c < width; ++c) art += std::string{letter, '\x07'};
+    ViewSetup setup;
+    setup.art = art;
+    setup.artFile = setup.name = "PIECE.XB";
+    setup.script = "wait 1\nsnap end\nkey Enter\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    Snap end = run.snap("end");
+    ASSERT_TRUE(end.ok());
+    const std::size_t shown = std::min(width, 80);
+    EXPECT_EQ(end.text(1), std::string(shown, 'A')) << width;
+    EXPECT_EQ(end.text(2), std::string(shown, 'B')) << width;
+  }
+}
+
+}  // namespace
