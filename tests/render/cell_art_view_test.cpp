@@ -28,6 +28,17 @@ std::string widePiece(int rows) {
   return bytes;
 }
 
+// The screen once `art`, saved as `name`, is shown whole; empty when the
+// view did not come back.
+Snap shownPiece(const std::string& name, const std::string& art) {
+  ViewSetup setup;
+  setup.art = art;
+  setup.artFile = setup.name = name;
+  setup.script = "wait 1\nsnap shown\nkey Enter\n";
+  auto run = runView(setup);
+  return run.returned ? run.snap("shown") : Snap{};
+}
+
 ViewSetup wideSetup(int rows) {
   ViewSetup setup;
   setup.art = widePiece(rows);
@@ -109,13 +120,7 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
 }
 
 TEST(CellArtView, ABrokenPieceSaysWhy) {
-  ViewSetup setup;
-  setup.art = "XBIN\x1A\x50";
-  setup.artFile = setup.name = "BROKEN.XB";
-  setup.script = "wait 1\nsnap problem\nkey Enter\n";
-  auto run = runView(setup);
-  ASSERT_TRUE(run.returned);
-  Snap s = run.snap("problem");
+  Snap s = shownPiece("BROKEN.XB", "XBIN\x1A\x50");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.text(1), " XBin: the header stops short.");
   EXPECT_EQ(s.row(25).substr(36, 6), "Paused");
@@ -190,14 +195,8 @@ TEST(CellArtView, XBinKeepsItsOwnWidth) {
     art += std::string("\x02\x00\x10\x00", 4);  // 2 rows, 16-line font, no flags
     for (char letter : {'A', 'B'})
       for (int c = 0; c < width; ++c) art += std::string{letter, '\x07'};
-    ViewSetup setup;
-    setup.art = art;
-    setup.artFile = setup.name = "PIECE.XB";
-    setup.script = "wait 1\nsnap end\nkey Enter\n";
-    auto run = runView(setup);
-    ASSERT_TRUE(run.returned);
-    Snap end = run.snap("end");
-    ASSERT_TRUE(end.ok());
+    Snap end = shownPiece("PIECE.XB", art);
+    ASSERT_TRUE(end.ok()) << width;
     const std::size_t shown = std::min(width, 80);
     EXPECT_EQ(end.text(1), std::string(shown, 'A')) << width;
     EXPECT_EQ(end.text(2), std::string(shown, 'B')) << width;
