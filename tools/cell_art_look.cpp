@@ -43,9 +43,9 @@ std::vector<ShownColour> shownColours(const vorlan::CellArt& art,
       const std::uint8_t bits =
           glyphs.font[g * static_cast<std::size_t>(glyphs.height) + static_cast<std::size_t>(l)];
       dots[g] += std::popcount(bits);
-      lowDots[g] += bits & 1;
+      if (glyphs.dots == vorlan::kCellArtDots) lowDots[g] += bits & 1;
     }
-  const int cellDots = glyphs.height * vorlan::kCellArtDots;
+  const int cellDots = glyphs.height * glyphs.dots;
   // Each colour in the high half, the dots it covers in a cell in the low.
   std::vector<std::uint64_t> uses;
   uses.reserve(art.rgb.size());
@@ -111,25 +111,24 @@ std::shared_ptr<const std::vector<std::uint8_t>> exactInks(const vorlan::CellArt
 
 }  // namespace
 
-platform::ScreenLook cellArtLook(const vorlan::CellArt& art, const vorlan::ScreenFont& viewingFont,
+platform::ScreenLook cellArtLook(const vorlan::CellArt& art, const vorlan::CellArtGlyphs& glyphs,
                                  std::string& note) {
-  const vorlan::CellArtGlyphs glyphs = vorlan::cellArtGlyphs(art, viewingFont);
   // The look outlives the piece: it keeps its own copy of the glyphs.
   auto font = std::make_shared<const std::vector<std::uint8_t>>(
       glyphs.font, glyphs.font + (art.font512 ? 512 : 256) * glyphs.height);
-  const int height = glyphs.height;
+  const int height = glyphs.height, dots = glyphs.dots;
   const bool font512 = art.font512, ice = art.ice;
   platform::ScreenLook look;
-  look.cellWidth = vorlan::kCellArtDots;
+  look.cellWidth = dots;
   look.cellHeight = height;
   if (art.rgb.empty()) {
     for (const auto& colour : vorlan::cellArtPalette(art)) look.colours.push_back(colour);
-    look.paintRow = [font, height, font512, ice](const platform::Frame& screen, int row,
-                                                 bool blinkOn, std::uint8_t* out) {
+    look.paintRow = [font, height, dots, font512, ice](const platform::Frame& screen, int row,
+                                                       bool blinkOn, std::uint8_t* out) {
       const auto width = static_cast<std::size_t>(screen.cols);
       vorlan::paintCellRow(
           &screen.cells[static_cast<std::size_t>(row) * width * 2], width,
-          vorlan::CellArtGlyphs{font->data(), height}, font512,
+          vorlan::CellArtGlyphs{font->data(), height, dots}, font512,
           [&](std::size_t, std::uint8_t attr) {
             return vorlan::attributeInks(attr, font512, ice, blinkOn);
           },
@@ -139,13 +138,13 @@ platform::ScreenLook cellArtLook(const vorlan::CellArt& art, const vorlan::Scree
   }
   // Exact colours do not blink: they are drawn as they are stored.
   auto inks = exactInks(art, glyphs, look.colours, note);
-  look.paintRow = [font, height, font512, inks](const platform::Frame& screen, int row, bool,
-                                                std::uint8_t* out) {
+  look.paintRow = [font, height, dots, font512, inks](const platform::Frame& screen, int row, bool,
+                                                      std::uint8_t* out) {
     const auto width = static_cast<std::size_t>(screen.cols);
     const std::uint8_t* cellInks = &(*inks)[static_cast<std::size_t>(row) * width * 2];
     vorlan::paintCellRow(
         &screen.cells[static_cast<std::size_t>(row) * width * 2], width,
-        vorlan::CellArtGlyphs{font->data(), height}, font512,
+        vorlan::CellArtGlyphs{font->data(), height, dots}, font512,
         [&](std::size_t col, std::uint8_t) {
           return vorlan::CellInks{cellInks[col * 2], cellInks[col * 2 + 1]};
         },

@@ -1,5 +1,5 @@
 // How a recording draws a piece stored as cells: as its picture (--out)
-// draws it, in its own font and colours, every cell 9 dots wide.
+// draws it, in its glyphs and its own colours.
 #pragma once
 
 #include <string>
@@ -9,12 +9,12 @@
 
 namespace render_tool {
 
-// The look of `art`, whose cells the recorded screens hold. A piece of
+// The look of `art` in `glyphs`, whose cells the recorded screens hold. A piece of
 // exact colours is drawn in a table of the colours it shows; when it shows
 // more than a GIF holds, the ones that cover the most of the picture are
 // kept, every other is drawn in the nearest of them (by the distance of
 // red, green and blue), and `note` says so.
-platform::ScreenLook cellArtLook(const vorlan::CellArt& art, const vorlan::ScreenFont& viewingFont,
+platform::ScreenLook cellArtLook(const vorlan::CellArt& art, const vorlan::CellArtGlyphs& glyphs,
                                  std::string& note);
 
 }  // namespace render_tool

@@ -4,8 +4,8 @@ namespace vorlan_render {
 
 const char* kLetterUsage =
     "  --font NAME    draw in the font of that SAUCE name (\"IBM VGA 850\",\n"
-    "                 \"Amiga Topaz 2\" ...) in place of the record's;\n"
-    "                 --font list lists them\n"
+    "                 \"Amiga Topaz 2\" ...) in place of the record's; a piece\n"
+    "                 that brings its own font keeps it; --font list lists them\n"
     "  --dots 8|9     letters 8 or 9 dots wide; the record, then the font\n"
     "                 decide otherwise (9 for the VGA's fonts)\n"
     "  --aspect       stretch the picture to 4:3 as the monitor did (720x400 to\n"
@@ -43,8 +43,9 @@ bool readLetterOption(int argc, char** argv, int& i, LetterChoice& choice, std::
 }
 
 vorlan::ArtLetters chosenLetters(const vorlan::ArtFileFacts& facts, const LetterChoice& choice) {
-  vorlan::ArtLetters letters = vorlan::artLetters(facts.sauce);
-  if (choice.font) {
+  vorlan::ArtLetters letters = vorlan::fileLetters(facts);
+  // A piece's own font is part of the piece: no name replaces it.
+  if (choice.font && !letters.ownFont) {
     vorlan::ArtLetters named = vorlan::lettersForFont(*choice.font);
     // The record's spacing stays when it gives one; else the new font's.
     if (letters.dotsGiven) named.dots = letters.dots, named.dotsGiven = true;

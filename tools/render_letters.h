@@ -24,7 +24,9 @@ extern const char* kLetterUsage;
 // one that is.
 bool readLetterOption(int argc, char** argv, int& i, LetterChoice& choice, std::string& error);
 
-// The letters a piece is drawn in: the record's, then the command line's.
+// The letters a piece is drawn in: the record's, then the command line's;
+// a piece that brings its own font keeps it, in the spacing and aspect
+// they give.
 vorlan::ArtLetters chosenLetters(const vorlan::ArtFileFacts& facts, const LetterChoice& choice);
 
 // Every font name, one a line, with the font drawn for the ones we lack.

@@ -38,7 +38,8 @@ const char* kUsage =
     "  does, into a window of N rows (default 25, at most 4000) as wide as the\n"
     "  art's SAUCE record says (80 columns without one). BinaryText, XBin,\n"
     "  ArtWorx, iCE Draw, TundraDraw and PCBoard pieces are drawn whole, at\n"
-    "  their own width, in their own font and colours.\n"
+    "  their own width, in their own font and colours; one without a font of\n"
+    "  its own in the letters its record or the options below name, as text is.\n"
     "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
@@ -96,12 +97,15 @@ struct DrawOptions {
 };
 
 // A drawn file: text art as the engine drew it, or a piece of another form
-// as its reader gave it.
+// as its reader gave it, with the letters it is drawn in.
 struct Drawing {
   vorlan::RenderedArt art;
   bool ofCells = false;
   vorlan::CellArt cellArt;
   vorlan::ScreenFont font{};
+  vorlan::ArtLetters letters;
+  // The glyphs of the piece read into cells.
+  vorlan::CellArtGlyphs glyphs() const { return vorlan::cellArtGlyphs(cellArt, font, letters); }
 };
 
 // A number option's value from min to max, or a usage error.
@@ -183,8 +187,11 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   if (!openArt(disk, file, path, facts)) return false;
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, path);
+  drawing.letters = vorlan_render::chosenLetters(facts, options.letters);
   if (facts.form != vorlan::ArtForm::Text) {
     drawing.font = vorlan::viewingFont(fontDirectory);
+    if (options.letters.font && drawing.letters.ownFont)
+      complain(path + ": drawn in its own font; --font names the letters of a piece without one");
     return readCells(file, path, facts, options, drawing);
   }
   facts.avatar = facts.avatar || options.avatar;
@@ -193,14 +200,14 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   drawing.art =
       vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk,
                         options.columns > 0 ? options.columns : facts.columns, playback);
-  vorlan::useLetters(drawing.art, vorlan_render::chosenLetters(facts, options.letters));
+  vorlan::useLetters(drawing.art, drawing.letters);
   return true;
 }
 
 // The cells of a drawing, as the engine gives them.
 vorlan::RenderedArt& renderedArt(Drawing& drawing) {
   if (drawing.ofCells) {
-    drawing.art = vorlan::renderedCells(std::move(drawing.cellArt), drawing.font);
+    drawing.art = vorlan::renderedCells(std::move(drawing.cellArt), drawing.font, drawing.letters);
     drawing.ofCells = false;
   }
   return drawing.art;
@@ -211,7 +218,10 @@ vorlan::RenderedArt& renderedArt(Drawing& drawing) {
 bool writePicture(const std::string& path, Drawing& drawing) {
   std::string problem;
   if (drawing.ofCells) {
-    problem = vorlan::writeCellArtPng(path, drawing.cellArt, drawing.font);
+    const vorlan::CellArtGlyphs glyphs = drawing.glyphs();
+    problem = vorlan::writeCellArtPng(
+        path, drawing.cellArt, glyphs,
+        vorlan_render::pictureLines(drawing.letters, drawing.cellArt.height * glyphs.height));
   } else {
     vorlan::RenderedArt& art = drawing.art;
     art.rows = art.drawnRows;
@@ -335,7 +345,7 @@ int main(int argc, char** argv) {
           Drawing drawing;
           if (!drawFile(inPath, options, drawing, playback)) return false;
           if (drawing.ofCells)
-            piece.look = render_tool::cellArtLook(drawing.cellArt, drawing.font, piece.note);
+            piece.look = render_tool::cellArtLook(drawing.cellArt, drawing.glyphs(), piece.note);
           piece.art = std::move(renderedArt(drawing));
           return true;
         });

@@ -119,7 +119,7 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
   std::vector<std::uint8_t> packed(packedWidth * static_cast<std::size_t>(cellH));
   int packedRow = -1;
   return writeRows(path, layout, [&](int y) {
-    const int from = static_cast<int>(static_cast<long long>(y) * drawnLines / layout.height);
+    const int from = drawnLineOf(y, drawnLines, layout.height);
     if (from / cellH != packedRow) {
       packedRow = from / cellH;
       textRowColours(frame, packedRow, true, colours.data());

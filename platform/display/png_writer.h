@@ -24,6 +24,12 @@ std::string writePng(const std::string& path, const RgbImage& image);
 // screen to its 4:3 glass.
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0);
 
+// The line of a drawing `drawnLines` tall that line `line` of a picture
+// `lines` tall shows, the drawing's lines stretched to the picture's.
+inline int drawnLineOf(int line, int drawnLines, int lines) {
+  return static_cast<int>(static_cast<long long>(line) * drawnLines / lines);
+}
+
 // Pictures given a row of pixels at a time (`row(y)`, asked for in order),
 // compressed for speed as writeTextPng's: one byte a pixel, a colour of
 // `palette`, drawn in 4 bits; or three bytes a pixel, RGB.

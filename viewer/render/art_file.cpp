@@ -54,6 +54,7 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
     // kind says whether it was drawn for bright backgrounds.
     facts.avatar = false;
   }
+  facts.ownFontLines = ownFontLines(facts.form, head);
   return facts;
 }
 
@@ -79,8 +80,12 @@ void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts) {
   reader.avatarCodes = facts.avatar;
 }
 
+ArtLetters fileLetters(const ArtFileFacts& facts) {
+  return artLetters(facts.sauce, facts.ownFontLines);
+}
+
 ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts)
-    : e_(e), letters_(e.machine, artLetters(facts.sauce)) {
+    : e_(e), letters_(e.machine, fileLetters(facts)) {
   e.interpreter.avatarCodes = facts.avatar;
   if (facts.ice) platform::setBlinking(e.machine, false);
 }

@@ -29,6 +29,8 @@ struct ArtFileFacts {
   bool ice = false;     // attribute bit 7 selects a bright background
   ArtForm form = ArtForm::Text;
   int columns = 80;  // the width the art is drawn at
+  // The lines a glyph of the font the piece brings; 0 when it brings none.
+  int ownFontLines = 0;
   // Why the file cannot be read (host text); empty when it can.
   std::string unreadable;
 };
@@ -51,6 +53,10 @@ ArtFileFacts openArtFile(platform::DiskState& disk, const std::string& path,
 
 // The reader keeps to the art and stops at the file's Avatar codes.
 void keepToArt(ArtLineReader& reader, const ArtFileFacts& facts);
+
+// The letters a file is drawn in: its own font when it brings one, else
+// the one its record names; spacing and aspect as the record says.
+ArtLetters fileLetters(const ArtFileFacts& facts);
 
 // While a file is shown: its Avatar codes on or off, blinking and its
 // letters as its record asks; afterwards the state the programs' own

@@ -88,9 +88,18 @@ ArtLetters lettersForFont(std::string_view name) {
   return l;
 }
 
-ArtLetters artLetters(const std::optional<SauceRecord>& sauce) {
-  if (!sauce || !artWithLetters(*sauce)) return lettersForFont("");
-  ArtLetters l = lettersForFont(sauce->fontName);
+ArtLetters artLetters(const std::optional<SauceRecord>& sauce, int ownFontLines) {
+  const bool withLetters = sauce && artWithLetters(*sauce);
+  ArtLetters l = lettersForFont(withLetters && ownFontLines == 0 ? sauce->fontName : "");
+  if (ownFontLines > 0) {
+    l.ownFont = true;
+    l.drawn.clear();
+    l.set = nullptr;
+    l.height = ownFontLines;
+    // A font of the EGA's 14 lines was made for its 350-line screen.
+    l.screenLines = ownFontLines == 14 ? 350 : 400;
+  }
+  if (!withLetters) return l;
   switch ((sauce->flags & kSpacingBits) >> 1) {
     case 1: l.dots = 8, l.dotsGiven = true; break;
     case 2: l.dots = 9, l.dotsGiven = true; break;
@@ -132,7 +141,8 @@ int stretchedLines(const ArtLetters& letters, int lines) {
 }
 
 std::vector<std::string> letterInfoLines(const ArtLetters& l, bool window) {
-  std::string font = l.drawn;
+  std::string font =
+      l.ownFont ? "its own font, " + std::to_string(l.height) + " lines a letter" : l.drawn;
   if (l.nearest) font += l.named.empty() ? " (nearest)" : " (nearest to " + l.named + ")";
   // Letters the font's own design lacks: drawn from another, or blank.
   if (l.set && l.set->standIns + l.set->missing > 0) {

@@ -22,6 +22,9 @@ struct ArtLetters {
   std::string named;     // the font the record (or the user) names; empty for none
   std::string drawn;     // the font drawn, by its SAUCE name
   bool nearest = false;  // we have no font of that name: `drawn` is the nearest
+  // The piece brings its own glyphs (`height` lines each), drawn whatever a
+  // record or the user names; `set` is then none.
+  bool ownFont = false;
   const platform::FontSet* set = nullptr;  // its letters
   int height = 16;                         // lines of a letter: 16, 14 or 8
   // The lines of the screen the font was made for (400 for the VGA's
@@ -41,8 +44,10 @@ struct ArtLetters {
 ArtLetters lettersForFont(std::string_view name);
 // Everything the record says: its font, spacing and aspect. Only character
 // and binary text art carry them; without a record the letters are the
-// VGA's, 9 dots, no aspect given.
-ArtLetters artLetters(const std::optional<SauceRecord>& sauce);
+// VGA's, 9 dots, no aspect given. A piece that brings a font of its own
+// (`ownFontLines` lines a glyph) is drawn in it, whatever font the record
+// names: 9 dots unless the record says otherwise, the aspect as it says.
+ArtLetters artLetters(const std::optional<SauceRecord>& sauce, int ownFontLines = 0);
 
 // Every font name a record can give that we draw, in the order to list them.
 std::vector<std::string> knownFontNames();

@@ -91,7 +91,9 @@ platform::Frame artFrame(const RenderedArt& art) {
 void useLetters(RenderedArt& art, const ArtLetters& letters) {
   art.letters = letters;
   art.dots = letters.dots;
-  if (letters.standard()) return;
+  // The viewing font stays for code page 437; a piece's own glyphs are not
+  // the machine's to hold.
+  if (letters.standard() || letters.ownFont) return;
   const platform::FontSet& set = *letters.set;
   const std::uint8_t* glyphs = platform::fontSetGlyphs(set, letters.height);
   std::copy_n(glyphs, 256 * letters.height, art.font.begin());

@@ -61,7 +61,8 @@ std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory);
 platform::Frame artFrame(const RenderedArt& art);
 
 // Draws the art in `letters`: their font (the viewing font stays for
-// "IBM VGA") and their spacing.
+// "IBM VGA"; a piece's own font is drawn by its own picture) and their
+// spacing.
 void useLetters(RenderedArt& art, const ArtLetters& letters);
 
 // UTF-8 text with colour escape sequences for a terminal, one line a row;

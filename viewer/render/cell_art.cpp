@@ -76,6 +76,15 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes) {
 
 bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
 
+int ownFontLines(ArtForm form, std::string_view head) {
+  switch (form) {
+    case ArtForm::ArtWorx:
+    case ArtForm::IceDraw: return 16;  // an 8x16 font between header and cells
+    case ArtForm::XBin: return xbinFontLines(head);
+    default: return 0;
+  }
+}
+
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error) {
   art = CellArt{};

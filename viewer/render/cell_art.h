@@ -66,6 +66,12 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes);
 // Whether the form stores its width in its header (XBin, iCE Draw).
 bool readsOwnWidth(ArtForm form);
 
+// The lines a glyph of the font a piece brings, by its form and its first
+// bytes (`head`): ArtWorx and iCE Draw always bring one, an XBin when its
+// header says so; 0 for a piece drawn in the letters a record or the user
+// names.
+int ownFontLines(ArtForm form, std::string_view head);
+
 // Reads `bytes` (the art without its SAUCE block) as `form` into `art`.
 // `columns` is the width for the forms without one of their own; for the
 // others, when not 0, their cells are laid out again at that width. False,
@@ -80,6 +86,8 @@ bool readArtWorx(std::string_view bytes, int columns, CellArt& art, std::string&
 bool readIceDraw(std::string_view bytes, CellArt& art, std::string& error);
 bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::string& error);
 bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string& error);
+// The lines of the font an XBin header says follows it; 0 for none.
+int xbinFontLines(std::string_view head);
 
 // What the readers share.
 //

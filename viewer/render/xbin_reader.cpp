@@ -66,6 +66,11 @@ bool readRuns(std::string_view data, CellArt& art, std::string& error) {
 
 }  // namespace
 
+int xbinFontLines(std::string_view head) {
+  if (!head.starts_with(std::string_view("XBIN\x1A", 5)) || head.size() < kHeaderBytes) return 0;
+  return (byteAt(head, 10) & kHasFont) ? byteAt(head, 9) : 0;
+}
+
 bool readXBin(std::string_view bytes, CellArt& art, std::string& error) {
   if (!bytes.starts_with(std::string_view("XBIN\x1A", 5))) {
     error = "no header";
