@@ -138,6 +138,11 @@ TEST_F(RenderToolGif, TheLastFrameIsTheOutPicture) {
       {"iCE Draw palette and font", "ART.IDF", iceDraw(), "", ""},
       {"TundraDraw", kFormats + "tnd", "", "", ""},
       {"BinaryText at 40 columns", kFormats + "bin", "", "--columns 40", ""},
+      {"BinaryText in EGA letters, stretched", kFormats + "bin", "",
+       "--font 'IBM EGA 850' --aspect", ""},
+      {"XBin palette, 8 dots and stretched", "ART.XB", paletteXBin(), "--dots 8 --aspect", ""},
+      {"own font of 8 lines, stretched", "ART.XB", paletteXBin(8), "--aspect", "--bps 2400"},
+      {"TundraDraw in 8 dots", kFormats + "tnd", "", "--dots 8", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
