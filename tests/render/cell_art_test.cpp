@@ -191,6 +191,35 @@ TEST(CellArt, XBinKeepsItsOwnFontAndPalette) {
   EXPECT_TRUE(art.ice);
 }
 
+// Whether a piece brings a font, and of how many lines, is known from its
+// first bytes, before it is read: the letters of F9 and --info follow it.
+TEST(CellArt, TheFontAPieceBringsIsKnownByItsHeader) {
+  struct Case {
+    ArtForm form;
+    std::string head;
+    int lines;
+  } cases[] = {
+      {ArtForm::XBin, xbinHeader(4, 2, 8, 2 | 16), 8},
+      {ArtForm::XBin, xbinHeader(4, 2, 16, 1 | 4), 0},  // a palette, no font
+      {ArtForm::XBin, xbinHeader(4, 2, 8, 2).substr(0, 10), 0},
+      {ArtForm::XBin, "broken header", 0},
+      {ArtForm::ArtWorx, "\x01", 16},
+      {ArtForm::IceDraw,
+       "\x04"
+       "1.4",
+       16},
+      {ArtForm::BinaryText, xbinHeader(4, 2, 8, 2), 0},
+      {ArtForm::TundraDraw, "\x18TUNDRA24", 0},
+      {ArtForm::PCBoard, "@X07", 0},
+      {ArtForm::Text, "\x1B[0m", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vorlan::ownFontLines(c.form, c.head), c.lines)
+        << vorlan::artFormName(c.form) << " " << c.head;
+  const std::string xbin = xbinHeader(1, 1, 12, 2) + std::string(256 * 12, '\0') + "a\x07";
+  EXPECT_EQ(vorlan::artFactsOf("ART.XB", xbin, xbin.size()).ownFontLines, 12);
+}
+
 TEST(CellArt, BadInputIsRefusedWithAReason) {
   const std::string tundraStart = "\x18TUNDRA24";
   struct Case {

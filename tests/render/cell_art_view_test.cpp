@@ -1,8 +1,11 @@
 // The viewer's roads for art read into cells: the scrolling views, the
 // review and the overview, panning over a wide piece, the piece's own font
 // and colours, and a broken file.
+#include <array>
+
 #include <gtest/gtest.h>
 
+#include "platform/font_sets.h"
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
 #include "view_rig.h"
@@ -146,6 +149,43 @@ TEST(CellArtView, OwnFontAndPaletteAreGivenBack) {
   }
   EXPECT_EQ(m.video.font16, font16);
   EXPECT_EQ(m.video.dac, dac);
+}
+
+// A BinaryText piece whose record names a code page and 8 dots is shown in
+// that font, 8 dots a letter; the viewer's own font and spacing come back.
+TEST(CellArtView, ARecordsFontIsShownAndGivenBack) {
+  vorlan_test::SauceFixture f;
+  f.dataType = 5;
+  f.fileType = 40;
+  f.font = "IBM VGA 866";
+  f.flags = 0x02;
+  ViewSetup setup;
+  setup.art = std::string("\x8f\x1f", 2) + vorlan_test::sauceBlock(f);
+  setup.artFile = setup.name = "CYRIL.BIN";
+  setup.script = "wait 1\nsnap shown\nkey Enter\n";
+  platform::VideoState before;
+  setup.prepare = [&](vorlan::Engine& e) { before = e.machine.video; };
+  platform::VideoState after;
+  setup.inspect = [&](vorlan::Engine& e) { after = e.machine.video; };
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  auto png = vorlan_test::readPng((*run.dir / "snaps" / "shown.png").string());
+  EXPECT_EQ(png.width, 640);
+  const platform::FontSet* cp866 = platform::findFontSet("866");
+  ASSERT_NE(cp866, nullptr);
+  const std::uint8_t* pe = platform::fontSetGlyphs(*cp866, 16) + 0x8F * 16;
+  int differ = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool lit = (pe[y] >> (7 - x)) & 1;
+      differ +=
+          png.at(x, y) != (lit ? std::array<int, 3>{255, 255, 255} : std::array<int, 3>{0, 0, 170});
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(after.font16, before.font16);
+  EXPECT_EQ(after.font8, before.font8);
+  EXPECT_EQ(after.fontSet, before.fontSet);
+  EXPECT_EQ(after.dots, 9);
 }
 
 TEST(CellArtView, PanningStopsAtEitherEdge) {

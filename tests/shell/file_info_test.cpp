@@ -32,6 +32,13 @@ TEST(FileInfo, ShowsTheLettersInForceBeforeTheComments) {
   EXPECT_EQ(trimmed(none[3]), " Letters:        9 dots a letter, as the font has them");
   EXPECT_EQ(trimmed(none[4]), " Aspect:         4:3, as every screen");
   for (const std::string& line : none) EXPECT_EQ(line.size(), 78u);
+
+  // A piece that brings its own font is drawn in it, whatever the record
+  // names; the record's spacing and aspect stay.
+  auto own = vorlan::fileInfoLines(vorlan::parseSauce(vorlan_test::sauceBlock(f))->record, {}, 8);
+  EXPECT_EQ(trimmed(own[own.size() - 5]), " Drawn in:       its own font, 8 lines a letter");
+  EXPECT_EQ(trimmed(own[own.size() - 4]), " Letters:        8 dots a letter");
+  EXPECT_EQ(trimmed(own[own.size() - 3]), " Aspect:         stretched to 4:3, as the record asks");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string fileInfoHeading(std::string_view shownName, int top, int textLines) 
 }
 
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
-                                       std::string_view unreadable) {
+                                       std::string_view unreadable, int ownFontLines) {
   std::vector<std::string> lines(1);
   if (!unreadable.empty()) {
     // Not "no record": the file could not be read to look.
@@ -45,7 +45,7 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
     // The letters in force, before the record's "Comments:" line and its
     // comments, which stay last.
     const std::size_t comments = sauce ? sauce->comments.size() + 1 : 0;
-    const std::vector<std::string> letters = letterInfoLines(artLetters(sauce), true);
+    const std::vector<std::string> letters = letterInfoLines(artLetters(sauce, ownFontLines), true);
     lines.insert(lines.end() - static_cast<std::ptrdiff_t>(comments), letters.begin(),
                  letters.end());
   }
@@ -56,7 +56,8 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
 void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
   const ArtFileFacts facts = readArtFacts(m.disk, hostName);
-  const std::vector<std::string> lines = fileInfoLines(facts.sauce, facts.unreadable);
+  const std::vector<std::string> lines =
+      fileInfoLines(facts.sauce, facts.unreadable, facts.ownFontLines);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
   const std::string shown = platform::utf8ToCp437(hostName);
   const int textLines = static_cast<int>(lines.size()) - 1;

@@ -16,10 +16,11 @@ namespace vorlan {
 
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
 // the record's fields and comments, or a line saying there is no record,
-// with the letters in force; for a file that could not be read, why (host
+// with the letters in force (a piece's own font of `ownFontLines` lines a
+// glyph, when it brings one); for a file that could not be read, why (host
 // text) in their place.
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
-                                       std::string_view unreadable = {});
+                                       std::string_view unreadable = {}, int ownFontLines = 0);
 
 // What stands where the help shows its counter: the file's name (CP437), and
 // when the text has more lines than the window shows, the help's counter
