@@ -150,7 +150,7 @@ std::vector<std::string> letterInfoLines(const ArtLetters& l, bool window) {
     if (l.set->missing) font += ", " + std::to_string(l.set->missing) + " blank";
   }
   std::string dots = std::to_string(l.dots) + " dots a letter";
-  if (!l.dotsGiven) dots += ", as the font has them";
+  if (!l.dotsGiven) dots += l.ownFont ? ", as the VGA draws them" : ", as the font has them";
   std::string aspect;
   switch (l.aspect) {
     case ArtAspect::Legacy: aspect = "stretched to 4:3, as the record asks"; break;
