@@ -161,7 +161,8 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
     complain(path + ": " + error);
     return false;
   }
-  drawing.cellArt.ice = drawing.cellArt.ice || options.ice;
+  // Bright backgrounds by the piece's own header, its record, or --ice.
+  drawing.cellArt.ice = drawing.cellArt.ice || facts.ice || options.ice;
   drawing.ofCells = true;
   return true;
 }

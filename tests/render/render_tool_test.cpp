@@ -186,6 +186,13 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
   auto withRecord = dir.write("ICE.ANS", art + vorlan_test::sauceBlock(ice));
   auto plain = dir.write("PLAIN.ANS", art);
   auto asks = dir.write("ASKS.ANS", "\x1b[?33h" + art);  // bright backgrounds asked by the piece
+  // The same two cells as BinaryText, whose record's flags mean the same.
+  const std::string cells = "\x20\xc7\x19\x07";
+  vorlan_test::SauceFixture binaryIce = ice;
+  binaryIce.dataType = 5;
+  binaryIce.fileType = 40;
+  auto binaryWithRecord = dir.write("ICE.BIN", cells + vorlan_test::sauceBlock(binaryIce));
+  auto binaryPlain = dir.write("PLAIN.BIN", cells);
   struct Case {
     std::string args;
     int red;                 // the background of the first cell
@@ -196,6 +203,9 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
       {"--ice " + plain.string(), 255, "\x19"},
       {"--avatar " + plain.string(), 170, "x"},
       {asks.string(), 255, "\x19"},
+      {binaryWithRecord.string(), 255, "\x19"},
+      {binaryPlain.string(), 170, "\x19"},
+      {"--ice " + binaryPlain.string(), 255, "\x19"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
