@@ -315,6 +315,23 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
   auto bin = dir.write("WIDE.BIN", wide);
   std::string out = runTool("--info " + bin.string(), status);
   EXPECT_NE(out.find(" Form:           BinaryText, 160 columns\n"), std::string::npos) << out;
+  // XBin and iCE Draw lay their cells out at the width in their header,
+  // record or none.
+  auto xbin = dir.write("WIDE.XB", std::string("XBIN\x1A\xA0\0\2\0\x10\0", 11) + wide);
+  auto ice = dir.write("WIDE.IDF", std::string("\x04"
+                                               "1.4\0\0\0\0\x9F\0\1\0",
+                                               12) +
+                                       wide + std::string(4096 + 48, '\0'));
+  for (const auto& [file, form] : {std::pair{xbin, "XBin"}, std::pair{ice, "iCE Draw"}}) {
+    out = runTool("--info " + file.string(), status);
+    EXPECT_NE(out.find(std::string(" Form:           ") + form + ", 160 columns\n"),
+              std::string::npos)
+        << out;
+    auto png = dir / "wide.png";
+    runTool("--out " + png.string() + " " + file.string(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(vorlan_test::readPng(png.string()).width, 160 * 9) << form;
+  }
   struct Case {
     std::string options;
     int width, height;  // of the picture
