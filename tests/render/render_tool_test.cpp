@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "font512_piece.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "support/command_output.h"
@@ -344,6 +345,25 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
     EXPECT_EQ(pixels.width, c.width) << c.options;
     EXPECT_EQ(pixels.height, c.height) << c.options;
   }
+}
+
+// A piece of 512 characters: the picture in both its fonts, and the text
+// printed in the colours bit 3 leaves (grey, not white).
+TEST(RenderTool, APieceOf512CharactersKeepsEightForegroundColours) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  auto xb = dir.write("FONT512.XB", render_test::font512Piece());
+  auto png = dir / "font512.png";
+  int status = -1;
+  runTool("--out " + png.string() + " " + xb.string(), status);
+  EXPECT_EQ(status, 0);
+  vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
+  ASSERT_EQ(pixels.width, 720);
+  EXPECT_EQ(pixels.at(9 + 1, 2), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(pixels.at(9 + 6, 12), (std::array<int, 3>{170, 170, 170}));
+  const std::string text = runTool(xb.string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text.substr(0, 22), "\x1b[0;37;40mA\x1b[0;37;40mA") << text.substr(0, 40);
 }
 
 // TundraDraw's colours are drawn exactly; a broken piece says what is wrong

@@ -109,6 +109,7 @@ RenderedArt renderedCells(CellArt art, const ScreenFont& viewingFont) {
   r.cells = std::move(art.cells);
   r.font = viewingFont;
   r.ice = art.ice;
+  r.font512 = art.font512;
   return r;
 }
 
