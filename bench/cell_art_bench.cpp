@@ -1,10 +1,10 @@
 // The readers of art stored as cells, byte for byte against the ANSI
 // engine: each reads a large piece of its form in memory (BinaryText,
 // ArtWorx, XBin plain and in runs, iCE Draw in runs, TundraDraw with its
-// colours, PCBoard text), and the engine draws an ANSI piece of about the
-// same size into a 25-row window, as the render tool does. Goal: every
-// reader at least as fast per byte as the engine. Medians of several runs;
-// figures only, nothing passes or fails. Usage: cell_art_bench [--runs N]
+// colours, now and then or changing often, PCBoard text), and the engine draws an ANSI piece of
+// about the same size into a 25-row window, as the render tool does. Goal: every reader at least as
+// fast per byte as the engine. Medians of several runs; figures only, nothing passes or fails.
+// Usage: cell_art_bench [--runs N]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +95,31 @@ std::vector<Form> forms() {
       tundra += ch == 1 || ch == 2 || ch == 4 || ch == 6 ? ' ' : ch;
   }
   out.push_back({"TundraDraw", vorlan::ArtForm::TundraDraw, tundra, 160});
+  // As real pieces are: a code on about one cell in four, changing the
+  // foreground, the background or both among a dozen colours.
+  std::string changing = "\x18TUNDRA24";
+  state = 5;
+  auto colour = [&] {
+    state = state * 1103515245u + 12345u;
+    const unsigned c = (state >> 16) % 12;
+    return std::string{'\0', static_cast<char>(c * 20), static_cast<char>(255 - c * 20),
+                       static_cast<char>(c * 7)};
+  };
+  for (std::size_t i = 0; i < cells; ++i) {
+    const char ch = pairs[i * 2];
+    state = state * 1103515245u + 12345u;
+    const unsigned code = (state >> 16) % 12;
+    if (code == 0 || code == 1) {
+      changing += std::string("\2") + ch + colour();
+    } else if (code == 2) {
+      changing += std::string("\4") + ch + colour();
+    } else if (code == 3) {
+      changing += std::string("\6") + ch + colour() + colour();
+    } else {
+      changing += ch == 1 || ch == 2 || ch == 4 || ch == 6 ? ' ' : ch;
+    }
+  }
+  out.push_back({"TundraDraw, colours", vorlan::ArtForm::TundraDraw, changing, 160});
   std::string pcb;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < 10; ++c) pcb += "@X1Ethe blocks";
@@ -132,7 +157,7 @@ int main(int argc, char** argv) {
       ok = vorlan::readCellArt(f.form, f.bytes, f.columns, art, error) && ok;
     });
     const double rate = f.bytes.size() / 1e3 / ms;
-    std::printf("  %-11s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
+    std::printf("  %-19s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
                 f.bytes.size() / 1e6, ms, rate, rate / engineRate, ok ? "" : "  [NOT READ]");
   }
   return 0;

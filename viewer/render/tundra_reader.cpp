@@ -4,6 +4,10 @@
 // both (each colour 32-bit, 0RGB), and any other byte draws itself.
 // Characters run left to right and wrap at the picture's width.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include "viewer/render/cell_art.h"
 
@@ -19,7 +23,8 @@ constexpr std::uint32_t kStartForeground = 0xAAAAAA;  // light grey on black
 
 std::uint32_t bigEndianAt(std::string_view bytes, std::size_t i) {
   std::uint32_t v = 0;
-  for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<std::uint8_t>(bytes[i + k]);
+  std::memcpy(&v, bytes.data() + i, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
   return v;
 }
 
@@ -36,6 +41,41 @@ void keepBlankColours(CellArt& art) {
     art.rgb[i + 1] = 0;
   }
 }
+
+// The nearest text colours of the colours a piece has used: a piece keeps
+// to a few, and changes between them all the time. Two colours a slot,
+// the one used last first.
+class NearestColours {
+ public:
+  int operator()(std::uint32_t rgb) {
+    // Every bit of the colour stirred into the slot's (MurmurHash3's
+    // finish), so that colours a step apart do not share a few slots.
+    std::uint32_t h = rgb ^ rgb >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    Slot& slot = slots_[h % kSlots];
+    if (slot.rgb[0] != rgb) {
+      if (slot.rgb[1] != rgb) {
+        slot.rgb[1] = rgb;
+        slot.colour[1] = static_cast<std::uint8_t>(nearestTextColour(rgb));
+      }
+      std::swap(slot.rgb[0], slot.rgb[1]);
+      std::swap(slot.colour[0], slot.colour[1]);
+    }
+    return slot.colour[0];
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct Slot {
+    // No colour of 24 bits is all ones in 32: every slot starts empty.
+    std::array<std::uint32_t, 2> rgb{~0u, ~0u};
+    std::array<std::uint8_t, 2> colour{};
+  };
+  std::array<Slot, kSlots> slots_{};
+};
 
 // Makes the picture reach down to `row`, its new cells blank; false past
 // kMaxArtCells.
@@ -65,6 +105,7 @@ bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::stri
   // The nearest text colours of the last colours drawn in.
   std::uint32_t shownFg = kStartForeground, shownBg = 0;
   int fgColour = kCellArtBlankAttribute, bgColour = 0;
+  NearestColours nearest;
   auto attr = static_cast<std::uint8_t>(kCellArtBlankAttribute);
   std::size_t row = 0, col = 0;
   std::size_t at = kSignature.size();
@@ -100,8 +141,8 @@ bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::stri
       if (code != kBackground) fg = bigEndianAt(bytes, from) & 0xFFFFFF, from += 4;
       if (code != kForeground) bg = bigEndianAt(bytes, from) & 0xFFFFFF;
       at += 1 + needs;
-      if (fg != shownFg) shownFg = fg, fgColour = nearestTextColour(fg);
-      if (bg != shownBg) shownBg = bg, bgColour = nearestTextColour(bg);
+      if (fg != shownFg) shownFg = fg, fgColour = nearest(fg);
+      if (bg != shownBg) shownBg = bg, bgColour = nearest(bg);
       attr = static_cast<std::uint8_t>(bgColour << 4 | fgColour);
       cells[0] = ch;
       cells[1] = attr;
