@@ -1,16 +1,21 @@
 // The readers of art stored as cells, byte for byte against the ANSI
 // engine: each reads a large piece of its form in memory (BinaryText,
 // ArtWorx, XBin plain and in runs, iCE Draw in runs, TundraDraw with its
-// colours, now and then or changing often, PCBoard text), and the engine draws an ANSI piece of
-// about the same size into a 25-row window, as the render tool does. Goal: every reader at least as
-// fast per byte as the engine. Medians of several runs; figures only, nothing passes or fails.
+// colours now and then or changing often, PCBoard text), and the engine
+// draws an ANSI piece of about the same size into a 25-row window, as the
+// render tool does; then the tests' one picture in each form against its
+// ANSI form. Goal: every reader at least as fast per byte as the engine.
+// Medians of several runs; figures only, nothing passes or fails.
 // Usage: cell_art_bench [--runs N]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generated_art.h"
@@ -45,6 +50,11 @@ std::string cellPairs(std::size_t cells) {
     bytes += static_cast<char>((state >> 20) & 0xFF);
   }
   return bytes;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string word16(int v) { return {static_cast<char>(v & 255), static_cast<char>(v >> 8)}; }
@@ -159,6 +169,40 @@ int main(int argc, char** argv) {
     const double rate = f.bytes.size() / 1e3 / ms;
     std::printf("  %-19s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
                 f.bytes.size() / 1e6, ms, rate, rate / engineRate, ok ? "" : "  [NOT READ]");
+  }
+  // One real picture in every form, against the engine drawing its ANSI
+  // form: small files, read many times over.
+  constexpr int kTimes = 200;
+  const std::string fixtures = std::string(VORLAN_SOURCE_DIR) + "/tests/data/formats/bs-alove.";
+  const std::string picture = fileBytes(fixtures + "ans");
+  const double pictureMs = medianMs(runs, [&] {
+    for (int i = 0; i < kTimes; ++i) {
+      vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(picture);
+      vorlan::renderArt(reader, 25, "");
+    }
+  });
+  const double pictureRate = picture.size() * kTimes / 1e3 / pictureMs;
+  std::printf("The same picture (%s*), %d times: the engine %.0f MB/s\n", fixtures.c_str(), kTimes,
+              pictureRate);
+  const std::pair<const char*, vorlan::ArtForm> real[] = {{"bin", vorlan::ArtForm::BinaryText},
+                                                          {"xb", vorlan::ArtForm::XBin},
+                                                          {"adf", vorlan::ArtForm::ArtWorx},
+                                                          {"tnd", vorlan::ArtForm::TundraDraw},
+                                                          {"pcb", vorlan::ArtForm::PCBoard}};
+  for (const auto& [extension, form] : real) {
+    const std::string bytes = fileBytes(fixtures + extension);
+    bool ok = !bytes.empty();
+    const double ms = medianMs(runs, [&] {
+      for (int i = 0; i < kTimes; ++i) {
+        vorlan::CellArt art;
+        std::string error;
+        ok = vorlan::readCellArt(form, bytes, 80, art, error) && ok;
+      }
+    });
+    const double rate = bytes.size() * kTimes / 1e3 / ms;
+    std::printf("  %-19s %5.1f KB: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n",
+                std::string(vorlan::artFormName(form)).c_str(), bytes.size() / 1e3, rate,
+                rate / pictureRate, ok ? "" : "  [NOT READ]");
   }
   return 0;
 }
