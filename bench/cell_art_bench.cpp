@@ -38,6 +38,24 @@ double medianMs(int runs, const std::function<void()>& work) {
   return ms[ms.size() / 2];
 }
 
+// The engine and a reader run by turns, so that a machine busy with other
+// work slows both alike: the medians of each, in milliseconds.
+struct Paired {
+  double engineMs;
+  double readerMs;
+};
+Paired pairedMs(int runs, const std::function<void()>& engine,
+                const std::function<void()>& reader) {
+  std::vector<double> engineRuns, readerRuns;
+  for (int i = 0; i < runs; ++i) {
+    engineRuns.push_back(medianMs(1, engine));
+    readerRuns.push_back(medianMs(1, reader));
+  }
+  std::sort(engineRuns.begin(), engineRuns.end());
+  std::sort(readerRuns.begin(), readerRuns.end());
+  return {engineRuns[engineRuns.size() / 2], readerRuns[readerRuns.size() / 2]};
+}
+
 // Cells of shades and blocks in changing colours.
 std::string cellPairs(std::size_t cells) {
   static constexpr unsigned char kGlyphs[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, ' ', 'x'};
@@ -152,38 +170,41 @@ int main(int argc, char** argv) {
     }
   }
   const std::string ansi = vorlan_bench::generatedAnsiPiece(8u << 20, 1);
-  const double engineMs = medianMs(runs, [&] {
+  auto engine = [&] {
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(ansi);
     vorlan::renderArt(reader, 25, "");
-  });
-  const double engineRate = ansi.size() / 1e3 / engineMs;
-  std::printf("ANSI engine: %.1f MB in a 25-row window, median of %d runs %.1f ms: %.0f MB/s\n",
-              ansi.size() / 1e6, runs, engineMs, engineRate);
+  };
+  std::printf(
+      "ANSI engine: %.1f MB in a 25-row window, run by turns with each reader; medians "
+      "of %d runs\n",
+      ansi.size() / 1e6, runs);
   for (const Form& f : forms()) {
     bool ok = true;
-    const double ms = medianMs(runs, [&] {
+    const Paired ms = pairedMs(runs, engine, [&] {
       vorlan::CellArt art;
       std::string error;
       ok = vorlan::readCellArt(f.form, f.bytes, f.columns, art, error) && ok;
     });
-    const double rate = f.bytes.size() / 1e3 / ms;
-    std::printf("  %-19s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
-                f.bytes.size() / 1e6, ms, rate, rate / engineRate, ok ? "" : "  [NOT READ]");
+    const double rate = f.bytes.size() / 1e3 / ms.readerMs,
+                 engineRate = ansi.size() / 1e3 / ms.engineMs;
+    std::printf(
+        "  %-19s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine's %.0f MB/s (goal >= 1x)%s\n",
+        f.name, f.bytes.size() / 1e6, ms.readerMs, rate, rate / engineRate, engineRate,
+        ok ? "" : "  [NOT READ]");
   }
   // One real picture in every form, against the engine drawing its ANSI
   // form: small files, read many times over.
   constexpr int kTimes = 200;
   const std::string fixtures = std::string(VORLAN_SOURCE_DIR) + "/tests/data/formats/bs-alove.";
   const std::string picture = fileBytes(fixtures + "ans");
-  const double pictureMs = medianMs(runs, [&] {
+  auto pictureEngine = [&] {
     for (int i = 0; i < kTimes; ++i) {
       vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(picture);
       vorlan::renderArt(reader, 25, "");
     }
-  });
-  const double pictureRate = picture.size() * kTimes / 1e3 / pictureMs;
-  std::printf("The same picture (%s*), %d times: the engine %.0f MB/s\n", fixtures.c_str(), kTimes,
-              pictureRate);
+  };
+  std::printf("The same picture in each form (%s*), %d times over, against its ANSI form\n",
+              fixtures.c_str(), kTimes);
   const std::pair<const char*, vorlan::ArtForm> real[] = {{"bin", vorlan::ArtForm::BinaryText},
                                                           {"xb", vorlan::ArtForm::XBin},
                                                           {"adf", vorlan::ArtForm::ArtWorx},
@@ -192,17 +213,18 @@ int main(int argc, char** argv) {
   for (const auto& [extension, form] : real) {
     const std::string bytes = fileBytes(fixtures + extension);
     bool ok = !bytes.empty();
-    const double ms = medianMs(runs, [&] {
+    const Paired ms = pairedMs(runs, pictureEngine, [&] {
       for (int i = 0; i < kTimes; ++i) {
         vorlan::CellArt art;
         std::string error;
         ok = vorlan::readCellArt(form, bytes, 80, art, error) && ok;
       }
     });
-    const double rate = bytes.size() * kTimes / 1e3 / ms;
-    std::printf("  %-19s %5.1f KB: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n",
+    const double rate = bytes.size() * kTimes / 1e3 / ms.readerMs,
+                 engineRate = picture.size() * kTimes / 1e3 / ms.engineMs;
+    std::printf("  %-19s %5.1f KB: %5.0f MB/s, %.1fx the engine's %.0f MB/s (goal >= 1x)%s\n",
                 std::string(vorlan::artFormName(form)).c_str(), bytes.size() / 1e3, rate,
-                rate / pictureRate, ok ? "" : "  [NOT READ]");
+                rate / engineRate, engineRate, ok ? "" : "  [NOT READ]");
   }
   return 0;
 }
