@@ -8,17 +8,20 @@
 
 #include "platform/cp437.h"
 #include "platform/display/gif_recorder.h"
+#include "tools/render_letters.h"
 #include "viewer/render/modem_pace.h"
 
 namespace render_tool {
 
 const char* const kGifUsage =
     "Recording the piece as it plays:\n"
-    "       vorlan-render [--rows N] [--ice] [--avatar] --gif OUT.gif\n"
+    "       vorlan-render [--rows N] [--ice] [--avatar] [--font NAME] [--dots 8|9]\n"
+    "                     [--aspect | --square] --gif OUT.gif\n"
     "                     [--bps N | --delay LEVEL] [--fps N] [--hold SECONDS]\n"
     "                     [--max-seconds S] FILE\n"
     "  --gif OUT.gif  an animated GIF of the drawing, ending in the picture --out\n"
-    "                 draws; blinking characters blink\n"
+    "                 draws, in its colours (the nearest of 256 when it has more);\n"
+    "                 blinking characters blink\n"
     "  --bps N        draw as a modem of N bits a second brings the characters\n"
     "                 in (N/10 a second; 2400 to 57600), as vorlan-v --bps does\n"
     "  --delay LEVEL  draw at the viewer's delay level 1-17\n"
@@ -169,13 +172,20 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   // reaches on the way, and whether it blinks at the end.
   ReachWatcher reach;
   if (animated) playback.watcher = &reach;
-  vorlan::RenderedArt finished;
-  if (!draw(animated ? &playback : nullptr, finished)) return 1;
+  RecordedPiece piece;
+  if (!draw(animated ? &playback : nullptr, piece)) return 1;
+  if (!piece.note.empty())
+    std::cerr << "vorlan-render: " << platform::visibleOnTerminal(inPath) << ": " << piece.note
+              << "\n";
+  const vorlan::RenderedArt& finished = piece.art;
   const platform::Frame last = vorlan::artFrame(finished);
+  platform::ScreenLook look = piece.look ? std::move(*piece.look) : platform::textLook(last);
   // The picture is as tall as --out draws the finished piece, or as the
-  // drawing reached if that was further.
+  // drawing reached if that was further; its lines stretched as --out
+  // stretches them.
   const int rows = std::max(finished.drawnRows, reach.rows);
-  const bool blinks = !platform::blinkingCells(last, rows).empty();
+  const int lines = vorlan_render::pictureLines(finished.letters, rows * finished.charHeight);
+  const bool blinks = !platform::blinkingCells(last, rows, look).empty();
 
   const double playSeconds = static_cast<double>(finished.playNanos) * 1e-9;
   double speed = 1;
@@ -187,7 +197,8 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   }
 
   platform::GifRecorder recorder;
-  if (std::string problem = recorder.open(options.path, last, rows, animated || blinks);
+  if (std::string problem =
+          recorder.open(options.path, last, rows, animated || blinks, std::move(look), lines);
       !problem.empty())
     return failed(problem);
   const int holdCentis = static_cast<int>(std::lround(options.holdSeconds * 100));
@@ -197,12 +208,12 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
   }
   FrameWatcher watcher(recorder, last, options.fps, speed);
   playback.watcher = &watcher;
-  vorlan::RenderedArt played;
+  RecordedPiece played;
   if (!draw(&playback, played)) return 1;
   if (!watcher.problem().empty()) return failed(watcher.problem());
   // The finished piece is seen at the first look after its last character.
-  const std::int64_t end = watcher.centis(watcher.firstLookFrom(played.playNanos));
-  std::string problem = recorder.finish(vorlan::artFrame(played), end, holdCentis, true);
+  const std::int64_t end = watcher.centis(watcher.firstLookFrom(played.art.playNanos));
+  std::string problem = recorder.finish(vorlan::artFrame(played.art), end, holdCentis, true);
   return problem.empty() ? 0 : failed(problem);
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/display/gif_recorder.h"
 #include "viewer/render/art_playback.h"
 #include "viewer/render/art_render.h"
 
@@ -30,10 +32,19 @@ bool takeGifOption(int argc, char** argv, int& i, GifOptions& options, std::stri
 // What is wrong with the options as a whole, or empty.
 std::string gifOptionsProblem(const GifOptions& options);
 
+// A piece drawn for a recording: its cells as the engine gives them, and how
+// its picture draws them when not as a VGA draws text (a form stored as
+// cells, in its own font and colours).
+struct RecordedPiece {
+  vorlan::RenderedArt art;
+  std::optional<platform::ScreenLook> look;
+  std::string note;  // what the recording changes of the picture, to be said
+};
+
 // Draws the art, paced and watched as `playback` asks (none: at once), or
 // says on stderr why it cannot; the tool's own road, so that the recording
 // ends in the picture --out draws.
-using ArtDrawing = std::function<bool(const vorlan::ArtPlayback* playback, vorlan::RenderedArt&)>;
+using ArtDrawing = std::function<bool(const vorlan::ArtPlayback* playback, RecordedPiece&)>;
 
 // Records `inPath` to options.path; the exit status.
 int recordGif(const std::string& inPath, const GifOptions& options, const ArtDrawing& draw);

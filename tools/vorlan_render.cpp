@@ -17,6 +17,7 @@
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "platform/sequential_file.h"
+#include "tools/cell_art_look.h"
 #include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
@@ -130,17 +131,27 @@ bool openArt(platform::DiskState& disk, platform::SequentialFile& file, const st
   return false;
 }
 
+// The art's bytes, up to where the art ends; none when the file cannot be
+// read.
+std::optional<std::string> artBytes(platform::SequentialFile& file,
+                                    const vorlan::ArtFileFacts& facts) {
+  std::optional<std::string> bytes = file.readUpTo(vorlan::kMaxCellArtFile);
+  if (bytes && facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
+  return bytes;
+}
+
 // Reads a piece of a form other than text whole, or says on stderr why it
 // cannot be shown.
 bool readCells(platform::SequentialFile& file, const std::string& path,
                const vorlan::ArtFileFacts& facts, const DrawOptions& options, Drawing& drawing) {
-  std::optional<std::string> bytes = file.readUpTo(vorlan::kMaxCellArtFile);
+  std::optional<std::string> bytes = artBytes(file, facts);
   if (!bytes) {
     complain(path + ": cannot be read");
     return false;
   }
-  if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
-  const int columns = options.columns > 0 ? options.columns : facts.columns;
+  // A form that stores its width keeps it, unless --columns asks for another.
+  int columns = options.columns > 0 ? options.columns : facts.columns;
+  if (options.columns == 0 && vorlan::readsOwnWidth(facts.form)) columns = 0;
   std::string error;
   if (!vorlan::readCellArt(facts.form, *bytes, columns, drawing.cellArt, error)) {
     complain(path + ": " + error);
@@ -149,6 +160,17 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
   drawing.cellArt.ice = drawing.cellArt.ice || options.ice;
   drawing.ofCells = true;
   return true;
+}
+
+// The columns a piece is drawn at: those its own header gives for a form
+// that stores them (when the piece can be read), else the facts'.
+int drawnColumns(platform::SequentialFile& file, const vorlan::ArtFileFacts& facts) {
+  if (!vorlan::readsOwnWidth(facts.form)) return facts.columns;
+  std::optional<std::string> bytes = artBytes(file, facts);
+  vorlan::CellArt art;
+  std::string error;
+  if (!bytes || !vorlan::readCellArt(facts.form, *bytes, 0, art, error)) return facts.columns;
+  return art.width;
 }
 
 // Draws one file, or says on stderr why it cannot be read; `playback` may
@@ -307,11 +329,14 @@ int main(int argc, char** argv) {
     if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
     const std::string& inPath = inPaths.front();
     return render_tool::recordGif(
-        inPath, gif, [&](const vorlan::ArtPlayback* playback, vorlan::RenderedArt& art) {
-          // A form stored as cells is recorded as it stands once read.
+        inPath, gif, [&](const vorlan::ArtPlayback* playback, render_tool::RecordedPiece& piece) {
+          // A form stored as cells is recorded as it stands once read, as
+          // its picture draws it.
           Drawing drawing;
           if (!drawFile(inPath, options, drawing, playback)) return false;
-          art = std::move(renderedArt(drawing));
+          if (drawing.ofCells)
+            piece.look = render_tool::cellArtLook(drawing.cellArt, drawing.font, piece.note);
+          piece.art = std::move(renderedArt(drawing));
           return true;
         });
   }
@@ -324,6 +349,7 @@ int main(int argc, char** argv) {
     platform::SequentialFile file;
     vorlan::ArtFileFacts facts;
     if (!openArt(disk, file, inPath, facts)) return 1;
+    facts.columns = drawnColumns(file, facts);
     printInfo(inPath, facts, options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "platform/display/gif_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/display/raster.h"
@@ -46,34 +47,68 @@ GifRecorder::Pending GifRecorder::blinkPhase(const Frame& screen, const CellRect
   return Pending{Shown{screen, visible}, Shown{screen, !visible}, blink, 0};
 }
 
-CellRect blinkingCells(const Frame& f, int rows) {
+ScreenLook textLook(const Frame& like) {
+  ScreenLook look;
+  look.cellWidth = textCellWidth(like);
+  look.cellHeight = textCellHeight(like);
+  for (const auto& colour : textColours(like)) look.colours.push_back(colour);
+  look.paintRow = [](const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+    textRowColours(f, row, blinkOn, out);
+  };
+  return look;
+}
+
+CellRect blinkingCells(const Frame& f, int rows, const ScreenLook& look) {
   CellRect r;
-  if (!f.blink || f.graphics) return r;
-  const int cellH = textCellHeight(f);
+  if (f.graphics) return r;
+  const auto cellW = static_cast<std::size_t>(look.cellWidth);
+  const std::size_t width = static_cast<std::size_t>(f.cols) * cellW;
+  std::vector<std::uint8_t> shown, hidden;
   for (int row = 0; row < std::min(rows, f.rows); ++row) {
+    // Only attribute bit 7 blinks: a row without it is not drawn.
+    const std::uint8_t* cells = f.cells.data() + static_cast<std::size_t>(row) * f.cols * 2;
+    bool any = false;
+    for (int col = 0; col < f.cols && !any; ++col) any = (cells[col * 2 + 1] & 0x80) != 0;
+    if (!any) continue;
+    shown.resize(width * static_cast<std::size_t>(look.cellHeight));
+    hidden.resize(shown.size());
+    look.paintRow(f, row, true, shown.data());
+    look.paintRow(f, row, false, hidden.data());
     for (int col = 0; col < f.cols; ++col) {
-      const std::size_t i = (static_cast<std::size_t>(row) * f.cols + col) * 2;
-      const CellColours c = cellColours(f.cells[i + 1], f.mode == 7, true);
-      if (!c.blinking || c.fg == c.bg) continue;
-      const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(f.cells[i]) * cellH];
-      if (std::any_of(glyph, glyph + cellH, [](std::uint8_t dots) { return dots != 0; }))
-        takeIn(r, col, row);
+      bool differs = false;
+      for (std::size_t at = col * cellW; at < shown.size() && !differs; at += width)
+        differs = !std::equal(&shown[at], &shown[at] + cellW, &hidden[at]);
+      if (differs) takeIn(r, col, row);
     }
   }
   return r;
 }
 
-std::string GifRecorder::open(const std::string& path, const Frame& like, int rows, bool loops) {
+std::string GifRecorder::open(const std::string& path, const Frame& like, int rows, bool loops,
+                              ScreenLook look, int lines) {
   cols_ = like.cols;
   rows_ = std::clamp(rows, 1, like.rows);
-  cellW_ = textCellWidth(like);
-  cellH_ = textCellHeight(like);
-  return writer_.open(path, cols_ * cellW_, rows_ * cellH_, loops);
+  charHeight_ = like.charHeight;
+  dots_ = like.dots;
+  cellW_ = look.cellWidth;
+  cellH_ = look.cellHeight;
+  lines_ = lines > 0 ? lines : rows_ * cellH_;
+  look_ = std::move(look);
+  return writer_.open(path, cols_ * cellW_, lines_, loops, look_.colours);
+}
+
+int GifRecorder::pictureLine(int drawn) const {
+  const long long all = static_cast<long long>(rows_) * cellH_;
+  return static_cast<int>((drawn * static_cast<long long>(lines_) + all - 1) / all);
+}
+
+int GifRecorder::drawnLine(int y) const {
+  return static_cast<int>(static_cast<long long>(y) * rows_ * cellH_ / lines_);
 }
 
 std::string GifRecorder::show(const Frame& f, std::int64_t centis) {
-  if (f.graphics || f.cols != cols_ || f.rows < rows_ || textCellWidth(f) != cellW_ ||
-      textCellHeight(f) != cellH_ || f.cells.size() < static_cast<std::size_t>(cols_) * f.rows * 2)
+  if (f.graphics || f.cols != cols_ || f.rows < rows_ || f.charHeight != charHeight_ ||
+      f.dots != dots_ || f.cells.size() < static_cast<std::size_t>(cols_) * f.rows * 2)
     return "a screen of another shape than the picture's";
   // The first screen is drawn whole: a GIF's own background is not shown
   // alike everywhere. So is a screen in another font.
@@ -100,38 +135,46 @@ std::string GifRecorder::flush(std::int64_t until) {
 std::string GifRecorder::write(const Pending& p, int delay) {
   const std::size_t width = static_cast<std::size_t>(cols_) * cellW_;
   const std::size_t rowPixels = width * static_cast<std::size_t>(cellH_);
-  const GifRect r{p.cells.col * cellW_, p.cells.row * cellH_, p.cells.cols * cellW_,
-                  p.cells.rows * cellH_};
+  // The picture's lines that show the cells' lines (at least one, should
+  // the picture be shorter than the rows).
+  const int top = std::min(pictureLine(p.cells.row * cellH_), lines_ - 1);
+  const int bottom = std::max(pictureLine((p.cells.row + p.cells.rows) * cellH_), top + 1);
+  const GifRect r{p.cells.col * cellW_, top, p.cells.cols * cellW_, bottom - top};
   // One row of cells at a time, as it is now and as it was.
   std::vector<std::uint8_t> now(rowPixels), was(p.before ? rowPixels : 0), line(width);
   auto drawRow = [&](int row) {
-    textRowColours(p.after.screen, row, p.after.blinkOn, now.data());
-    if (p.before) textRowColours(p.before->screen, row, p.before->blinkOn, was.data());
+    look_.paintRow(p.after.screen, row, p.after.blinkOn, now.data());
+    if (p.before) look_.paintRow(p.before->screen, row, p.before->blinkOn, was.data());
   };
   // The pixels that stay as they were go in a colour the changed ones do
   // not use, made transparent; runs of it pack well.
   int transparent = -1;
   if (p.before) {
-    std::array<bool, 16> used{};
+    std::array<bool, kMaxGifColours> used{};
+    const auto table =
+        static_cast<std::size_t>(gifTableSize(static_cast<int>(look_.colours.size())));
     for (int row = p.cells.row; row < p.cells.row + p.cells.rows; ++row) {
       drawRow(row);
       for (std::size_t l = 0; l < static_cast<std::size_t>(cellH_); ++l)
         for (int x = r.x; x < r.x + r.width; ++x) {
           const std::size_t i = l * width + static_cast<std::size_t>(x);
-          if (now[i] != was[i]) used[now[i] & 15] = true;
+          if (now[i] != was[i]) used[now[i]] = true;
         }
     }
-    const auto unused = std::find(used.begin(), used.end(), false);
-    if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
+    const auto unused =
+        std::find(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(table), false);
+    if (unused != used.begin() + static_cast<std::ptrdiff_t>(table))
+      transparent = static_cast<int>(unused - used.begin());
   }
   int drawnRow = -1;
   ++frames_;
   return writer_.addFrame(r, delay, transparent, [&](int y) {
-    if (y / cellH_ != drawnRow) {
-      drawnRow = y / cellH_;
+    const int from = drawnLine(y);
+    if (from / cellH_ != drawnRow) {
+      drawnRow = from / cellH_;
       drawRow(drawnRow);
     }
-    const std::size_t at = static_cast<std::size_t>(y % cellH_) * width;
+    const std::size_t at = static_cast<std::size_t>(from % cellH_) * width;
     if (transparent < 0) return static_cast<const std::uint8_t*>(now.data() + at);
     for (int x = r.x; x < r.x + r.width; ++x) {
       const std::size_t i = at + static_cast<std::size_t>(x);

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display/raster.h"
-
 namespace platform {
 
 namespace {
@@ -26,6 +24,12 @@ int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
 }
 
 }  // namespace
+
+int gifTableSize(int colours) {
+  int size = 2;
+  while (size < colours) size *= 2;
+  return size;
+}
 
 GifWriter::~GifWriter() { discard(); }
 
@@ -44,7 +48,8 @@ std::string GifWriter::fail(const std::string& reason) {
   return path_ + ": " + reason;
 }
 
-std::string GifWriter::open(const std::string& path, int width, int height, bool loops) {
+std::string GifWriter::open(const std::string& path, int width, int height, bool loops,
+                            const std::vector<GifColour>& colours) {
   discard();
   path_ = path;
   width_ = width;
@@ -52,6 +57,9 @@ std::string GifWriter::open(const std::string& path, int width, int height, bool
   if (width < 1 || height < 1 || width > 65535 || height > 65535)
     return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
            " pixels is beyond a GIF";
+  if (colours.empty() || colours.size() > kMaxGifColours)
+    return path + ": " + std::to_string(colours.size()) + " colours do not make a GIF's table";
+  tableSize_ = gifTableSize(static_cast<int>(colours.size()));
   std::string reason;
   file_ = out_.emplace().open(path, reason);
   if (!file_) return fail(reason);
@@ -59,12 +67,10 @@ std::string GifWriter::open(const std::string& path, int width, int height, bool
   gif_ = EGifOpen(file_, writeBytes, &error);
   if (!gif_) return fail(gifError(error));
   EGifSetGifVersion(gif_, true);
-  GifColorType colours[16];
-  for (int i = 0; i < 16; ++i) {
-    const auto& rgb = textPalette()[static_cast<std::size_t>(i)];
-    colours[i] = GifColorType{rgb[0], rgb[1], rgb[2]};
-  }
-  ColorMapObject* map = GifMakeMapObject(16, colours);
+  std::vector<GifColorType> table(static_cast<std::size_t>(tableSize_), GifColorType{0, 0, 0});
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    table[i] = GifColorType{colours[i][0], colours[i][1], colours[i][2]};
+  ColorMapObject* map = GifMakeMapObject(tableSize_, table.data());
   if (!map) return fail("out of memory");
   const int put = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
   GifFreeMapObject(map);
@@ -90,7 +96,7 @@ std::string GifWriter::putFrame(const GifRect& r, int delay, int transparent,
   control.UserInputFlag = false;
   control.DelayTime = delay;
   control.TransparentColor =
-      transparent >= 0 && transparent < 16 ? transparent : NO_TRANSPARENT_COLOR;
+      transparent >= 0 && transparent < tableSize_ ? transparent : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const size_t size = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension) ==

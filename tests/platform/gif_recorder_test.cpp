@@ -150,6 +150,38 @@ TEST(GifRecorder, StaysLongerThanAGifFrameHoldsAreSplit) {
   EXPECT_EQ(gif.last, colours(screen, 2));
 }
 
+// A picture taller than the rows shows each line of them once or more, as a
+// monitor stretched them; a change is still written only where it shows.
+TEST(GifRecorder, StretchedLinesFollowEveryChange) {
+  vorlan_test::TempDir dir("gif-stretch");
+  const std::string path = (dir / "tall.gif").string();
+  platform::Frame screen = blankScreen(3);
+  constexpr int kLines = 65;  // 48 lines of letters, stretched
+  GifRecorder recorder;
+  ASSERT_EQ(recorder.open(path, screen, 3, false, platform::textLook(screen), kLines), "");
+  ASSERT_EQ(recorder.show(screen, 0), "");
+  put(screen, 1, 3, "\xDB\xDB", 0x1E);
+  ASSERT_EQ(recorder.show(screen, 10), "");
+  put(screen, 2, 70, "\xB1", 0x4F);
+  put(screen, 0, 0, "A", 0x0A);
+  ASSERT_EQ(recorder.finish(screen, 20, 100, false), "");
+
+  const vorlan_test::GifFrames gif = vorlan_test::readGif(path);
+  ASSERT_TRUE(gif.read);
+  ASSERT_EQ(gif.height, kLines);
+  ASSERT_EQ(gif.frames.size(), 3u);
+  // Row 1 (lines 16-31) covers picture lines 22 to 43.
+  EXPECT_EQ(gif.frames[1].y, 22);
+  EXPECT_EQ(gif.frames[1].height, 22);
+  const std::vector<std::uint8_t> drawn = colours(screen, 3);
+  std::vector<std::uint8_t> stretched;
+  for (int y = 0; y < kLines; ++y) {
+    const auto from = drawn.begin() + y * 48 / kLines * 720;
+    stretched.insert(stretched.end(), from, from + 720);
+  }
+  EXPECT_EQ(gif.last, stretched);
+}
+
 TEST(GifRecorder, AFailedOrUnfinishedFileLeavesNothingBehind) {
   vorlan_test::TempDir dir("gif-fail");
   platform::Frame screen = blankScreen(1);

@@ -34,6 +34,17 @@ std::string widePiece(int rows) {
   return bytes;
 }
 
+// The screen once `art`, saved as `name`, is shown whole; empty when the
+// view did not come back.
+Snap shownPiece(const std::string& name, const std::string& art) {
+  ViewSetup setup;
+  setup.art = art;
+  setup.artFile = setup.name = name;
+  setup.script = "wait 1\nsnap shown\nkey Enter\n";
+  auto run = runView(setup);
+  return run.returned ? run.snap("shown") : Snap{};
+}
+
 ViewSetup wideSetup(int rows) {
   ViewSetup setup;
   setup.art = widePiece(rows);
@@ -115,13 +126,7 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
 }
 
 TEST(CellArtView, ABrokenPieceSaysWhy) {
-  ViewSetup setup;
-  setup.art = "XBIN\x1A\x50";
-  setup.artFile = setup.name = "BROKEN.XB";
-  setup.script = "wait 1\nsnap problem\nkey Enter\n";
-  auto run = runView(setup);
-  ASSERT_TRUE(run.returned);
-  Snap s = run.snap("problem");
+  Snap s = shownPiece("BROKEN.XB", "XBIN\x1A\x50");
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(s.text(1), " XBin: the header stops short.");
   EXPECT_EQ(s.row(25).substr(36, 6), "Paused");
@@ -268,6 +273,28 @@ TEST(CellArtView, WideAnsiIsPanned) {
   EXPECT_EQ(end.text(2), std::string(40, 'A') + std::string(40, 'B'));
   EXPECT_EQ(end.text(3), "");
   EXPECT_EQ(run.snap("right").text(2), std::string(40, 'B') + std::string(40, 'C'));
+}
+
+}  // namespace
+
+namespace {
+
+// An XBin is shown at the width its header gives, narrower or wider than
+// the screen, with no record to say it.
+TEST(CellArtView, XBinKeepsItsOwnWidth) {
+  for (int width : {4, 100}) {
+    std::string art = "XBIN\x1A";
+    art += static_cast<char>(width);
+    art += static_cast<char>(width >> 8);
+    art += std::string("\x02\x00\x10\x00", 4);  // 2 rows, 16-line font, no flags
+    for (char letter : {'A', 'B'})
+      for (int c = 0; c < width; ++c) art += std::string{letter, '\x07'};
+    Snap end = shownPiece("PIECE.XB", art);
+    ASSERT_TRUE(end.ok()) << width;
+    const std::size_t shown = std::min(width, 80);
+    EXPECT_EQ(end.text(1), std::string(shown, 'A')) << width;
+    EXPECT_EQ(end.text(2), std::string(shown, 'B')) << width;
+  }
 }
 
 }  // namespace

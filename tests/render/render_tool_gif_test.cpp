@@ -7,6 +7,7 @@
 
 #include "support/gif_frames.h"
 #include "support/png_pixels.h"
+#include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,6 +38,68 @@ std::string tallArt() {
   return art;
 }
 
+std::string bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+// A palette whose colour 0 is blue and colour 1 orange, and cells of 4x2 in
+// them, blinking.
+std::string ownPalette() {
+  std::string palette = bytes({0, 0, 63, 63, 32, 0});
+  for (int i = 2; i < 16; ++i) palette += bytes({i * 4, 63 - i * 4, i * 2});
+  return palette;
+}
+const std::string kCells = bytes(
+    {'A', 0x01, 0xDB, 0x10, 0xC4, 0x1A, ' ', 0x10, 0xB1, 0x91, 'b', 0x9E, 0xDF, 0x2F, 'z', 0x09});
+
+std::string ownFont(int glyphs, int lines) {
+  std::string font;
+  for (int g = 0; g < glyphs; ++g)
+    for (int l = 0; l < lines; ++l) font += static_cast<char>(g * 7 + l * 13 + (g >> 8));
+  return font;
+}
+
+// A 4x2 XBin in its own palette, in the viewing font or, with
+// `fontHeight`, in a font of its own of 512 glyphs (attribute bit 3 picks
+// the second 256).
+std::string paletteXBin(int fontHeight = 0) {
+  const int flags = 1 | (fontHeight ? 2 | 16 : 0);
+  return std::string("XBIN\x1A", 5) + bytes({4, 0, 2, 0, fontHeight ? fontHeight : 16, flags}) +
+         ownPalette() + (fontHeight ? ownFont(512, fontHeight) : "") + kCells;
+}
+
+// The same cells as iCE Draw stores them, with its font and palette.
+std::string iceDraw() {
+  return bytes({4, '1', '.', '4', 0, 0, 0, 0, 3, 0, 1, 0}) + kCells + ownFont(256, 16) +
+         ownPalette();
+}
+
+// A TundraDraw piece: characters in `colours` foreground and background
+// pairs, 24-bit each.
+std::string tundra(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colours) {
+  std::string art = "\x18TUNDRA24";
+  const char glyphs[] = "\xDB\xB1 A\xDC";
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    art += '\x06';
+    art += glyphs[i % 5];
+    for (std::uint32_t c : {colours[i].first, colours[i].second})
+      art += bytes({0, static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
+                    static_cast<int>(c & 255)});
+  }
+  return art;
+}
+
+// Plain art whose SAUCE record asks for the stretch to 4:3.
+std::string stretchedArt() {
+  vorlan_test::SauceFixture sauce;
+  sauce.flags = 0x08;
+  return kPlain + vorlan_test::sauceBlock(sauce);
+}
+
+const std::string kFormats = std::string(VORLAN_SOURCE_DIR) + "/tests/data/formats/bs-alove.";
+
 class RenderToolGif : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,35 +108,97 @@ class RenderToolGif : public testing::Test {
   vorlan_test::TempDir dir{"gif-tool"};
 };
 
+// The recording ends in the picture --out draws, for every form, font,
+// palette and aspect: `options` go to both, `pacing` to --gif only.
 TEST_F(RenderToolGif, TheLastFrameIsTheOutPicture) {
   struct Case {
     const char* name;
-    std::string art;
+    std::string file;  // a name in the test's folder, or a path
+    std::string art;   // its bytes; none: the file is there
     std::string options;
+    std::string pacing;
   } cases[] = {
-      {"still, blinking", kBlinking, ""},
-      {"still, iCE", kBlinking, "--ice"},
-      {"at a modem's pace", kPlain, "--bps 2400"},
-      {"at a delay level, blinking", kBlinking, "--delay 3"},
-      {"scrolling", tallArt(), "--bps 9600"},
-      {"a taller window", tallArt(), "--rows 50 --bps 14400 --fps 50"},
+      {"still, blinking", "ART.ANS", kBlinking, "", ""},
+      {"still, iCE", "ART.ANS", kBlinking, "--ice", ""},
+      {"at a modem's pace", "ART.ANS", kPlain, "", "--bps 2400"},
+      {"at a delay level, blinking", "ART.ANS", kBlinking, "", "--delay 3"},
+      {"scrolling", "ART.ANS", tallArt(), "", "--bps 9600"},
+      {"a taller window", "ART.ANS", tallArt(), "--rows 50", "--bps 14400 --fps 50"},
+      {"stretched to 4:3, blinking", "ART.ANS", kBlinking, "--aspect", ""},
+      {"stretched, scrolling", "ART.ANS", tallArt(), "--aspect", "--bps 9600"},
+      {"stretched as the record asks", "ART.ANS", stretchedArt(), "", "--bps 2400"},
+      {"square over the record", "ART.ANS", stretchedArt(), "--square", ""},
+      {"8 dots", "ART.ANS", kBlinking, "--dots 8 --aspect", "--bps 2400"},
+      {"EGA letters", "ART.ANS", kPlain, "--font 'IBM EGA' --aspect", "--bps 2400"},
+      {"XBin palette", "ART.XB", paletteXBin(), "", ""},
+      {"XBin palette and 512 glyphs of 8 lines", "ART.XB", paletteXBin(8), "", "--bps 2400"},
+      {"TundraDraw colours", "ART.TND",
+       tundra({{0x123456, 0xFEDCBA}, {0xFF8000, 0x000001}, {0x00FF00, 0x101010}}), "", ""},
+      {"ArtWorx", kFormats + "adf", "", "", ""},
+      {"iCE Draw palette and font", "ART.IDF", iceDraw(), "", ""},
+      {"TundraDraw", kFormats + "tnd", "", "", ""},
+      {"BinaryText at 40 columns", kFormats + "bin", "", "--columns 40", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string art = dir.write("ART.ANS", c.art).string();
+    const std::string art = c.art.empty() ? c.file : dir.write(c.file, c.art).string();
     const std::string gifPath = (dir / "art.gif").string(), pngPath = (dir / "art.png").string();
     int status = -1;
-    std::string said = tool(c.options + " --gif " + gifPath + " " + art, status);
+    std::string said = tool(c.options + " " + c.pacing + " --gif " + gifPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
-    std::string drawOptions = c.options.find("--rows") == 0 ? "--rows 50 " : "";
-    if (c.options == "--ice") drawOptions = "--ice ";
-    said = tool(drawOptions + "--out " + pngPath + " " + art, status);
+    said = tool(c.options + " --out " + pngPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
     const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
     const vorlan_test::PngPixels png = vorlan_test::readPng(pngPath);
     ASSERT_TRUE(gif.read);
     ASSERT_EQ(std::tie(gif.width, gif.height), std::tie(png.width, png.height));
     EXPECT_TRUE(gif.rgb(gif.last) == png.rgb);
+  }
+}
+
+// The common case keeps a table of 16 colours; a piece of more colours than
+// a GIF holds keeps the 256 that cover the most of it, draws the others in
+// the nearest of them and says so.
+TEST_F(RenderToolGif, ColoursOfTheTable) {
+  // 256 greys over two cells each, then 44 colours a step from some of
+  // them over one.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> many;
+  for (std::uint32_t grey = 0; grey < 256 * 2; ++grey)
+    many.push_back({grey / 2 * 0x010101, grey / 2 * 0x010101});
+  for (std::uint32_t near = 0; near < 44; ++near)
+    many.push_back({near * 0x010101 + 1, near * 0x010101 + 1});
+  const struct {
+    const char* name;
+    std::string file, art;
+    std::size_t colours;  // of the table
+    bool said;
+  } cases[] = {
+      {"text", "ART.ANS", kBlinking, 16, false},
+      {"a palette", "ART.XB", paletteXBin(), 16, false},
+      {"a few exact colours", "ART.TND", tundra({{0xFF8000, 0x000001}, {0x00FF00, 0x101010}}), 4,
+       false},
+      {"more than a GIF holds", "ART.TND", tundra(many), 256, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string art = dir.write(c.file, c.art).string();
+    const std::string gifPath = (dir / "art.gif").string(), pngPath = (dir / "art.png").string();
+    int status = -1;
+    const std::string said = tool("--gif " + gifPath + " " + art, status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(said.find("the nearest") != std::string::npos, c.said) << said;
+    tool("--out " + pngPath + " " + art, status);
+    const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
+    const vorlan_test::PngPixels png = vorlan_test::readPng(pngPath);
+    ASSERT_TRUE(gif.read);
+    EXPECT_EQ(gif.palette.size(), c.colours);
+    // Each pixel is its colour, or one close to it.
+    const std::vector<std::uint8_t> rgb = gif.rgb(gif.last);
+    ASSERT_EQ(rgb.size(), png.rgb.size());
+    int furthest = 0;
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+      furthest = std::max(furthest, std::abs(rgb[i] - png.rgb[i]));
+    EXPECT_LE(furthest, c.said ? 1 : 0);
   }
 }
 
@@ -122,6 +247,9 @@ TEST_F(RenderToolGif, OnlyABlinkingPieceEndsInATwoFrameLoop) {
       {"still, plain", kPlain, "", false},
       {"drawn, plain", kPlain, "--bps 2400", false},
       {"iCE colours do not blink", kBlinking, "--bps 2400 --ice", false},
+      {"an XBin blinks in its own font", paletteXBin(8), "", true},
+      {"exact colours on bright backgrounds do not blink",
+       tundra({{0x000001, 0xFFFF55}, {0x000001, 0xFFFF55}}), "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -318,12 +318,12 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
   EXPECT_NE(out.find(" Form:           BinaryText, 160 columns\n"), std::string::npos) << out;
   // XBin and iCE Draw lay their cells out at the width in their header,
   // record or none.
-  auto xbin = dir.write("WIDE.XB", std::string("XBIN\x1A\xA0\0\2\0\x10\0", 11) + wide);
-  auto ice = dir.write("WIDE.IDF", std::string("\x04"
-                                               "1.4\0\0\0\0\x9F\0\1\0",
-                                               12) +
-                                       wide + std::string(4096 + 48, '\0'));
-  for (const auto& [file, form] : {std::pair{xbin, "XBin"}, std::pair{ice, "iCE Draw"}}) {
+  auto wideXbin = dir.write("WIDE.XB", std::string("XBIN\x1A\xA0\0\2\0\x10\0", 11) + wide);
+  auto wideIce = dir.write("WIDE.IDF", std::string("\x04"
+                                                   "1.4\0\0\0\0\x9F\0\1\0",
+                                                   12) +
+                                           wide + std::string(4096 + 48, '\0'));
+  for (const auto& [file, form] : {std::pair{wideXbin, "XBin"}, std::pair{wideIce, "iCE Draw"}}) {
     out = runTool("--info " + file.string(), status);
     EXPECT_NE(out.find(std::string(" Form:           ") + form + ", 160 columns\n"),
               std::string::npos)
@@ -333,17 +333,26 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(vorlan_test::readPng(png.string()).width, 160 * 9) << form;
   }
+  // An XBin of 4 x 2 cells keeps its width without a record that gives one.
+  auto xbin = dir.write("NARROW.XB", std::string("XBIN\x1A\x04\0\x02\0\x10\0", 11) +
+                                         std::string(8, '\xDB') + std::string(8, '\x1E'));
+  out = runTool("--info " + xbin.string(), status);
+  EXPECT_NE(out.find(" Form:           XBin, 4 columns\n"), std::string::npos) << out;
   struct Case {
+    std::filesystem::path file;
     std::string options;
     int width, height;  // of the picture
-  } cases[] = {{"", 160 * 9, 2 * 16}, {"--columns 40 ", 40 * 9, 8 * 16}};
+  } cases[] = {{bin, "", 160 * 9, 2 * 16},
+               {bin, "--columns 40 ", 40 * 9, 8 * 16},
+               {xbin, "", 4 * 9, 2 * 16},
+               {xbin, "--columns 8 ", 8 * 9, 1 * 16}};
   for (const Case& c : cases) {
     auto png = dir / "wide.png";
-    runTool(c.options + "--out " + png.string() + " " + bin.string(), status);
+    runTool(c.options + "--out " + png.string() + " " + c.file.string(), status);
     EXPECT_EQ(status, 0);
     vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
-    EXPECT_EQ(pixels.width, c.width) << c.options;
-    EXPECT_EQ(pixels.height, c.height) << c.options;
+    EXPECT_EQ(pixels.width, c.width) << c.file << " " << c.options;
+    EXPECT_EQ(pixels.height, c.height) << c.file << " " << c.options;
   }
 }
 

@@ -30,8 +30,6 @@ constexpr std::uint8_t kSauceXBin = 6;
 constexpr std::uint8_t kSaucePcBoardFile = 4;
 constexpr std::uint8_t kSauceTundraFile = 8;
 
-bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
-
 // The width an XBin or iCE Draw header gives, when `head` holds it; 0
 // otherwise.
 int headerColumns(ArtForm form, std::string_view head) {
@@ -90,6 +88,8 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
   if (form == ArtForm::Text) return std::max(width, 80);
   return width > 0 ? width : 80;
 }
+
+bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
 
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error) {

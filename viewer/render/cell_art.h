@@ -69,6 +69,9 @@ std::string artFormText(ArtForm form, int columns);
 int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
                std::string_view head = {});
 
+// Whether the form stores its width in its header (XBin, iCE Draw).
+bool readsOwnWidth(ArtForm form);
+
 // Reads `bytes` (the art without its SAUCE block) as `form` into `art`.
 // `columns` is the width for the forms without one of their own; for the
 // others, when not 0, their cells are laid out again at that width. False,
