@@ -1,16 +1,21 @@
 // The readers of art stored as cells, byte for byte against the ANSI
 // engine: each reads a large piece of its form in memory (BinaryText,
 // ArtWorx, XBin plain and in runs, iCE Draw in runs, TundraDraw with its
-// colours, PCBoard text), and the engine draws an ANSI piece of about the
-// same size into a 25-row window, as the render tool does. Goal: every
-// reader at least as fast per byte as the engine. Medians of several runs;
-// figures only, nothing passes or fails. Usage: cell_art_bench [--runs N]
+// colours now and then or changing often, PCBoard text), and the engine
+// draws an ANSI piece of about the same size into a 25-row window, as the
+// render tool does; then the tests' one picture in each form against its
+// ANSI form. Goal: every reader at least as fast per byte as the engine.
+// Medians of several runs; figures only, nothing passes or fails.
+// Usage: cell_art_bench [--runs N]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generated_art.h"
@@ -33,6 +38,24 @@ double medianMs(int runs, const std::function<void()>& work) {
   return ms[ms.size() / 2];
 }
 
+// The engine and a reader run by turns, so that a machine busy with other
+// work slows both alike: the medians of each, in milliseconds.
+struct Paired {
+  double engineMs;
+  double readerMs;
+};
+Paired pairedMs(int runs, const std::function<void()>& engine,
+                const std::function<void()>& reader) {
+  std::vector<double> engineRuns, readerRuns;
+  for (int i = 0; i < runs; ++i) {
+    engineRuns.push_back(medianMs(1, engine));
+    readerRuns.push_back(medianMs(1, reader));
+  }
+  std::sort(engineRuns.begin(), engineRuns.end());
+  std::sort(readerRuns.begin(), readerRuns.end());
+  return {engineRuns[engineRuns.size() / 2], readerRuns[readerRuns.size() / 2]};
+}
+
 // Cells of shades and blocks in changing colours.
 std::string cellPairs(std::size_t cells) {
   static constexpr unsigned char kGlyphs[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, ' ', 'x'};
@@ -45,6 +68,11 @@ std::string cellPairs(std::size_t cells) {
     bytes += static_cast<char>((state >> 20) & 0xFF);
   }
   return bytes;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string word16(int v) { return {static_cast<char>(v & 255), static_cast<char>(v >> 8)}; }
@@ -95,6 +123,31 @@ std::vector<Form> forms() {
       tundra += ch == 1 || ch == 2 || ch == 4 || ch == 6 ? ' ' : ch;
   }
   out.push_back({"TundraDraw", vorlan::ArtForm::TundraDraw, tundra, 160});
+  // As real pieces are: a code on about one cell in four, changing the
+  // foreground, the background or both among a dozen colours.
+  std::string changing = "\x18TUNDRA24";
+  state = 5;
+  auto colour = [&] {
+    state = state * 1103515245u + 12345u;
+    const unsigned c = (state >> 16) % 12;
+    return std::string{'\0', static_cast<char>(c * 20), static_cast<char>(255 - c * 20),
+                       static_cast<char>(c * 7)};
+  };
+  for (std::size_t i = 0; i < cells; ++i) {
+    const char ch = pairs[i * 2];
+    state = state * 1103515245u + 12345u;
+    const unsigned code = (state >> 16) % 12;
+    if (code == 0 || code == 1) {
+      changing += std::string("\2") + ch + colour();
+    } else if (code == 2) {
+      changing += std::string("\4") + ch + colour();
+    } else if (code == 3) {
+      changing += std::string("\6") + ch + colour() + colour();
+    } else {
+      changing += ch == 1 || ch == 2 || ch == 4 || ch == 6 ? ' ' : ch;
+    }
+  }
+  out.push_back({"TundraDraw, colours", vorlan::ArtForm::TundraDraw, changing, 160});
   std::string pcb;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < 10; ++c) pcb += "@X1Ethe blocks";
@@ -117,23 +170,61 @@ int main(int argc, char** argv) {
     }
   }
   const std::string ansi = vorlan_bench::generatedAnsiPiece(8u << 20, 1);
-  const double engineMs = medianMs(runs, [&] {
+  auto engine = [&] {
     vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(ansi);
     vorlan::renderArt(reader, 25, "");
-  });
-  const double engineRate = ansi.size() / 1e3 / engineMs;
-  std::printf("ANSI engine: %.1f MB in a 25-row window, median of %d runs %.1f ms: %.0f MB/s\n",
-              ansi.size() / 1e6, runs, engineMs, engineRate);
+  };
+  std::printf(
+      "ANSI engine: %.1f MB in a 25-row window, run by turns with each reader; medians "
+      "of %d runs\n",
+      ansi.size() / 1e6, runs);
   for (const Form& f : forms()) {
     bool ok = true;
-    const double ms = medianMs(runs, [&] {
+    const Paired ms = pairedMs(runs, engine, [&] {
       vorlan::CellArt art;
       std::string error;
       ok = vorlan::readCellArt(f.form, f.bytes, f.columns, art, error) && ok;
     });
-    const double rate = f.bytes.size() / 1e3 / ms;
-    std::printf("  %-11s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine (goal >= 1x)%s\n", f.name,
-                f.bytes.size() / 1e6, ms, rate, rate / engineRate, ok ? "" : "  [NOT READ]");
+    const double rate = f.bytes.size() / 1e3 / ms.readerMs,
+                 engineRate = ansi.size() / 1e3 / ms.engineMs;
+    std::printf(
+        "  %-19s %5.1f MB %7.1f ms: %5.0f MB/s, %.1fx the engine's %.0f MB/s (goal >= 1x)%s\n",
+        f.name, f.bytes.size() / 1e6, ms.readerMs, rate, rate / engineRate, engineRate,
+        ok ? "" : "  [NOT READ]");
+  }
+  // One real picture in every form, against the engine drawing its ANSI
+  // form: small files, read many times over.
+  constexpr int kTimes = 200;
+  const std::string fixtures = std::string(VORLAN_SOURCE_DIR) + "/tests/data/formats/bs-alove.";
+  const std::string picture = fileBytes(fixtures + "ans");
+  auto pictureEngine = [&] {
+    for (int i = 0; i < kTimes; ++i) {
+      vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(picture);
+      vorlan::renderArt(reader, 25, "");
+    }
+  };
+  std::printf("The same picture in each form (%s*), %d times over, against its ANSI form\n",
+              fixtures.c_str(), kTimes);
+  const std::pair<const char*, vorlan::ArtForm> real[] = {{"bin", vorlan::ArtForm::BinaryText},
+                                                          {"xb", vorlan::ArtForm::XBin},
+                                                          {"adf", vorlan::ArtForm::ArtWorx},
+                                                          {"tnd", vorlan::ArtForm::TundraDraw},
+                                                          {"pcb", vorlan::ArtForm::PCBoard}};
+  for (const auto& [extension, form] : real) {
+    const std::string bytes = fileBytes(fixtures + extension);
+    bool ok = !bytes.empty();
+    const Paired ms = pairedMs(runs, pictureEngine, [&] {
+      for (int i = 0; i < kTimes; ++i) {
+        vorlan::CellArt art;
+        std::string error;
+        ok = vorlan::readCellArt(form, bytes, 80, art, error) && ok;
+      }
+    });
+    const double rate = bytes.size() * kTimes / 1e3 / ms.readerMs,
+                 engineRate = picture.size() * kTimes / 1e3 / ms.engineMs;
+    std::printf("  %-19s %5.1f KB: %5.0f MB/s, %.1fx the engine's %.0f MB/s (goal >= 1x)%s\n",
+                std::string(vorlan::artFormName(form)).c_str(), bytes.size() / 1e3, rate,
+                rate / engineRate, engineRate, ok ? "" : "  [NOT READ]");
   }
   return 0;
 }

@@ -33,11 +33,18 @@ Frame captureFrame(const Machine& m) {
   f.fontSet = v.fontSet;
   f.squarePixels = v.squarePixels;
   f.blink = v.blinkEnabled;
-  if (v.charHeight == 8) {
-    std::copy(v.font8.begin(), v.font8.end(), f.font.begin());
-  } else {
-    f.font = v.font16;
-  }
+  // The glyphs of a font block at the screen's height.
+  auto block = [&](int number, std::array<std::uint8_t, 4096>& glyphs) {
+    if (v.charHeight == 8) {
+      const auto& eight = number == 1 ? v.secondFont8 : v.font8;
+      std::copy(eight.begin(), eight.end(), glyphs.begin());
+    } else {
+      glyphs = number == 1 ? v.secondFont16 : v.font16;
+    }
+  };
+  block(v.charMapB, f.font);
+  f.font512 = v.charMapA != v.charMapB;
+  if (f.font512) block(v.charMapA, f.secondFont);
   std::uint16_t seg = textSegment(m);
   std::uint32_t start = v.mode == 7 ? 0 : static_cast<std::uint32_t>(displayedPageStart(m));
   f.cells.resize(static_cast<std::size_t>(f.cols) * f.rows * 2);

@@ -20,6 +20,11 @@ struct Frame {
   // 256 glyphs of charHeight lines each: 8x16, 8x14 (pictures of EGA
   // letters) or 8x8 glyphs.
   std::array<std::uint8_t, 4096> font{};
+  // 512 characters: a cell whose attribute has bit 3 set takes its glyph
+  // from `secondFont` (the other takes it from `font`), and its foreground
+  // the colour of bits 0-2 alone.
+  bool font512 = false;
+  std::array<std::uint8_t, 4096> secondFont{};
   int charHeight = 16;
   // Dots a letter: 9, the VGA's text modes, or 8 as on the EGA and in
   // pieces that ask for it.

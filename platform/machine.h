@@ -53,9 +53,19 @@ struct VideoState {
   std::uint8_t cursorStart = 6;  // scan lines, as the CRT controller holds them
   std::uint8_t cursorEnd = 7;
 
-  // Character generator: the loaded 8x16 font and the 8x8 font of 50-row mode.
+  // Character generator: the loaded 8x16 font and the 8x8 font of 50-row mode
+  // (font block 0).
   std::array<std::uint8_t, 4096> font16{};
   std::array<std::uint8_t, 2048> font8{};
+  // Font block 1: 256 glyphs more, of both heights, as a piece of 512
+  // characters loads them.
+  std::array<std::uint8_t, 4096> secondFont16{};
+  std::array<std::uint8_t, 2048> secondFont8{};
+  // The sequencer's character map select: the font block (0 or 1) a cell's
+  // glyph comes from when its attribute bit 3 is set (map A) and when it is
+  // clear (map B). Both 0 after a mode set: one font of 256 characters.
+  int charMapA = 0;
+  int charMapB = 0;
   int charHeight = 16;  // 16 for 25 rows (14 with the EGA's letters), 8 for 50 rows
   // The sequencer's 8 or 9 dots a character, and the font set the glyphs
   // were loaded from (an index of fontSets(); font files count as code page

@@ -215,6 +215,7 @@ bool setVideoMode(Machine& m, int mode) {
     v.frameBuffer.clear();
     v.font16 = builtinFont8x16();
     v.fontSet = 0;
+    v.charMapA = v.charMapB = 0;
     v.dots = 9;
     v.squarePixels = false;
     setTextLayout(m, 25, 16);
@@ -386,6 +387,22 @@ void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> gl
     v.charHeight = lines == 14 ? 14 : 16;
     setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(v.charHeight));
   }
+  touchVideo(m);
+}
+
+void loadSecondFontBlock(Machine& m, std::span<const std::uint8_t> glyphs4096,
+                         std::span<const std::uint8_t> glyphs2048) {
+  VideoState& v = m.video;
+  std::copy_n(glyphs4096.begin(), std::min(glyphs4096.size(), v.secondFont16.size()),
+              v.secondFont16.begin());
+  std::copy_n(glyphs2048.begin(), std::min(glyphs2048.size(), v.secondFont8.size()),
+              v.secondFont8.begin());
+  touchVideo(m);
+}
+
+void selectCharacterMaps(Machine& m, int mapA, int mapB) {
+  m.video.charMapA = mapA == 1 ? 1 : 0;
+  m.video.charMapB = mapB == 1 ? 1 : 0;
   touchVideo(m);
 }
 

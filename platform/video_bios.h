@@ -194,6 +194,16 @@ void setFiftyRows(Machine& m);
 // 25-row screen takes the height of its letters: 400 or 350 lines.
 void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> glyphs,
                        std::span<const std::uint8_t> glyphs2048, int lines = 16);
+// AX=1110h with BL=1: glyphs into font block 1, 16 lines high (`glyphs4096`)
+// and 8 lines high for 50 rows (`glyphs2048`); rows and the map select stay
+// as they are.
+void loadSecondFontBlock(Machine& m, std::span<const std::uint8_t> glyphs4096,
+                         std::span<const std::uint8_t> glyphs2048);
+// AX=1103h, the character map select: the font block (0 or 1) of cells whose
+// attribute has bit 3 set (map A) and of those where it is clear (map B).
+// Two different blocks give 512 characters; bit 3 then picks the glyph and
+// no longer brightens the foreground. Every mode set selects block 0 twice.
+void selectCharacterMaps(Machine& m, int mapA, int mapB);
 // The sequencer's clocking mode: 8 or 9 dots a character. Every mode set
 // brings back 9.
 void setCharacterDots(Machine& m, int dots);

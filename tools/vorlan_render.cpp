@@ -84,8 +84,8 @@ void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
     line.erase(line.find_last_not_of(' ') + 1);
     std::cout << platform::cp437ToUtf8(line) << "\n";
   }
-  std::cout << " Form:           " << vorlan::artFormName(facts.form) << ", " << facts.columns
-            << " columns\n";
+  std::cout << vorlan::sauceInfoLine("Form:", vorlan::artFormText(facts.form, facts.columns))
+            << "\n";
 }
 
 struct DrawOptions {

@@ -75,7 +75,7 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   }
   if (o.cursorOn && f.cursorVisible && f.cursorRow < f.rows && f.cursorCol < f.cols) {
     std::size_t i = (static_cast<std::size_t>(f.cursorRow) * f.cols + f.cursorCol) * 2;
-    int fg = f.cells[i + 1] & 15;
+    int fg = colourAttribute(f, f.cells[i + 1]) & 15;
     int start = std::min(f.cursorStart, cellH - 1), end = std::min(f.cursorEnd, cellH - 1);
     for (int y = start; y <= end; ++y)
       for (int x = 0; x < cellW; ++x)
@@ -154,8 +154,8 @@ void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
   for (int c = 0; c < f.cols; ++c) {
     std::size_t i = (static_cast<std::size_t>(row) * f.cols + c) * 2;
     std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
-    const CellColours colours = cellColours(attr, mono, f.blink);
-    const std::uint8_t* glyph = &f.font[static_cast<std::size_t>(ch) * cellH];
+    const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
+    const std::uint8_t* glyph = cellGlyph(f, ch, attr, cellH);
     const auto fg = static_cast<std::uint8_t>(colours.fg),
                bg = static_cast<std::uint8_t>(colours.bg);
     // Every byte of the word holds the colour: a mask then picks per dot.

@@ -41,6 +41,19 @@ struct CellColours {
 };
 CellColours cellColours(std::uint8_t attr, bool mono, bool blinkEnabled);
 
+// The attribute a cell of `frame` takes its colours from: as stored, but
+// with 512 characters bit 3 picks the glyph and leaves the foreground dark.
+inline std::uint8_t colourAttribute(const Frame& frame, std::uint8_t attr) {
+  return frame.font512 ? static_cast<std::uint8_t>(attr & 0xF7) : attr;
+}
+// The glyph a cell of `frame` shows: the lines of character `ch` in the
+// font its attribute picks.
+inline const std::uint8_t* cellGlyph(const Frame& frame, std::uint8_t ch, std::uint8_t attr,
+                                     int lines) {
+  const auto& font = frame.font512 && (attr & 8) ? frame.secondFont : frame.font;
+  return &font[static_cast<std::size_t>(ch) * static_cast<std::size_t>(lines)];
+}
+
 struct RasterOptions {
   bool blinkOn = true;    // blinking characters shown (the visible half of the blink)
   bool cursorOn = false;  // draw the hardware cursor

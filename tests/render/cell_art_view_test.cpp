@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "font512_piece.h"
 #include "platform/font_sets.h"
+#include "platform/frame.h"
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
+#include "support/temp_dir.h"
 #include "view_rig.h"
+#include "viewer/console/console.h"
+#include "viewer/render/cell_art_picture.h"
 #include "viewer/render/cell_art_view.h"
+#include "viewer/render/mini_renderer.h"
 #include "viewer/render/scrollback_review.h"
 
 namespace {
@@ -186,6 +192,96 @@ TEST(CellArtView, ARecordsFontIsShownAndGivenBack) {
   EXPECT_EQ(after.font8, before.font8);
   EXPECT_EQ(after.fontSet, before.fontSet);
   EXPECT_EQ(after.dots, 9);
+}
+
+// The piece looks as the render tool draws it, in the views and the review;
+// the overview shows the same colours; afterwards the machine holds one font
+// of 256 characters again.
+TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
+  vorlan::CellArt art;
+  std::string error;
+  ASSERT_TRUE(
+      vorlan::readCellArt(vorlan::ArtForm::XBin, render_test::font512Piece(), 0, art, error))
+      << error;
+  vorlan_test::TempDir dir("font512");
+  const std::string tool = (dir.path() / "tool.png").string();
+  ASSERT_EQ(vorlan::writeCellArtPng(
+                tool, art, vorlan::cellArtGlyphs(art, {}, vorlan::artLetters(std::nullopt))),
+            "");
+  const vorlan_test::PngPixels drawn = vorlan_test::readPng(tool);
+  ASSERT_EQ(drawn.width, 720);
+  using Rgb = std::array<int, 3>;
+  const Rgb black{0, 0, 0}, grey{170, 170, 170}, green{0, 170, 0}, brightBlue{85, 85, 255};
+  // Upper left and lower right dots of the three cells: each in its font,
+  // none with a bright foreground.
+  const struct Dot {
+    int x, y;
+    Rgb rgb;
+  } dots[] = {{1, 2, grey},      {6, 12, black},          {9 + 1, 2, black},
+              {9 + 6, 12, grey}, {18 + 1, 2, brightBlue}, {18 + 6, 12, green}};
+  for (const Dot& d : dots) EXPECT_EQ(drawn.at(d.x, d.y), d.rgb) << d.x << "," << d.y;
+
+  struct Case {
+    const char* name;
+    vorlan::ViewMode mode;
+    int frames;  // of scroll-back
+  } cases[] = {{"25 lines", vorlan::ViewMode::Lines25, 0},
+               {"review", vorlan::ViewMode::Lines25, 100},
+               {"50 lines", vorlan::ViewMode::Lines50, 0},
+               {"overview", vorlan::ViewMode::Vga, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewSetup setup;
+    setup.art = render_test::font512Piece();
+    setup.artFile = setup.name = "FONT512.XB";
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.viewMode = c.mode;
+      e.settings.scrollbackFrames = static_cast<std::int16_t>(c.frames);
+      if (c.mode == vorlan::ViewMode::Lines50) vorlan::setTextRows(e.machine, 50);
+    };
+    bool oneFontAfter = false;
+    setup.inspect = [&](vorlan::Engine& e) {
+      oneFontAfter = e.machine.video.charMapA == 0 && e.machine.video.charMapB == 0 &&
+                     !platform::captureFrame(e.machine).font512;
+    };
+    setup.script = "wait 5\nsnap shown\nkey Enter\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    EXPECT_TRUE(oneFontAfter);
+    const vorlan_test::PngPixels shown =
+        vorlan_test::readPng((run.dir->path() / "snaps" / "shown.png").string());
+    ASSERT_GT(shown.width, 0);
+    if (c.mode == vorlan::ViewMode::Vga) {
+      // A mark of two by four dots a cell, its lower left dot in the
+      // foreground: grey, grey and green on bright blue.
+      const Rgb marks[] = {grey, grey, green};
+      for (int col = 1; col <= 3; ++col) {
+        int x = 0, y = 0;
+        vorlan::miniCellOrigin(col, 1, x, y);
+        EXPECT_EQ(shown.at(x, y + 3), marks[col - 1]) << col;
+      }
+      EXPECT_EQ(run.modeAfter, 3);
+      continue;
+    }
+    if (c.mode == vorlan::ViewMode::Lines50) {
+      // Both fonts are the viewer's own of 8 lines here: the second cell's
+      // letter is grey, never white.
+      ASSERT_EQ(shown.height, 400);
+      int greyDots = 0, whiteDots = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 9; x < 18; ++x) {
+          greyDots += shown.at(x, y) == grey;
+          whiteDots += shown.at(x, y) == Rgb{255, 255, 255};
+        }
+      EXPECT_GT(greyDots, 0);
+      EXPECT_EQ(whiteDots, 0);
+      continue;
+    }
+    // The piece's two rows, pixel for pixel.
+    for (int y = 0; y < drawn.height; ++y)
+      for (int x = 0; x < drawn.width; ++x)
+        ASSERT_EQ(shown.at(x, y), drawn.at(x, y)) << x << "," << y;
+  }
 }
 
 TEST(CellArtView, PanningStopsAtEitherEdge) {

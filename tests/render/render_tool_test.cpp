@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "font512_piece.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
 #include "support/command_output.h"
@@ -325,6 +326,23 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
   auto bin = dir.write("WIDE.BIN", wide);
   std::string out = runTool("--info " + bin.string(), status);
   EXPECT_NE(out.find(" Form:           BinaryText, 160 columns\n"), std::string::npos) << out;
+  // XBin and iCE Draw lay their cells out at the width in their header,
+  // record or none.
+  auto wideXbin = dir.write("WIDE.XB", std::string("XBIN\x1A\xA0\0\2\0\x10\0", 11) + wide);
+  auto wideIce = dir.write("WIDE.IDF", std::string("\x04"
+                                                   "1.4\0\0\0\0\x9F\0\1\0",
+                                                   12) +
+                                           wide + std::string(4096 + 48, '\0'));
+  for (const auto& [file, form] : {std::pair{wideXbin, "XBin"}, std::pair{wideIce, "iCE Draw"}}) {
+    out = runTool("--info " + file.string(), status);
+    EXPECT_NE(out.find(std::string(" Form:           ") + form + ", 160 columns\n"),
+              std::string::npos)
+        << out;
+    auto png = dir / "wide.png";
+    runTool("--out " + png.string() + " " + file.string(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(vorlan_test::readPng(png.string()).width, 160 * 9) << form;
+  }
   // An XBin of 4 x 2 cells keeps its width without a record that gives one.
   auto xbin = dir.write("NARROW.XB", std::string("XBIN\x1A\x04\0\x02\0\x10\0", 11) +
                                          std::string(8, '\xDB') + std::string(8, '\x1E'));
@@ -346,6 +364,25 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
     EXPECT_EQ(pixels.width, c.width) << c.file << " " << c.options;
     EXPECT_EQ(pixels.height, c.height) << c.file << " " << c.options;
   }
+}
+
+// A piece of 512 characters: the picture in both its fonts, and the text
+// printed in the colours bit 3 leaves (grey, not white).
+TEST(RenderTool, APieceOf512CharactersKeepsEightForegroundColours) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  auto xb = dir.write("FONT512.XB", render_test::font512Piece());
+  auto png = dir / "font512.png";
+  int status = -1;
+  runTool("--out " + png.string() + " " + xb.string(), status);
+  EXPECT_EQ(status, 0);
+  vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
+  ASSERT_EQ(pixels.width, 720);
+  EXPECT_EQ(pixels.at(9 + 1, 2), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(pixels.at(9 + 6, 12), (std::array<int, 3>{170, 170, 170}));
+  const std::string text = runTool(xb.string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text.substr(0, 22), "\x1b[0;37;40mA\x1b[0;37;40mA") << text.substr(0, 40);
 }
 
 // TundraDraw's colours are drawn exactly; a broken piece says what is wrong

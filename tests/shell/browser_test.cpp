@@ -2,6 +2,7 @@
 // directory, as the loop drives it.
 #include "viewer/shell/browser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -335,6 +336,51 @@ TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
   std::size_t reads = keeper.screens.size();
   act(k::F9);
   EXPECT_EQ(keeper.screens.size(), reads);
+}
+
+// F9 names the form a piece is read as and its width, beside the record's
+// fields or under the line that says there is none; text at the screen's
+// width needs no such line.
+TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
+  std::string cells;
+  for (int i = 0; i < 320; ++i) cells += "\xDB\x1E";
+  // Named as text, known by its header.
+  temp_.write("WIDE.ANS", std::string("XBIN\x1A\xA0\0\2\0\x10\0", 11) + cells);
+  vorlan_test::SauceFixture f;
+  f.title = "Wide";
+  f.width = 132;
+  temp_.write("W.ANS", "art" + vorlan_test::sauceBlock(f));
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  ScreenKeeper keeper;
+  m_->frontEnd = &keeper;
+  auto trimmed = [](std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
+  struct Case {
+    const char* name;
+    std::string above;
+    const char* form;
+  } cases[] = {
+      {"WIDE.ANS", std::string(kNoSauce), "XBin, 160 columns"},
+      {"W.ANS", " Font:           not given", "ANSI, 132 columns"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    highlight(c.name);
+    // The window shows eight lines: the rest are paged to.
+    keeper.keys = {"PgDn", "Esc"};
+    keeper.screens.clear();
+    act(k::F9);
+    ASSERT_FALSE(keeper.screens.empty());
+    std::vector<std::string> text;
+    for (const auto& screen : keeper.screens)
+      for (int r = 16; r <= 23; ++r) text.push_back(trimmed(screen[r].substr(1, 78)));
+    const std::string line = std::string(" Form:           ") + c.form;
+    auto at = std::find(text.begin(), text.end(), line);
+    ASSERT_NE(at, text.end()) << line;
+    ASSERT_NE(at, text.begin());
+    EXPECT_EQ(*(at - 1), trimmed(c.above));
+    EXPECT_EQ(*(at + 1), " Drawn in:       IBM VGA");
+  }
 }
 
 // An entry that cannot be read says why: F9 gives the reason rather than

@@ -35,7 +35,8 @@ TEST(FileInfo, ShowsTheLettersInForceBeforeTheComments) {
 
   // A piece that brings its own font is drawn in it, whatever the record
   // names; the record's spacing and aspect stay.
-  auto own = vorlan::fileInfoLines(vorlan::parseSauce(vorlan_test::sauceBlock(f))->record, {}, 8);
+  auto own =
+      vorlan::fileInfoLines(vorlan::parseSauce(vorlan_test::sauceBlock(f))->record, {}, {}, 8);
   EXPECT_EQ(trimmed(own[own.size() - 5]), " Drawn in:       its own font, 8 lines a letter");
   EXPECT_EQ(trimmed(own[own.size() - 4]), " Letters:        8 dots a letter");
   EXPECT_EQ(trimmed(own[own.size() - 3]), " Aspect:         stretched to 4:3, as the record asks");

@@ -165,6 +165,20 @@ TEST(CellRenderer, MousePointerInvertsItsCell) {
   EXPECT_EQ(s.cells[42 * 80 + 9].bg, 0);
 }
 
+// With 512 characters attribute bit 3 takes the second font's characters
+// and leaves the foreground in its eight colours.
+TEST(CellRenderer, FiveHundredTwelveCharactersTakeBitThreeForTheSecondFont) {
+  Frame f = blankFrame();
+  f.font512 = true;
+  put(f, 0, 0, 'A', 0x17);
+  put(f, 0, 1, 'A', 0x1F);
+  GlyphTable second{};
+  second.fill(U'\u2665');
+  TermScreen s = composeText(f, standardGlyphs(), &second);
+  EXPECT_EQ(s.cells[0], (TermCell{U'A', 7, 1, false}));
+  EXPECT_EQ(s.cells[1], (TermCell{U'\u2665', 7, 1, false}));
+}
+
 TEST(CellRenderer, ComposesTheDisplayedPageOfAMachine) {
   auto m = vorlan_test::makeMachine();
   Frame f = captureFrame(*m);

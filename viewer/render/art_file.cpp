@@ -46,9 +46,10 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
   facts.avatar = facts.avatar || isAvatarName(name);
   if (head.empty() && tail.size() == fileSize) head = tail;
   const SauceRecord* sauce = facts.sauce ? &*facts.sauce : nullptr;
-  facts.form = artFormOf(name, head.substr(0, std::min(head.size(), facts.artBytes)), sauce);
+  head = head.substr(0, std::min(head.size(), facts.artBytes));
+  facts.form = artFormOf(name, head, sauce);
   const std::uint64_t artBytes = std::min<std::uint64_t>(fileSize, facts.artBytes);
-  facts.columns = artColumns(facts.form, sauce, artBytes);
+  facts.columns = artColumns(facts.form, sauce, artBytes, head);
   if (facts.form != ArtForm::Text) {
     // A form read into cells is never Avatar, and its own header, record or
     // kind says whether it was drawn for bright backgrounds.

@@ -76,6 +76,10 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.rows = art.rows;
   f.cells = art.cells;
   f.font = art.font;
+  // The cells carry no glyphs of a piece's own: its second font is drawn
+  // in the same letters, in the colours bit 3 leaves.
+  f.font512 = art.font512;
+  if (art.font512) f.secondFont = art.font;
   f.charHeight = art.charHeight;
   f.dots = art.dots;
   f.fontSet = art.fontSet;
@@ -114,8 +118,8 @@ std::string artTerminalText(const RenderedArt& art) {
                       2;
       int attr = art.cells[i + 1];
       if (attr != last) {
-        const platform::CellColours c =
-            platform::cellColours(static_cast<std::uint8_t>(attr), false, !art.ice);
+        const platform::CellColours c = platform::cellColours(
+            static_cast<std::uint8_t>(art.font512 ? attr & 0xF7 : attr), false, !art.ice);
         out += "\x1b[0;";
         if (c.blinking) out += "5;";
         out += std::to_string((c.fg & 8 ? 90 : 30) + kAnsi[c.fg & 7]) + ";" +

@@ -28,6 +28,9 @@ struct RenderedArt {
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
   bool ice = false;  // attribute bit 7 is a bright background, not blinking
+  // Attribute bit 3 picks the second font of a piece of 512 characters, and
+  // the foreground has eight colours.
+  bool font512 = false;
   // The letters: lines and dots of a cell, the font set of the glyphs.
   int charHeight = 16;
   int dots = 9;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/display/raster.h"
+#include "viewer/render/byte_fields.h"
 #include "viewer/render/file_kind.h"
 
 namespace vorlan {
@@ -28,6 +29,14 @@ constexpr std::array<FormName, 7> kForms = {{
 constexpr std::uint8_t kSauceXBin = 6;
 constexpr std::uint8_t kSaucePcBoardFile = 4;
 constexpr std::uint8_t kSauceTundraFile = 8;
+
+// The width an XBin or iCE Draw header gives, when `head` holds it; 0
+// otherwise.
+int headerColumns(ArtForm form, std::string_view head) {
+  if (form == ArtForm::XBin && head.size() >= 7) return wordAt(head, 5);
+  if (form == ArtForm::IceDraw && head.size() >= 10) return wordAt(head, 8) + 1;
+  return 0;
+}
 
 // Blank cells from byte `from` of `cells` on.
 void blankFrom(std::vector<std::uint8_t>& cells, std::size_t from, std::size_t size) {
@@ -60,13 +69,19 @@ std::string_view artFormName(ArtForm form) {
   return "ANSI";
 }
 
-int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes) {
+std::string artFormText(ArtForm form, int columns) {
+  return std::string(artFormName(form)) + ", " + std::to_string(columns) + " columns";
+}
+
+int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
+               std::string_view head) {
   if (form == ArtForm::BinaryText) {
     if (sauce && sauce->dataType == kSauceBinaryText && sauce->fileType > 0)
       return sauce->fileType * 2;
     return artBytes > 0 && artBytes % 320 == 0 ? 160 : 80;
   }
   if (form == ArtForm::ArtWorx) return 80;
+  if (const int own = headerColumns(form, head); own > 0) return own;
   const int width = sauce && sauce->dataType == kSauceCharacter ? sauce->tInfo1 : 0;
   // Text narrower than the screen is drawn as it always was, at 80
   // columns; only wider text needs a wider window.

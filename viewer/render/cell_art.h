@@ -55,13 +55,19 @@ struct CellArt {
 ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce);
 // "XBin", "iCE Draw" ...; "ANSI" for text.
 std::string_view artFormName(ArtForm form);
+// The form and the width a piece is drawn at, as the viewer and the render
+// tool tell them: "XBin, 160 columns".
+std::string artFormText(ArtForm form, int columns);
 
 // The columns a piece is drawn at when its form does not fix them: BinaryText
 // from its SAUCE record (the file type is half the width) or else 160 when
-// the size is a whole number of 160-column rows, and every other form from
-// the record's width of character art, or else 80 (text never narrower than
-// 80).
-int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes);
+// the size is a whole number of 160-column rows; XBin and iCE Draw from the
+// width in their header (`head`, the file's first bytes), which lays out
+// their cells; every other form (and those two when the header is not at
+// hand) from the record's width of character art, or else 80 (text never
+// narrower than 80).
+int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
+               std::string_view head = {});
 
 // Whether the form stores its width in its header (XBin, iCE Draw).
 bool readsOwnWidth(ArtForm form);

@@ -82,6 +82,7 @@ RenderedArt renderedCells(CellArt art, const ScreenFont& viewingFont, const ArtL
   useLetters(r, letters);
   if (!art.font.empty()) r.charHeight = art.fontHeight;
   r.ice = art.ice;
+  r.font512 = art.font512;
   return r;
 }
 

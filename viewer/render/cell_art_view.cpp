@@ -74,9 +74,14 @@ KeyCode nextKey(Engine& e) {
   }
 }
 
-void writeStatus(Engine& e, std::string_view shownName, int row) {
-  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1}, kStatusBarAttribute,
-            0);
+// The attribute bits the viewer's own rows keep while a piece is shown: a
+// piece of 512 characters takes bit 3 for its second font, so they stay in
+// the first, as they stand in the font of any piece that brings one.
+std::uint8_t ownAttributeBits(const CellArt& art) { return art.font512 ? 0xF7 : 0xFF; }
+
+void writeStatus(Engine& e, std::string_view shownName, int row, std::uint8_t bits = 0xFF) {
+  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1},
+            kStatusBarAttribute & bits, 0);
 }
 
 // The 25- or 50-line view: the rows come in at the bottom of the window and
@@ -85,7 +90,8 @@ void writeStatus(Engine& e, std::string_view shownName, int row) {
 ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
   Machine& m = e.machine;
   const int statusRow = windowRows + 1;
-  writeStatus(e, shownName, statusRow);
+  const std::uint8_t ownBits = ownAttributeBits(art);
+  writeStatus(e, shownName, statusRow, ownBits);
   int left = 0;
   int row = 0;
   for (; row < art.height; ++row) {
@@ -102,7 +108,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
       break;
     } else if (k == "+" || k == "-") {
       changeDelay(e.settings, k == "+" ? 1 : -1);
-      writeStatus(e, shownName, statusRow);
+      writeStatus(e, shownName, statusRow, ownBits);
     } else if (k == key::Left || k == key::Right) {
       left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
       const int top = std::max(0, row + 1 - windowRows);
@@ -123,7 +129,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
     drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
   }
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  const ViewEnd end = endOfViewPrompt(e, statusRow, true);
+  const ViewEnd end = endOfViewPrompt(e, statusRow, true, ownBits);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   return end;
@@ -206,13 +212,34 @@ int pannedColumn(int left, int direction, int width) {
 }
 
 ShownCellLook::ShownCellLook(Machine& m, const CellArt& art)
-    : m_(m), font16_(m.video.font16), font8_(m.video.font8), dac_(m.video.dac) {
-  if (art.fontHeight == 16 && art.font.size() >= m.video.font16.size())
-    std::memcpy(m.video.font16.data(), art.font.data(), m.video.font16.size());
-  if (art.fontHeight == 8 && art.font.size() >= m.video.font8.size())
-    std::memcpy(m.video.font8.data(), art.font.data(), m.video.font8.size());
-  for (int i = 0; i < 16 && art.palette.size() >= 48; ++i)
-    platform::setDacEntry(m, i, art.palette[i * 3], art.palette[i * 3 + 1], art.palette[i * 3 + 2]);
+    : m_(m),
+      font16_(m.video.font16),
+      font8_(m.video.font8),
+      secondFont16_(m.video.secondFont16),
+      secondFont8_(m.video.secondFont8),
+      charMapA_(m.video.charMapA),
+      charMapB_(m.video.charMapB),
+      dac_(m.video.dac) {
+  platform::VideoState& v = m.video;
+  // The font of the height it was drawn for; at the other height the
+  // viewer's own letters stand in, in both blocks.
+  auto second16 = v.font16;
+  auto second8 = v.font8;
+  if (art.fontHeight == 16 && art.font.size() >= v.font16.size()) {
+    std::memcpy(v.font16.data(), art.font.data(), v.font16.size());
+    if (art.font.size() >= 2 * v.font16.size())
+      std::memcpy(second16.data(), art.font.data() + v.font16.size(), second16.size());
+  }
+  if (art.fontHeight == 8 && art.font.size() >= v.font8.size()) {
+    std::memcpy(v.font8.data(), art.font.data(), v.font8.size());
+    if (art.font.size() >= 2 * v.font8.size())
+      std::memcpy(second8.data(), art.font.data() + v.font8.size(), second8.size());
+  }
+  if (art.font512) {
+    platform::loadSecondFontBlock(m, second16, second8);
+    platform::selectCharacterMaps(m, 1, 0);
+  }
+  loadArtPalette(m, art);
   if (art.ice) platform::setBlinking(m, false);
   platform::touchVideo(m);
 }
@@ -220,6 +247,8 @@ ShownCellLook::ShownCellLook(Machine& m, const CellArt& art)
 ShownCellLook::~ShownCellLook() {
   m_.video.font16 = font16_;
   m_.video.font8 = font8_;
+  platform::loadSecondFontBlock(m_, secondFont16_, secondFont8_);
+  platform::selectCharacterMaps(m_, charMapA_, charMapB_);
   m_.video.dac = dac_;
   platform::touchVideo(m_);
 }
@@ -247,10 +276,6 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   // The piece is whole in memory now.
   file.close();
   if (!problem.empty()) return showProblem(e, shownName, problem);
-  // The machine's character generator holds one set of 256 glyphs: a piece
-  // of 512 shows its first set, in the eight foreground colours it chose.
-  if (art.font512)
-    for (std::size_t i = 1; i < art.cells.size(); i += 2) art.cells[i] &= 0xF7;
   ShownCellLook look(m, art);
   const ViewMode mode = e.settings.viewMode;
   if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);

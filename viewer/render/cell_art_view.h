@@ -34,6 +34,8 @@ void loadArtPalette(platform::Machine& m, const CellArt& art);
 // While a piece is shown: its font in the character generator (the 8x16
 // font from a font of 16 lines, the 8x8 font of the 50-line view from one
 // of 8) and its palette in the DAC; the machine's own put back afterwards.
+// A font of 512 glyphs takes both font blocks, the second 256 picked by
+// attribute bit 3 through the character map select.
 class ShownCellLook {
  public:
   ShownCellLook(platform::Machine& m, const CellArt& art);
@@ -45,6 +47,10 @@ class ShownCellLook {
   platform::Machine& m_;
   decltype(platform::VideoState::font16) font16_;
   decltype(platform::VideoState::font8) font8_;
+  decltype(platform::VideoState::secondFont16) secondFont16_;
+  decltype(platform::VideoState::secondFont8) secondFont8_;
+  int charMapA_;
+  int charMapB_;
   decltype(platform::VideoState::dac) dac_;
 };
 

@@ -104,10 +104,11 @@ void endIfNoInputCanCome(Machine& m) {
     throw platform::ProgramEnd{0, true};
 }
 
-ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeBits) {
   Machine& m = e.machine;
-  writeText(m, std::string(80, ' '), {row, 1}, 15, 0);
-  writeText(m, kPromptDashes, {row, kPromptColumn}, 15, 0);
+  const int white = 15 & attributeBits;
+  writeText(m, std::string(80, ' '), {row, 1}, white, 0);
+  writeText(m, kPromptDashes, {row, kPromptColumn}, white, 0);
   // Drawn over the row so that its blanks keep the dashes visible.
   if (legend) writeTextOver(m, kPromptLegend, {row, 1}, 7, 0);
 
@@ -116,8 +117,8 @@ ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
     for (const PromptStep& step : kPromptCycle) {
       for (std::size_t i = 0; i < step.size(); ++i)
         if (step[i] != 0)
-          writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)}, step[i],
-                    0);
+          writeText(m, kPromptWord.substr(i, 1), {row, kWordColumn + static_cast<int>(i)},
+                    step[i] & attributeBits, 0);
       retraceDelay(m, 100);
       // The pulse's own delay was the wait: the next step is due now.
       key = readKeyOrClick(m, e.settings.mousePresent, platform::machineNanos(m));
@@ -125,7 +126,7 @@ ViewEnd endOfViewPrompt(Engine& e, int row, bool legend) {
       endIfNoInputCanCome(m);
     }
   }
-  writeText(m, "        ", {row, kPromptColumn}, 15, 0);
+  writeText(m, "        ", {row, kPromptColumn}, white, 0);
   return legend && key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 

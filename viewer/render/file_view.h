@@ -32,8 +32,10 @@ void endIfNoInputCanCome(platform::Machine& m);
 
 // The pulsing "Paused" prompt on a screen row, until a key or a click. With
 // the legend Esc stops the sequence of tagged files; any other answer, and
-// every answer without the legend, goes on to the next.
-ViewEnd endOfViewPrompt(Engine& e, int row, bool legend);
+// every answer without the legend, goes on to the next. Its attributes keep
+// only `attributeBits` (a piece of 512 characters takes bit 3 for its
+// second font).
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeBits = 0xFF);
 
 // The reading loop of the text views: each line of the reader is fed to the
 // window-form interpreter (an Avatar code's bytes as stored) and one key is

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_letters.h"
+#include "viewer/render/cell_art_view.h"
 #include "viewer/render/read_failure.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/help.h"
@@ -29,7 +30,8 @@ std::string fileInfoHeading(std::string_view shownName, int top, int textLines) 
 }
 
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
-                                       std::string_view unreadable, int ownFontLines) {
+                                       std::string_view unreadable, std::string_view form,
+                                       int ownFontLines) {
   std::vector<std::string> lines(1);
   if (!unreadable.empty()) {
     // Not "no record": the file could not be read to look.
@@ -42,10 +44,11 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
     lines.emplace_back(kNoSauce);
   }
   if (unreadable.empty()) {
-    // The letters in force, before the record's "Comments:" line and its
-    // comments, which stay last.
+    // The form and the letters in force, before the record's "Comments:"
+    // line and its comments, which stay last.
     const std::size_t comments = sauce ? sauce->comments.size() + 1 : 0;
-    const std::vector<std::string> letters = letterInfoLines(artLetters(sauce, ownFontLines), true);
+    std::vector<std::string> letters = letterInfoLines(artLetters(sauce, ownFontLines), true);
+    if (!form.empty()) letters.insert(letters.begin(), sauceInfoLine("Form:", std::string(form)));
     lines.insert(lines.end() - static_cast<std::ptrdiff_t>(comments), letters.begin(),
                  letters.end());
   }
@@ -56,8 +59,11 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
 void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
   const ArtFileFacts facts = readArtFacts(m.disk, hostName);
+  // Text at the screen's width is the viewer's own matter; every other
+  // piece says what it was read as.
+  const std::string form = shownAsCells(facts) ? artFormText(facts.form, facts.columns) : "";
   const std::vector<std::string> lines =
-      fileInfoLines(facts.sauce, facts.unreadable, facts.ownFontLines);
+      fileInfoLines(facts.sauce, facts.unreadable, form, facts.ownFontLines);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
   const std::string shown = platform::utf8ToCp437(hostName);
   const int textLines = static_cast<int>(lines.size()) - 1;

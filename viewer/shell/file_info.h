@@ -1,7 +1,8 @@
 // The F9 window: what a file's SAUCE record says of it (title, author,
 // group, date, size, type, dimensions, iCE colours, letter spacing, font and
-// comments) and the letters it is drawn in (font, spacing and aspect), in
-// the help window's place and manner.
+// comments), the form it is read as and its width, and the letters it is
+// drawn in (font, spacing and aspect), in the help window's place and
+// manner.
 #pragma once
 
 #include <optional>
@@ -16,11 +17,14 @@ namespace vorlan {
 
 // The window's lines, numbered from 1 (index 0 unused), each 78 characters:
 // the record's fields and comments, or a line saying there is no record,
-// with the letters in force (a piece's own font of `ownFontLines` lines a
-// glyph, when it brings one); for a file that could not be read, why (host
-// text) in their place.
+// with the form and width of a piece not drawn as plain text (`form`, as
+// artFormText gives it; empty for text at the screen's width) and the
+// letters in force (a piece's own font of `ownFontLines` lines a glyph, when
+// it brings one); for a file that could not be read, why (host text) in
+// their place.
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
-                                       std::string_view unreadable = {}, int ownFontLines = 0);
+                                       std::string_view unreadable = {}, std::string_view form = {},
+                                       int ownFontLines = 0);
 
 // What stands where the help shows its counter: the file's name (CP437), and
 // when the text has more lines than the window shows, the help's counter

@@ -21,7 +21,7 @@ void appendCursorTo(std::string& out, int row, int col) {
   out += 'H';
 }
 
-TermScreen composeText(const Frame& f, const GlyphTable& glyphs) {
+TermScreen composeText(const Frame& f, const GlyphTable& glyphs, const GlyphTable* second) {
   TermScreen s;
   s.cols = f.cols;
   s.rows = f.rows;
@@ -39,8 +39,8 @@ TermScreen composeText(const Frame& f, const GlyphTable& glyphs) {
     std::uint8_t attr = f.cells[static_cast<std::size_t>(i) * 2 + 1];
     if (i == pointer) attr ^= 0x77;
     TermCell& c = s.cells[static_cast<std::size_t>(i)];
-    const CellColours colours = cellColours(attr, mono, f.blink);
-    c.glyph = glyphs[ch];
+    const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
+    c.glyph = (second && f.font512 && (attr & 8) ? *second : glyphs)[ch];
     c.fg = static_cast<std::uint8_t>(colours.fg);
     c.bg = static_cast<std::uint8_t>(colours.bg);
     c.blink = colours.blinking;

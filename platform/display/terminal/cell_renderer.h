@@ -34,7 +34,10 @@ struct TermScreen {
 // glyph, colours from the attribute (bit 7 as blink, or as a bright
 // background while the frame's blinking is off), the mouse pointer
 // as a cell with its colours inverted, as the mouse driver's text pointer.
-TermScreen composeText(const Frame& frame, const GlyphTable& glyphs);
+// A frame of 512 characters takes the glyphs of attribute bit 3 from
+// `second`.
+TermScreen composeText(const Frame& frame, const GlyphTable& glyphs,
+                       const GlyphTable* second = nullptr);
 
 class CellRenderer {
  public:

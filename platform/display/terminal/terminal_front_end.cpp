@@ -130,7 +130,7 @@ class TerminalFrontEnd : public FrontEnd {
   void finish(Machine& m) override {
     Frame f = captureFrame(m);
     if (f.graphics) return;
-    TermScreen screen = composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet));
+    TermScreen screen = composed(f);
     const int lines = f.cursorCol == 0 ? f.cursorRow : f.cursorRow + 1;
     if (lines >= 0 && lines < screen.rows) {
       screen.rows = lines;
@@ -140,6 +140,15 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
  private:
+  // The frame's cells as the terminal shows them, in the characters its
+  // font (or, with 512 characters, each of its two fonts) shows.
+  TermScreen composed(const Frame& f) {
+    if (!f.font512) return composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet));
+    // The matcher's table stays valid only until it is asked for another.
+    const GlyphTable first = glyphs_.table(f.font, f.charHeight, f.fontSet);
+    return composeText(f, first, &glyphs_.table(f.secondFont, f.charHeight, f.fontSet));
+  }
+
   struct MouseLook {
     bool shown = false;
     int x = 0, y = 0;
@@ -216,7 +225,7 @@ class TerminalFrontEnd : public FrontEnd {
         cells_.invalidate();
         mode_ = Mode::Text;
       }
-      cells_.draw(composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet)), out);
+      cells_.draw(composed(f), out);
       shownCols_ = f.cols;
       shownRows_ = f.rows;
     }

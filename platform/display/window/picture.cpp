@@ -13,7 +13,8 @@ bool sameLayout(const Frame& a, const Frame& b) {
   if (a.graphics != b.graphics || a.mode != b.mode) return false;
   if (a.graphics) return a.width == b.width && a.height == b.height && a.dac == b.dac;
   return a.cols == b.cols && a.rows == b.rows && a.charHeight == b.charHeight && a.dots == b.dots &&
-         a.cells.size() == b.cells.size() && a.font == b.font && a.blink == b.blink;
+         a.cells.size() == b.cells.size() && a.font == b.font && a.font512 == b.font512 &&
+         (!a.font512 || a.secondFont == b.secondFont) && a.blink == b.blink;
 }
 
 bool cursorDrawn(const Frame& f, bool on) {
