@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 
 namespace platform {
@@ -102,9 +103,7 @@ int GifRecorder::pictureLine(int drawn) const {
   return static_cast<int>((drawn * static_cast<long long>(lines_) + all - 1) / all);
 }
 
-int GifRecorder::drawnLine(int y) const {
-  return static_cast<int>(static_cast<long long>(y) * rows_ * cellH_ / lines_);
-}
+int GifRecorder::drawnLine(int y) const { return drawnLineOf(y, rows_ * cellH_, lines_); }
 
 std::string GifRecorder::show(const Frame& f, std::int64_t centis) {
   if (f.graphics || f.cols != cols_ || f.rows < rows_ || f.charHeight != charHeight_ ||
