@@ -153,9 +153,9 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
     complain(path + ": cannot be read");
     return false;
   }
-  // A form that stores its width keeps it, unless --columns asks for another.
-  int columns = options.columns > 0 ? options.columns : facts.columns;
-  if (options.columns == 0 && vorlan::readsOwnWidth(facts.form)) columns = 0;
+  // The facts give a form that stores its width that width, unless --columns
+  // asks for another.
+  const int columns = options.columns > 0 ? options.columns : facts.columns;
   std::string error;
   if (!vorlan::readCellArt(facts.form, *bytes, columns, drawing.cellArt, error)) {
     complain(path + ": " + error);
@@ -165,17 +165,6 @@ bool readCells(platform::SequentialFile& file, const std::string& path,
   drawing.cellArt.ice = drawing.cellArt.ice || facts.ice || options.ice;
   drawing.ofCells = true;
   return true;
-}
-
-// The columns a piece is drawn at: those its own header gives for a form
-// that stores them (when the piece can be read), else the facts'.
-int drawnColumns(platform::SequentialFile& file, const vorlan::ArtFileFacts& facts) {
-  if (!vorlan::readsOwnWidth(facts.form)) return facts.columns;
-  std::optional<std::string> bytes = artBytes(file, facts);
-  vorlan::CellArt art;
-  std::string error;
-  if (!bytes || !vorlan::readCellArt(facts.form, *bytes, 0, art, error)) return facts.columns;
-  return art.width;
 }
 
 // Draws one file, or says on stderr why it cannot be read; `playback` may
@@ -360,7 +349,6 @@ int main(int argc, char** argv) {
     platform::SequentialFile file;
     vorlan::ArtFileFacts facts;
     if (!openArt(disk, file, inPath, facts)) return 1;
-    facts.columns = drawnColumns(file, facts);
     printInfo(inPath, facts, options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -30,6 +30,9 @@ constexpr std::uint8_t kSauceXBin = 6;
 constexpr std::uint8_t kSaucePcBoardFile = 4;
 constexpr std::uint8_t kSauceTundraFile = 8;
 
+// Whether the form stores its width in its header (XBin, iCE Draw).
+bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
+
 // The width an XBin or iCE Draw header gives, when `head` holds it; 0
 // otherwise.
 int headerColumns(ArtForm form, std::string_view head) {
@@ -88,8 +91,6 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
   if (form == ArtForm::Text) return std::max(width, 80);
   return width > 0 ? width : 80;
 }
-
-bool readsOwnWidth(ArtForm form) { return form == ArtForm::XBin || form == ArtForm::IceDraw; }
 
 int ownFontLines(ArtForm form, std::string_view head) {
   switch (form) {

@@ -69,9 +69,6 @@ std::string artFormText(ArtForm form, int columns);
 int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
                std::string_view head = {});
 
-// Whether the form stores its width in its header (XBin, iCE Draw).
-bool readsOwnWidth(ArtForm form);
-
 // The lines a glyph of the font a piece brings, by its form and its first
 // bytes (`head`): ArtWorx and iCE Draw always bring one, an XBin when its
 // header says so; 0 for a piece drawn in the letters a record or the user

@@ -267,9 +267,7 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   } else if (std::optional<std::string> bytes =
                  file.isOpen() ? file.readUpTo(kMaxCellArtFile) : std::nullopt) {
     if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
-    // A form that stores its width is shown at that width.
-    const int columns = readsOwnWidth(facts.form) ? 0 : facts.columns;
-    if (!readCellArt(facts.form, *bytes, columns, art, problem)) problem += ".";
+    if (!readCellArt(facts.form, *bytes, facts.columns, art, problem)) problem += ".";
   } else {
     problem = "The file cannot be read.";
   }
