@@ -15,15 +15,6 @@ platform::GifColour rgbOf(std::uint32_t c) {
           static_cast<std::uint8_t>(c)};
 }
 
-int distance(std::uint32_t a, std::uint32_t b) {
-  int sum = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    sum += d * d;
-  }
-  return sum;
-}
-
 struct ShownColour {
   std::uint32_t colour = 0;
   std::uint64_t dots = 0;  // the pixels it covers
@@ -93,9 +84,9 @@ std::shared_ptr<const std::vector<std::uint8_t>> exactInks(const vorlan::CellArt
            "of the picture";
   for (std::size_t i = kept; i < order.size(); ++i) {
     ShownColour& other = shown[order[i]];
-    int best = distance(other.colour, shown[order[0]].colour);
+    int best = vorlan::colourDistance(other.colour, shown[order[0]].colour);
     for (std::size_t k = 1; k < kept && best > 0; ++k)
-      if (const int d = distance(other.colour, shown[order[k]].colour); d < best)
+      if (const int d = vorlan::colourDistance(other.colour, shown[order[k]].colour); d < best)
         best = d, other.entry = static_cast<std::uint8_t>(k);
   }
   // A colour no pixel shows may take any entry.

@@ -176,14 +176,10 @@ bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::strin
 }
 
 int nearestTextColour(std::uint32_t rgb) {
-  const int r = static_cast<int>(rgb >> 16 & 255), g = static_cast<int>(rgb >> 8 & 255),
-            b = static_cast<int>(rgb & 255);
-  int best = 0;
-  long bestDistance = -1;
+  int best = 0, bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
     const auto& c = platform::textPalette()[static_cast<std::size_t>(i)];
-    const long dr = r - c[0], dg = g - c[1], db = b - c[2];
-    const long distance = dr * dr + dg * dg + db * db;
+    const int distance = colourDistance(rgb, std::uint32_t{c[0]} << 16 | c[1] << 8 | c[2]);
     if (bestDistance < 0 || distance < bestDistance) {
       best = i;
       bestDistance = distance;

@@ -115,6 +115,16 @@ inline bool putGrowingCell(CellArt& art, std::size_t row, int col, std::uint8_t 
 bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::string& error);
 // The same picture laid out at `columns`, its cells in the same order.
 void reflowCellArt(CellArt& art, int columns);
+// How far apart two RGB colours (0xRRGGBB) are: the sum of the squares of
+// their red, green and blue differences.
+inline int colourDistance(std::uint32_t a, std::uint32_t b) {
+  int sum = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
 // The text colour (0-15) nearest to an RGB colour.
 int nearestTextColour(std::uint32_t rgb);
 
