@@ -37,8 +37,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own; Xvfb picks a free number and writes it to fd 3.
+# -noreset: an X server starts over each time its last client leaves, and
+# refuses connections while it does; the check below is such a client, and
+# a program started right after it found the server closed now and then
+# (more often on a loaded machine) and took the display for missing.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
