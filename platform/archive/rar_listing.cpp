@@ -216,7 +216,7 @@ void walkRar4(const ReadAt& readAt, std::uint64_t fileSize, std::size_t limit,
       entry.solid = (flags & kFileSolid) != 0 ||
                     (listing.solid && entry.version < 20 && !listing.entries.empty());
       entry.packedAt = at + headerSize;
-      listing.entries.push_back(std::move(entry));
+      if (data <= fileSize - entry.packedAt) listing.entries.push_back(std::move(entry));
     }
     if (data > fileSize - at - headerSize) {
       listing.damage = "it is cut short";
