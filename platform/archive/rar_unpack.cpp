@@ -24,16 +24,18 @@ void RarHuffman::build(const std::uint8_t* lengths, std::size_t count) {
     unsigned n = lengths[i] & 0xF;
     if (n != 0) symbols_[next[n]++] = static_cast<std::uint16_t>(i);
   }
+  // Each code of up to kQuickBits bits fills the run of quick entries that
+  // begin with it.
   quick_.assign(std::size_t{1} << kQuickBits, 0);
-  for (std::uint32_t prefix = 0; prefix < quick_.size(); ++prefix) {
-    const std::uint32_t value = prefix << (16 - kQuickBits);
-    for (int n = 1; n <= kQuickBits; ++n) {
-      if (value < limit_[n]) {
-        const std::uint32_t index = first_[n] + ((value - limit_[n - 1]) >> (16 - n));
-        quick_[prefix] = static_cast<std::uint16_t>(symbols_[index] << 4 | n);
-        break;
-      }
+  std::uint32_t code = 0;
+  for (int n = 1; n <= kQuickBits; ++n) {
+    for (std::uint32_t k = 0; k < perLength[n]; ++k, ++code) {
+      const std::uint32_t from = code << (kQuickBits - n);
+      const std::uint32_t to = std::min<std::uint32_t>((code + 1) << (kQuickBits - n), 1u << kQuickBits);
+      const std::uint16_t entry = static_cast<std::uint16_t>(symbols_[first_[n] + k] << 4 | n);
+      for (std::uint32_t i = from; i < to; ++i) quick_[i] = entry;
     }
+    code <<= 1;
   }
 }
 
