@@ -37,8 +37,8 @@ double medianMillis(const std::function<void()>& run) {
 }
 
 std::string artLike(std::size_t size, unsigned seed) {
-  static const char* kPieces[] = {"\x1b[1;33m", "\xdb\xdb\xdb", " art ", "\r\n", "\xb0\xb1\xb2",
-                                  "pack ",      "vorlan ",     "\x1b[0m", "  ", "GREETS TO "};
+  static const char* kPieces[] = {"\x1b[1;33m", "\xdb\xdb\xdb", " art ",   "\r\n", "\xb0\xb1\xb2",
+                                  "pack ",      "vorlan ",      "\x1b[0m", "  ",   "GREETS TO "};
   std::mt19937 random(seed);
   std::string out;
   while (out.size() < size) {

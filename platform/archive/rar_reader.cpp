@@ -58,6 +58,12 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
     reader.begun = false;
     reader.fresh = true;
   }
+  for (std::size_t i = start; i < index; ++i) {
+    if (reader.damaged[i]) {
+      why = "an entry before it in its solid stream is damaged";
+      return false;
+    }
+  }
   while (reader.streamAt < index) {
     const RarEntry& e = reader.listing.entries[reader.streamAt];
     if (!packed(e) || e.size == 0) {
@@ -82,6 +88,7 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
         reader.unpacker.run(reader.bits, before + allowed, [](const std::uint8_t*, std::size_t) {});
     skipped += reader.unpacker.made() - before;
     if (result != DecodeResult::kOk) {
+      reader.damaged[reader.streamAt] = true;
       reader.streamAt = SIZE_MAX;
       reader.fresh = true;
       why = "an entry before it in its solid stream is damaged";
@@ -142,6 +149,7 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
     return false;
   }
   const RarEntry& e = reader.listing.entries[index];
+  reader.damaged.resize(reader.listing.entries.size());
   if (e.encrypted) {
     error = encryptedMessage(name);
     return false;
@@ -189,6 +197,7 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
           sum.add(bytes, length);
         });
     if (result != DecodeResult::kOk) {
+      reader.damaged[index] = true;
       reader.streamAt = SIZE_MAX;
       reader.fresh = true;
       why = decodeFailure(result);

@@ -28,6 +28,9 @@ struct RarReader {
   std::size_t streamAt = SIZE_MAX;
   bool begun = false;
   bool fresh = true;  // the unpacker holds nothing that a solid entry could go on from
+  // Packed entries found damaged: a solid entry after one of them fails at
+  // once, rather than unpacking the stream up to it again at every read.
+  std::vector<bool> damaged;
 };
 
 // Whether the walked headers are all ours to read: RAR 1.3/1.4, or RAR 1.5

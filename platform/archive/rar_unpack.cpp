@@ -31,7 +31,8 @@ void RarHuffman::build(const std::uint8_t* lengths, std::size_t count) {
   for (int n = 1; n <= kQuickBits; ++n) {
     for (std::uint32_t k = 0; k < perLength[n]; ++k, ++code) {
       const std::uint32_t from = code << (kQuickBits - n);
-      const std::uint32_t to = std::min<std::uint32_t>((code + 1) << (kQuickBits - n), 1u << kQuickBits);
+      const std::uint32_t to =
+          std::min<std::uint32_t>((code + 1) << (kQuickBits - n), 1u << kQuickBits);
       const std::uint16_t entry = static_cast<std::uint16_t>(symbols_[first_[n] + k] << 4 | n);
       for (std::uint32_t i = from; i < to; ++i) quick_[i] = entry;
     }

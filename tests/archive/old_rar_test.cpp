@@ -261,6 +261,35 @@ TEST(OldRar, AReadReachesASolidEntryOnlyWithinItsLead) {
   EXPECT_EQ(data.skipped, 2u << 20);
 }
 
+TEST(OldRar, ADamagedSolidEntryStopsTheStreamAfterIt) {
+  const std::vector<std::vector<Rar20Block>> entries = {
+      {{textLike(9000, 21)}}, {{textLike(9000, 22)}}, {{textLike(9000, 23)}}};
+  std::vector<std::string> packed = archive_test::packRar20(entries);
+  std::vector<Member> members;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Member m{"E" + std::to_string(i), entries[i][0].bytes};
+    m.packed = packed[i];
+    if (i > 0) m.rarFlags = 0x10;
+    members.push_back(m);
+  }
+  members[1].packed.resize(members[1].packed.size() / 3);
+  std::string error;
+  auto archive = platform::openArchiveBytes(archive_test::makeRar(members, false, 0x08), error);
+  ASSERT_TRUE(archive) << error;
+  platform::EntryData data;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(platform::readEntry(*archive, archive->entries[2], 1 << 20, data, error));
+    EXPECT_EQ(error, "E2 cannot be read (an entry before it in its solid stream is damaged)");
+    // Known from the first try, the second unpacks nothing to say so.
+    if (round == 1) {
+      EXPECT_EQ(data.skipped, 0u);
+    }
+  }
+  EXPECT_TRUE(platform::readEntry(*archive, archive->entries[0], 1 << 20, data, error)) << error;
+  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[1], 1 << 20, data, error));
+  EXPECT_TRUE(error.starts_with("E1 is damaged")) << error;
+}
+
 TEST(OldRar, Rar13PacksRead) {
   // FILE1.TXT of the RAR 1.5 fixture, packed by the method RAR 1.3 shares.
   // unar refuses these headers ("File is not fully supported"): the 16-bit
