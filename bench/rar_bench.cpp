@@ -18,23 +18,13 @@
 
 #include "archive/archive_builders.h"
 #include "archive/rar20_writer.h"
+#include "bench/median_time.h"
 #include "platform/archive/archive.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-double medianMillis(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 7; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+double medianMillis(const std::function<void()>& run) { return bench::medianMillis(run, 7); }
 
 std::string artLike(std::size_t size, unsigned seed) {
   static const char* kPieces[] = {"\x1b[1;33m", "\xdb\xdb\xdb", " art ",   "\r\n", "\xb0\xb1\xb2",
