@@ -12,6 +12,7 @@
 #include <set>
 
 #include "archive/archive_builders.h"
+#include "archive/rar15_writer.h"
 #include "archive/rar20_writer.h"
 #include "platform/archive/archive.h"
 
@@ -166,6 +167,27 @@ TEST(OldRar, CommentsPackedByRealRarUnpack) {
     m.rarVersion = c.version;
     expectContents(archive_test::makeRar({m}), {{"COMMENT.TXT", c.text}});
   }
+}
+
+// RAR 1.5's literals, flag bytes and run mode, over data that moves every
+// rank code: text, all byte values, and noise.
+TEST(OldRar, Rar15LiteralsReadAsUnarReadsThem) {
+  std::string bytes;
+  for (int round = 0; round < 40; ++round)
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  const std::map<std::string, std::string> contents = {{"TEXT.ANS", textLike(60000, 31)},
+                                                       {"BYTES.BIN", bytes},
+                                                       {"NOISE.BIN", noise(30000, 32)},
+                                                       {"ONE.TXT", "x"}};
+  std::vector<Member> members;
+  for (const auto& [name, data] : contents) {
+    Member m{name, data};
+    m.packed = archive_test::packRar15Literals(data);
+    m.rarVersion = 15;
+    members.push_back(m);
+  }
+  expectContents(archive_test::makeRar(members), contents);
+  EXPECT_EQ(oursOf(archive_test::makeRar13(members)), contents);
 }
 
 TEST(OldRar, Rar20PacksOfEveryCodeReadAsUnarReadsThem) {
