@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_time.h"
 #include "platform/archive/archive.h"
 #include "platform/archive/archive_module.h"
 #include "platform/disk.h"
@@ -37,18 +38,7 @@ std::string artLike(std::size_t size, unsigned seed) {
   return out;
 }
 
-double medianMillis(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 25; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+double medianMillis(const std::function<void()>& run) { return bench::medianMillis(run, 25); }
 
 }  // namespace
 

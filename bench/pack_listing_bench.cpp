@@ -1,7 +1,8 @@
 // What a folder in a pack costs to list as the browser lists it: its
 // entries, then the SAUCE record at the end of each, unpacked within the
-// listing's budget. Packs of 5,000 LHA and RAR entries, and a zip whose
-// entries each expand to far more than the budget. Prints the processor
+// listing's budget. Packs of 5,000 LHA and RAR entries (stored, packed by
+// RAR 2.0, and the same in one solid stream), and a zip whose entries each
+// expand to far more than the budget. Prints the processor
 // time of each next to its goal; asserts nothing.
 #include <time.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_builders.h"
+#include "archive/rar20_writer.h"
 #include "platform/archive/archive_module.h"
 #include "platform/disk.h"
 #include "support/temp_dir.h"
@@ -56,6 +58,17 @@ int main() {
   }
   dir.write("MANY.LZH", archive_test::makeLha(1, members));
   dir.write("MANY.RAR", archive_test::makeRar(members));
+  std::vector<std::vector<archive_test::Rar20Block>> stream;
+  for (const archive_test::Member& m : members) stream.push_back({{m.data}});
+  std::vector<std::string> solid = archive_test::packRar20(stream);
+  std::vector<archive_test::Member> packed = members, solidMembers = members;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    packed[i].packed = archive_test::packRar20({stream[i]})[0];
+    solidMembers[i].packed = solid[i];
+    if (i > 0) solidMembers[i].rarFlags = 0x10;  // goes on from the entry before
+  }
+  dir.write("PACKED.RAR", archive_test::makeRar(packed));
+  dir.write("SOLID.RAR", archive_test::makeRar(solidMembers, false, 0x08));
   std::vector<archive_test::ZipMember> large;
   for (int i = 0; i < 40; ++i) {
     large.push_back(
@@ -66,7 +79,11 @@ int main() {
   struct Case {
     const char* pack;
     const char* goal;
-  } cases[] = {{"MANY.LZH", "goal < 1 s"}, {"MANY.RAR", "goal < 1 s"}, {"LARGE.ZIP", "goal < 2 s"}};
+  } cases[] = {{"MANY.LZH", "goal < 1 s"},
+               {"MANY.RAR", "goal < 1 s"},
+               {"PACKED.RAR", "goal < 1 s"},
+               {"SOLID.RAR", "goal < 1 s"},
+               {"LARGE.ZIP", "goal < 2 s"}};
   for (const Case& c : cases) {
     int records = 0;
     double seconds = listLikeTheBrowser((dir / c.pack).string(), records);

@@ -102,8 +102,11 @@ std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const A
       // A pack's own bytes are no art, and hold no record to show.
       if (readers == nullptr || e.directory || e.size > cap || isArchiveName(e.name)) continue;
       EntryData data;
-      if (!readers->read(pack.archive, e, cap, data, error)) continue;
-      budget.left -= std::min(budget.left, data.bytes.size());
+      bool read = readers->read(pack.archive, e, cap, data, error);
+      // What a solid pack unpacked to reach the entry counts as well.
+      budget.left -= static_cast<std::size_t>(
+          std::min<std::uint64_t>(budget.left, data.bytes.size() + data.skipped));
+      if (!read) continue;
       if (data.cut) continue;  // no end to show
       std::size_t want = std::min(data.bytes.size(), maxBytes);
       pack.tails[&e] = {data.bytes.substr(data.bytes.size() - want), data.bytes.size()};

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libgif-dev libpng-dev libzip-dev libarchive-dev zipcmp zipmerge ziptool libchafa-dev
   console-data fonts-pc fonts-amiga libfreetype-dev zlib1g-dev
   xvfb xauth xdotool tmux unzip imagemagick
+  unar  # the tests hold old RAR packs against it
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,12 +7,14 @@
 #include <unordered_set>
 
 #include "platform/archive/libarchive_reader.h"
+#include "platform/archive/rar_reader.h"
 #include "platform/archive/zip_reader.h"
 
 namespace platform {
 
 struct ArchiveHandle {
   std::unique_ptr<ZipReader> zip;  // set for zip archives
+  std::unique_ptr<RarReader> rar;  // set for old RAR archives that our decoders read
   StreamReader stream;             // for the others
 };
 
@@ -31,7 +33,8 @@ std::optional<ArchiveFormat> recognise(std::string_view head, std::string& error
       head[6] == '-') {
     return ArchiveFormat::kLha;
   }
-  if (startsWith(std::string_view("Rar!\x1A\x07\x00", 7)) || startsWith("Rar!\x1A\x07\x01")) {
+  if (startsWith(std::string_view("Rar!\x1A\x07\x00", 7)) || startsWith("Rar!\x1A\x07\x01") ||
+      startsWith("RE~^")) {
     return ArchiveFormat::kRar;
   }
   if (startsWith("\x60\xEA")) {
@@ -80,6 +83,48 @@ void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
 
 void closeHandle(ArchiveHandle* handle) { delete handle; }
 
+// An old RAR archive that libarchive cannot read whole: one with entries
+// packed by RAR 1.5 or 2.0, old-style comments or RAR 1.3/1.4 headers, or a
+// solid one of RAR 2.9 to 4, whose headers libarchive stops at. Listed by
+// our reader, which hands libarchive the entries it can read
+// (rar_reader.h). False when it is none of these, for libarchive alone.
+bool openOldRar(const ArchiveSource& source, ArchiveHandle& handle,
+                std::vector<ListedEntry>& listed, bool& more, std::string& damage,
+                std::string& error) {
+  auto rar = std::make_unique<RarReader>();
+  rar->source = source;
+  bool walked = false;
+  withRandomAccess(source, [&](const ReadAt& readAt, std::uint64_t size) {
+    walked = walkRar(readAt, size, kMaxArchiveEntries, rar->listing);
+  });
+  const RarListing& listing = rar->listing;
+  if (!walked) {
+    if (listing.damage.empty()) return false;  // RAR 5, or no RAR at all
+    error = damagedArchiveMessage(listing.damage);
+    return true;
+  }
+  if (!ownsRar(listing)) {
+    bool solid = false;
+    for (const RarEntry& e : listing.entries) solid = solid || e.solid;
+    if (!solid) return false;
+    handle.stream.source = source;
+    handle.stream.format = StreamFormat::kRar;
+    for (const RarEntry& e : listing.entries) {
+      RarFileHeader header;
+      header.size = e.size;
+      if (!e.split && !e.directory) header.crc = e.crc;
+      header.split = e.split;
+      header.encrypted = e.encrypted;
+      handle.stream.rarHeaders.push_back(header);
+    }
+  }
+  more = listing.more;
+  damage = listing.damage;
+  listRar(*rar, listed);
+  handle.rar = std::move(rar);
+  return true;
+}
+
 std::optional<Archive> openSource(const ArchiveSource& source, std::string_view head, int depth,
                                   std::string& error) {
   std::optional<ArchiveFormat> format = recognise(head, error);
@@ -96,6 +141,9 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
     handle.zip = openZip(source, error);
     if (!handle.zip) return std::nullopt;
     listZip(*handle.zip, kMaxArchiveEntries, listed, more);
+  } else if (*format == ArchiveFormat::kRar &&
+             openOldRar(source, handle, listed, more, archive.damage, error)) {
+    if (!error.empty()) return std::nullopt;
   } else {
     handle.stream.source = source;
     handle.stream.format = *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar;
@@ -155,6 +203,7 @@ bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t ca
                std::string& error) {
   std::string().swap(out.bytes);  // what an earlier read held goes, not just its contents
   out.cut = false;
+  out.skipped = 0;
   if (entry.directory) {
     error = entry.name + " is a folder";
     return false;
@@ -162,6 +211,10 @@ bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t ca
   ArchiveHandle& handle = *archive.handle;
   if (handle.zip) {
     return readZip(*handle.zip, entry.index, entry.name, cap, out.bytes, out.cut, error);
+  }
+  if (handle.rar && !libarchiveReads(*handle.rar, entry.index)) {
+    return readRar(*handle.rar, entry.index, entry.name, cap, out.bytes, out.cut, out.skipped,
+                   error);
   }
   return readStream(handle.stream, entry.index, entry.name, cap, out.bytes, out.cut, error);
 }

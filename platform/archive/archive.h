@@ -84,11 +84,16 @@ std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntr
 struct EntryData {
   std::string bytes;
   bool cut = false;  // the entry is larger than the cap: bytes holds its first cap bytes
+  // What reaching it took: the bytes of the entries before it in a solid
+  // RAR stream that were unpacked for this read (set when it fails too).
+  std::uint64_t skipped = 0;
 };
 
 // Reads an entry of archive's listing (a file, not a folder) into out. At
 // most cap bytes are read and held: a larger entry is handed back cut, as a
-// Ctrl-Z would end a text file. A whole entry is checked against the CRC its
+// Ctrl-Z would end a text file. An entry of a solid RAR archive is reached
+// through the entries before it, at most a few times cap of them (see
+// rar_reader.h). A whole entry is checked against the CRC its
 // archive stores; a cut one cannot be. On failure returns false, leaves out
 // empty and sets error: "NAME is encrypted", "NAME uses compression method
 // M, which the viewer cannot read", "NAME is damaged (...)", or "NAME cannot

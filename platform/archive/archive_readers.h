@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,18 @@ struct ListedEntry {
 inline std::uint32_t crc32Of(std::string_view data) {
   return static_cast<std::uint32_t>(
       crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
+// How much of the entries before one in a solid archive a read may unpack
+// to reach it: four times its cap, and at least 4 MB. A read that gets no
+// further keeps its place, so the next read in order goes on from there.
+inline std::uint64_t solidLead(std::size_t cap) {
+  return std::uint64_t{std::max<std::size_t>(cap, std::size_t{1} << 20)} * 4;
+}
+
+inline std::string solidLeadMessage(const std::string& name) {
+  return name + " cannot be read (the entries before it in its solid stream are too large to " +
+         "unpack for it)";
 }
 
 inline std::string encryptedMessage(const std::string& name) { return name + " is encrypted"; }

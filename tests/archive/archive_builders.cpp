@@ -145,26 +145,55 @@ std::string rarUnicodeName(const std::string& utf8) {
 
 }  // namespace
 
-std::string makeRar(const std::vector<Member>& members, bool unicode) {
+std::string makeRar(const std::vector<Member>& members, bool unicode, unsigned mainFlags) {
   std::string out("Rar!\x1A\x07\x00", 7);
-  out += rarBlock(0x73, 0, std::string(6, '\0'));
+  out += rarBlock(0x73, mainFlags, std::string(6, '\0'));
   for (const Member& m : members) {
     std::string name = unicode ? rarUnicodeName(m.name) : m.name;
     unsigned flags = 0x8000 | (unicode ? 0x200 : 0) | (m.directory ? 0xE0 : 0) | m.rarFlags;
+    const bool packed = !m.packed.empty();
+    const std::string& stored = packed ? m.packed : m.data;
     std::string rest;
-    put32(rest, static_cast<std::uint32_t>(m.data.size()));
+    put32(rest, static_cast<std::uint32_t>(stored.size()));
     put32(rest, static_cast<std::uint32_t>(m.statedSize >= 0 ? m.statedSize : m.data.size()));
     rest += '\0';  // made on DOS
     put32(rest, crc32Of(m.data) ^ (m.badCrc ? 0x5A5A5A5A : 0));
     put32(rest, kDosTime);
-    rest += static_cast<char>(20);  // version needed to unpack: 2.0
-    rest += '\x30';                 // stored
+    rest += static_cast<char>(m.rarVersion);
+    rest += packed ? '\x33' : '\x30';
     put16(rest, static_cast<unsigned>(name.size()));
     put32(rest, m.directory ? 0x10 : 0x20);
     rest += name;
-    out += rarBlock(0x74, flags, rest) + m.data;
+    out += rarBlock(0x74, flags, rest) + stored;
   }
   out += rarBlock(0x7B, 0x4000, "");
+  return out;
+}
+
+std::string makeRar13(const std::vector<Member>& members, unsigned mainFlags) {
+  std::string out("RE~^", 4);
+  put16(out, 7);
+  out += static_cast<char>(mainFlags);
+  for (const Member& m : members) {
+    const bool packed = !m.packed.empty();
+    const std::string& stored = packed ? m.packed : m.data;
+    std::uint16_t sum = 0;
+    for (char c : m.data) {
+      sum = static_cast<std::uint16_t>(sum + static_cast<std::uint8_t>(c));
+      sum = static_cast<std::uint16_t>(sum << 1 | sum >> 15);
+    }
+    put32(out, static_cast<std::uint32_t>(stored.size()));
+    put32(out, static_cast<std::uint32_t>(m.statedSize >= 0 ? m.statedSize : m.data.size()));
+    put16(out, sum ^ (m.badCrc ? 0x5A5A : 0));
+    put16(out, static_cast<unsigned>(21 + m.name.size()));
+    put32(out, kDosTime);
+    out += static_cast<char>(m.directory ? 0x10 : 0x20);
+    out += static_cast<char>(m.rarFlags);
+    out += '\x02';  // version 1.3
+    out += static_cast<char>(m.name.size());
+    out += packed ? '\x03' : '\x00';
+    out += m.name + stored;
+  }
   return out;
 }
 
@@ -294,5 +323,11 @@ std::string readFile(const std::string& path) {
 std::string legacyFixture(const std::string& name) {
   return readFile(std::string(VORLAN_SOURCE_DIR) + "/tests/data/legacy-zip/" + name);
 }
+
+std::string rarFixturePath(const std::string& name) {
+  return std::string(VORLAN_SOURCE_DIR) + "/tests/data/rar/" + name;
+}
+
+std::string rarFixture(const std::string& name) { return readFile(rarFixturePath(name)); }
 
 }  // namespace archive_test

@@ -20,13 +20,20 @@ struct Member {
   std::int64_t statedSize = -1;  // RAR: the unpacked size its header states, when not the true one
   unsigned rarFlags = 0;         // RAR: more header flags (0x01, 0x02: split across volumes)
   bool encrypted = false;        // RAR 5: an encryption record (the data is stored as given)
+  std::string packed = {};       // RAR: the packed bytes, when data is not stored as it is
+  int rarVersion = 20;           // RAR: the version needed to unpack it
 };
 
 // LHA with stored (-lh0-) members; level 0, 1 or 2 headers.
 std::string makeLha(int level, const std::vector<Member>& members);
-// RAR 4 with stored (m0) members; unicode writes each name in RAR's Unicode
-// form (name is then UTF-8 and the plain-name field gets '?' for non-ASCII).
-std::string makeRar(const std::vector<Member>& members, bool unicode = false);
+// RAR 4 with stored (m0) members, or packed ones (m3) where packed is set;
+// unicode writes each name in RAR's Unicode form (name is then UTF-8 and the
+// plain-name field gets '?' for non-ASCII); mainFlags go into the main
+// header (0x08: solid).
+std::string makeRar(const std::vector<Member>& members, bool unicode = false,
+                    unsigned mainFlags = 0);
+// RAR 1.3/1.4 ("RE~^"), stored or packed members as above.
+std::string makeRar13(const std::vector<Member>& members, unsigned mainFlags = 0);
 
 // RAR 5 with stored members; rarFlags 0x01 and 0x02 mark a member continued
 // from the previous volume or in the next, as in RAR 4.
@@ -53,5 +60,7 @@ void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int w
 
 std::string readFile(const std::string& path);
 std::string legacyFixture(const std::string& name);  // tests/data/legacy-zip/NAME
+std::string rarFixture(const std::string& name);     // tests/data/rar/NAME
+std::string rarFixturePath(const std::string& name);
 
 }  // namespace archive_test
