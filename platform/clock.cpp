@@ -37,8 +37,11 @@ void sleepShowing(Machine& m, std::int64_t wake, std::int64_t spin) {
     present(m);
     std::int64_t left = wake - hostNanos();
     if (left <= spin) break;
-    std::this_thread::sleep_for(
-        std::chrono::nanoseconds(std::min(left - spin, kPresentSliceNanos)));
+    const std::int64_t stretch = std::min(left - spin, kPresentSliceNanos);
+    if (m.clock.hostSleep)
+      m.clock.hostSleep(stretch);
+    else
+      std::this_thread::sleep_for(std::chrono::nanoseconds(stretch));
   }
   while (hostNanos() < wake) {
   }

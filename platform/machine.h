@@ -119,6 +119,10 @@ struct ClockState {
   std::int64_t realStartNanos = 0;     // host steady clock at start
   double startSecondsOfDay = 43200.0;  // time of day at start
   std::uint64_t idleSeenChange = 0;    // the picture's change count at the last empty poll
+  // How a real wait sleeps for a stretch of host time; null sleeps the
+  // thread. Tests put their own here to see what a wait does between two
+  // looks at the screen, whatever else the machine is busy with.
+  void (*hostSleep)(std::int64_t nanos) = nullptr;
 };
 
 struct Tone {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,31 +20,37 @@
 
 namespace {
 
-std::int64_t hostNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// What a real wait did, in order: a look at the screen (the first
+// character shown then) or a sleep of so many nanoseconds.
+struct Step {
+  bool sleep;
+  std::int64_t nanos;
+  std::uint8_t ch;
+};
+std::vector<Step> steps;
+
+void recordSleep(std::int64_t nanos) {
+  steps.push_back({true, nanos, 0});
+  std::this_thread::sleep_for(std::chrono::nanoseconds(nanos));
 }
 
-// A front end on the real clock that notes when it was asked to show the
-// screen, and the first character of the screen then.
+// A front end on the real clock that notes each time it is asked to show
+// the screen.
 class RecordingFrontEnd : public platform::FrontEnd {
  public:
-  struct Shown {
-    std::int64_t at;
-    std::uint8_t ch;
-  };
   bool realTime() const override { return true; }
   void pumpInput(platform::Machine&) override {}
   void waitForInput(platform::Machine&, std::int64_t) override {}
   void present(platform::Machine& m) override {
-    shown.push_back({hostNanos(), platform::captureFrame(m).cells[0]});
+    steps.push_back({false, 0, platform::captureFrame(m).cells[0]});
   }
-  std::vector<Shown> shown;
 };
 
+// The order of looks and sleeps, not the host's clock, is what is held: a
+// loaded machine may stretch any sleep, never change the order.
 TEST(WaitPresent, RealWaitsShowTheScreenAllAlong) {
   const std::int64_t kWait = 80'000'000;
+  const std::int64_t kLongestSleep = 10'000'000;
   struct Case {
     const char* what;
     std::function<void(platform::Machine&)> wait;
@@ -59,23 +66,26 @@ TEST(WaitPresent, RealWaitsShowTheScreenAllAlong) {
     auto m = vorlan_test::makeMachine();
     RecordingFrontEnd front;
     m->frontEnd = &front;
+    m->clock.hostSleep = recordSleep;
     platform::useRealClock(*m);
     platform::pokeText(*m, platform::textSegment(*m), 0, 'M');
-    std::int64_t start = hostNanos();
+    steps.clear();
     c.wait(*m);
-    std::int64_t end = hostNanos();
     m->frontEnd = nullptr;
-    ASSERT_GE(front.shown.size(), 3u);
-    // Shown as the wait begins, and again and again while it lasts, so a
-    // front end that holds a frame back for its pace still shows it.
-    EXPECT_LT(front.shown.front().at - start, 5'000'000);
-    std::int64_t last = start;
-    for (const auto& s : front.shown) {
-      EXPECT_EQ(s.ch, 'M');
-      EXPECT_LT(s.at - last, 30'000'000);
-      last = s.at;
+    // Shown as the wait begins, again after every sleep, and no sleep
+    // longer than a slice, so a front end that holds a frame back for its
+    // pace still shows it.
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_FALSE(steps.front().sleep);
+    EXPECT_FALSE(steps.back().sleep);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].sleep) {
+        EXPECT_LE(steps[i].nanos, kLongestSleep) << "sleep " << i;
+        EXPECT_FALSE(steps[i + 1].sleep) << "two sleeps without a look, at " << i;
+      } else {
+        EXPECT_EQ(steps[i].ch, 'M') << "look " << i;
+      }
     }
-    EXPECT_LT(end - last, 5'000'000);
   }
 }
 
