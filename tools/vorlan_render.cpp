@@ -16,6 +16,7 @@
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
+#include "platform/options.h"
 #include "platform/sequential_file.h"
 #include "tools/cell_art_look.h"
 #include "tools/render_gif.h"
@@ -36,10 +37,11 @@ const char* kUsage =
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
     "  does, into a window of N rows (default 25, at most 4000) as wide as the\n"
-    "  art's SAUCE record says (80 columns without one). BinaryText, XBin,\n"
-    "  ArtWorx, iCE Draw, TundraDraw and PCBoard pieces are drawn whole, at\n"
-    "  their own width, in their own font and colours; one without a font of\n"
-    "  its own in the letters its record or the options below name, as text is.\n"
+    "  art's SAUCE record says (80 columns without one). BinaryText (.BIN),\n"
+    "  XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw (.TND) and\n"
+    "  PCBoard (.PCB) pieces are drawn whole, at their own width, in their own\n"
+    "  font and colours; one without a font of its own in the letters its\n"
+    "  record or the options below name, as text is.\n"
     "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
@@ -62,9 +64,7 @@ void complain(const std::string& text) {
 }
 
 int usageError(const std::string& message) {
-  complain(message);
-  std::cerr << kUsage << vorlan_render::kLetterUsage << render_tool::kGifUsage;
-  return 2;
+  return platform::usageError("vorlan-render", message);
 }
 
 // The record as lines of text, or a line saying there is none; then the
