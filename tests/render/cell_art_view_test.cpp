@@ -78,6 +78,9 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
   EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
   EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
+  // No cursor follows a piece put on the screen row by row.
+  for (const char* name : {"end", "right", "last"})
+    EXPECT_NE(run.snap(name).header.find(",hidden"), std::string::npos) << name;
   EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
   EXPECT_EQ(run.textRowsAfter, 25);
 }
@@ -100,6 +103,7 @@ TEST(CellArtView, ReviewMovesThroughThePiece) {
     Snap s = run.snap(c.snap);
     ASSERT_TRUE(s.ok()) << c.snap;
     EXPECT_EQ(s.row(1).substr(0, 4), c.start) << c.snap;
+    EXPECT_NE(s.header.find(",hidden"), std::string::npos) << c.snap;
   }
   vorlan::ReviewState r;
   r.topLine = 36;

@@ -155,7 +155,7 @@ TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
   EXPECT_EQ(vorlan_test::cellAttr(*m_, kListTop, kNameCol), kHighlightAttr);
   EXPECT_EQ(textAt(kMarqueeAt, kMarqueeText.size()), kMarqueeText);
   EXPECT_EQ(textAt(kViewModeAt, 20), viewModeLabel(ViewMode::Lines25));
-  EXPECT_EQ(textAt(kMaskAt, kDefaultMask.size()), kDefaultMask);
+  EXPECT_EQ(textAt(kMaskAt, kMaskFieldWidth), "Default (all art)    ");
   EXPECT_EQ(textAt(kScrollbackAt, kScrollbackOff.size()), kScrollbackOff);
   EXPECT_EQ(vorlan_test::cellChar(*m_, kMoreBelowAt.row, kMoreBelowAt.col), 0x19);
 }
@@ -502,7 +502,8 @@ TEST_F(BrowserFixture, APackIsEnteredAsAFolderAndLeftWithItHighlighted) {
   highlight("..\\");
   act(k::Enter);
   EXPECT_EQ(cwd(), root_ / "PACK.ZIP");
-  EXPECT_EQ(highlightedRow(v_.browser), 1);  // a folder left is not looked for
+  // The folder left is highlighted again, as a pack left is.
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "ART\\");
   highlight("..\\");
   act(k::Enter);
   EXPECT_EQ(cwd(), root_);
