@@ -24,6 +24,7 @@
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
+#include "viewer/render/art_shape.h"
 #include "viewer/render/cell_art_picture.h"
 
 namespace {
@@ -41,7 +42,8 @@ const char* kUsage =
     "  XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw (.TND) and\n"
     "  PCBoard (.PCB) pieces are drawn whole, at their own width, in their own\n"
     "  font and colours; one without a font of its own in the letters its\n"
-    "  record or the options below name, as text is.\n"
+    "  record or the options below name, as text is. A GIF is a picture, not\n"
+    "  art drawn in text: the viewer shows it.\n"
     "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
@@ -68,24 +70,24 @@ int usageError(const std::string& message) {
 }
 
 // The record as lines of text, or a line saying there is none; then the
-// letters it is drawn in, its form and its width.
+// letters it is drawn in, its form and its width, as `shape` says it is
+// drawn (or why it is not).
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
-               const vorlan_render::LetterChoice& choice) {
+               const vorlan::ArtShape& shape, const vorlan_render::LetterChoice& choice) {
   std::vector<std::string> lines;
   if (facts.sauce)
-    lines = vorlan::sauceInfoLines(*facts.sauce);
+    lines = vorlan::sauceInfoLines(*facts.sauce, vorlan::shapeSizeText(*facts.sauce, facts, shape));
   else
     std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
   if (facts.sauce || choice.font || choice.dots || choice.aspect)
     for (const std::string& line :
          vorlan::letterInfoLines(vorlan_render::chosenLetters(facts, choice), false))
       lines.push_back(line);
+  for (const std::string& line : vorlan::shapeInfoLines(facts, shape)) lines.push_back(line);
   for (std::string line : lines) {
     line.erase(line.find_last_not_of(' ') + 1);
     std::cout << platform::cp437ToUtf8(line) << "\n";
   }
-  std::cout << vorlan::sauceInfoLine("Form:", vorlan::artFormText(facts.form, facts.columns))
-            << "\n";
 }
 
 struct DrawOptions {
@@ -175,6 +177,11 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   platform::SequentialFile file;
   vorlan::ArtFileFacts facts;
   if (!openArt(disk, file, path, facts)) return false;
+  if (facts.picture) {
+    // Its bytes drawn as text would be garbage.
+    complain(path + ": " + vorlan::artShape(file, facts).refused);
+    return false;
+  }
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, path);
   drawing.letters = vorlan_render::chosenLetters(facts, options.letters);
@@ -349,7 +356,7 @@ int main(int argc, char** argv) {
     platform::SequentialFile file;
     vorlan::ArtFileFacts facts;
     if (!openArt(disk, file, inPath, facts)) return 1;
-    printInfo(inPath, facts, options.letters);
+    printInfo(inPath, facts, vorlan::artShape(file, facts, options.columns), options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
