@@ -16,9 +16,11 @@
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
+#include "platform/display/temporary_files.h"
 #include "platform/options.h"
 #include "platform/sequential_file.h"
 #include "tools/cell_art_look.h"
+#include "tools/output_checks.h"
 #include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
@@ -216,9 +218,15 @@ bool writePicture(const std::string& path, Drawing& drawing) {
   std::string problem;
   if (drawing.ofCells) {
     const vorlan::CellArtGlyphs glyphs = drawing.glyphs();
-    problem = vorlan::writeCellArtPng(
-        path, drawing.cellArt, glyphs,
-        vorlan_render::pictureLines(drawing.letters, drawing.cellArt.height * glyphs.height));
+    const int drawnLines = drawing.cellArt.height * glyphs.height;
+    const int lines = vorlan_render::pictureLines(drawing.letters, drawnLines);
+    problem =
+        render_tool::pictureSizeProblem(static_cast<long long>(drawing.cellArt.width) * glyphs.dots,
+                                        lines > 0 ? lines : drawnLines);
+    if (!problem.empty())
+      problem = path + ": " + problem;
+    else
+      problem = vorlan::writeCellArtPng(path, drawing.cellArt, glyphs, lines);
   } else {
     vorlan::RenderedArt& art = drawing.art;
     art.rows = art.drawnRows;
@@ -230,6 +238,14 @@ bool writePicture(const std::string& path, Drawing& drawing) {
   }
   if (problem.empty()) return true;
   complain(problem);
+  return false;
+}
+
+// Whether a picture may be written at `out`; if not, says why on stderr.
+bool outputNameFits(const std::string& out, const std::vector<std::string>& inputs) {
+  const std::string problem = render_tool::outputNameProblem(out, inputs);
+  if (problem.empty()) return true;
+  complain(out + ": " + problem);
   return false;
 }
 
@@ -256,7 +272,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
       complain(path + ": left out: " + picture + " already holds the picture of " +
                earlier->second);
       status = 1;
-    } else if (!writePicture(picture, art)) {
+    } else if (!outputNameFits(picture, paths) || !writePicture(picture, art)) {
       status = 1;
     }
   }
@@ -266,6 +282,9 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A picture or a recording cut short by Ctrl-C, kill or a hang-up leaves
+  // no temporary file behind.
+  platform::temporary_files::removeOnEndSignals();
   DrawOptions options;
   bool cells = false, info = false;
   std::string outPath, outDir;
@@ -307,7 +326,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--avatar") {
       options.avatar = true;
     } else if (arg == "--out") {
-      if (++i >= argc) return usageError("--out needs a file name");
+      if (++i >= argc || !*argv[i]) return usageError("--out needs a file name");
       outPath = argv[i];
     } else if (arg == "--out-dir") {
       if (++i >= argc || !*argv[i]) return usageError("--out-dir needs a folder");
@@ -335,6 +354,7 @@ int main(int argc, char** argv) {
       return usageError("--gif records one file; --cells, --out, --out-dir and --info draw none");
     if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
     const std::string& inPath = inPaths.front();
+    if (!outputNameFits(gif.path, inPaths)) return 1;
     return render_tool::recordGif(
         inPath, gif, [&](const vorlan::ArtPlayback* playback, render_tool::RecordedPiece& piece) {
           // A form stored as cells is recorded as it stands once read, as
@@ -360,6 +380,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
+  if (!outPath.empty() && !outputNameFits(outPath, inPaths)) return 1;
   Drawing drawing;
   if (!drawFile(inPath, options, drawing)) return 1;
   if (cells) {
