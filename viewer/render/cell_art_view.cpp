@@ -145,7 +145,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
 ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
   Machine& m = e.machine;
   ReviewState r;
-  r.lineCount = static_cast<std::int16_t>(std::min(art.height, 32767));
+  r.lineCount = art.height;
   r.atEnd = true;
   const int lastTop = std::max(0, art.height - kReviewRows);
   int left = 0;
@@ -173,7 +173,7 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
     } else if (k == key::Escape) {
       return ViewEnd::Stop;
     }
-    r.topLine = static_cast<std::int16_t>(std::clamp(top, 0, std::min(lastTop, 32766)));
+    r.topLine = std::clamp(top, 0, lastTop);
   }
 }
 
