@@ -399,10 +399,11 @@ TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
     ASSERT_NE(at, text.begin());
     EXPECT_EQ(*(at - 1), trimmed(c.above));
     EXPECT_EQ(*(at + 1), c.below);
-    if (c.size)
+    if (c.size) {
       EXPECT_NE(std::find(text.begin(), text.end(), std::string(" Width x height: ") + c.size),
                 text.end())
           << c.size;
+    }
   }
 }
 
