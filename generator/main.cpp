@@ -41,11 +41,7 @@ int main(int argc, char** argv) {
     }
     if (!rest.empty()) error = "unknown argument: " + rest.front();
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "vorlanap: %s\n", error.c_str());
-    printUsage(stderr);
-    return 2;
-  }
+  if (!error.empty()) return platform::usageError("vorlanap", error);
   return platform::runProgram("vorlanap", options,
                               [](platform::Machine& m) { generator::runGenerator(m); });
 }

@@ -39,7 +39,9 @@ bool within(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
 // can: loading maps its segments as the headers state them, and a part of
 // a segment past the end of the file faults when it is first read.
 std::string fileProblem(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not held at the opening by a pipe no one writes to (or a device that
+  // waits): what is not a regular file is refused once open.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   struct stat st {};
   Elf64_Ehdr header{};

@@ -1,7 +1,10 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+
+#include "platform/cp437.h"
 
 namespace platform {
 namespace {
@@ -93,6 +96,11 @@ InfoRequest findInfoRequest(const std::vector<std::string>& arguments) {
     if (arg == "--version") return InfoRequest::Version;
   }
   return InfoRequest::None;
+}
+
+int usageError(const char* program, const std::string& error) {
+  std::fprintf(stderr, "%s: %s (try --help)\n", program, visibleOnTerminal(error).c_str());
+  return 2;
 }
 
 }  // namespace platform

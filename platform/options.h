@@ -34,4 +34,10 @@ const char* frontEndOptionsHelp();
 enum class InfoRequest { None, Help, Version };
 InfoRequest findInfoRequest(const std::vector<std::string>& arguments);
 
+// A mistake on the command line, said in one line on standard error:
+// "PROGRAM: ERROR (try --help)", the error's control bytes shown as the
+// screen shows them. The usage itself is left to --help, so that the
+// mistake is not lost above it. Returns 2, the exit status of a usage error.
+int usageError(const char* program, const std::string& error);
+
 }  // namespace platform

@@ -18,7 +18,7 @@ const char* const kGifUsage =
     "       vorlan-render [--rows N] [--ice] [--avatar] [--font NAME] [--dots 8|9]\n"
     "                     [--aspect | --square] --gif OUT.gif\n"
     "                     [--bps N | --delay LEVEL] [--fps N] [--hold SECONDS]\n"
-    "                     [--max-seconds S] FILE\n"
+    "                     [--max-seconds S] [--max-mb MB] FILE\n"
     "  --gif OUT.gif  an animated GIF of the drawing, ending in the picture --out\n"
     "                 draws, in its colours (the nearest of 256 when it has more);\n"
     "                 blinking characters blink\n"
@@ -30,7 +30,10 @@ const char* const kGifUsage =
     "                 only the cells that changed are written\n"
     "  --hold S       how long the finished piece stays (default 3)\n"
     "  --max-seconds S  a drawing that would play longer is sped up to fit\n"
-    "                 (default 600)\n";
+    "                 (default 600)\n"
+    "  --max-mb MB    a recording that reaches this size stops there, in a\n"
+    "                 whole GIF that ends on the screen of that moment\n"
+    "                 (default 256)\n";
 
 namespace {
 
@@ -52,15 +55,23 @@ std::string clockText(double seconds) {
   return text;
 }
 
+// The recording has written as much as it may: the drawing goes no further.
+struct BudgetReached {};
+
 // Looks at the window once a frame of the recording, on the virtual clock
 // sped up `speed` times, and hands the screens to the recorder: the cells
 // of the moment in the frame of the finished piece, so that every screen is
-// drawn as that one is.
+// drawn as that one is. Once the GIF holds `budget` bytes it ends the
+// drawing (BudgetReached), the last screen seen kept for the end.
 class FrameWatcher : public vorlan::ArtWatcher {
  public:
   FrameWatcher(platform::GifRecorder& recorder, const platform::Frame& finished, int fps,
-               double speed)
-      : recorder_(recorder), screen_(finished), fps_(fps), periodNanos_(speed * 1e9 / fps) {}
+               double speed, std::uint64_t budget)
+      : recorder_(recorder),
+        screen_(finished),
+        fps_(fps),
+        periodNanos_(speed * 1e9 / fps),
+        budget_(budget) {}
 
   std::int64_t nextLook() const override { return lookNanos(next_); }
   void look(std::int64_t nanos, const vorlan::ArtWindow& window) override {
@@ -69,7 +80,11 @@ class FrameWatcher : public vorlan::ArtWatcher {
     // The window stays as it is up to `nanos`: the looks before then would
     // see it again.
     next_ = firstLookFrom(nanos);
+    if (problem_.empty() && recorder_.bytesWritten() >= budget_) throw BudgetReached{};
   }
+  // The screen seen last, and the moment of the next look.
+  const platform::Frame& screen() const { return screen_; }
+  std::int64_t nextCentis() const { return centis(next_); }
 
   // The first look at or after `nanos`, and when it falls in the GIF.
   std::int64_t firstLookFrom(std::int64_t nanos) const {
@@ -89,6 +104,7 @@ class FrameWatcher : public vorlan::ArtWatcher {
   platform::Frame screen_;
   int fps_;
   double periodNanos_;
+  std::uint64_t budget_;
   std::int64_t next_ = 0;
   std::string problem_;
 };
@@ -128,6 +144,7 @@ bool takeGifOption(int argc, char** argv, int& i, GifOptions& options, std::stri
       {"--fps", 1, 50, true, "a number from 1 to 50"},
       {"--hold", 0, 600, false, "seconds from 0 to 600"},
       {"--max-seconds", 1, 86400, false, "seconds from 1 to 86400"},
+      {"--max-mb", 1, 1048576, true, "megabytes from 1 to 1048576"},
   };
   if (arg == "--gif") {
     if (++i >= argc || !*argv[i]) {
@@ -151,6 +168,7 @@ bool takeGifOption(int argc, char** argv, int& i, GifOptions& options, std::stri
     if (arg == "--fps") options.fps = static_cast<int>(value);
     if (arg == "--hold") options.holdSeconds = value;
     if (arg == "--max-seconds") options.maxSeconds = value;
+    if (arg == "--max-mb") options.maxMegabytes = static_cast<int>(value);
     return true;
   }
   return false;
@@ -158,7 +176,7 @@ bool takeGifOption(int argc, char** argv, int& i, GifOptions& options, std::stri
 
 std::string gifOptionsProblem(const GifOptions& options) {
   if (options.path.empty() && options.pacingGiven)
-    return "--bps, --delay, --fps, --hold and --max-seconds go with --gif";
+    return "--bps, --delay, --fps, --hold, --max-seconds and --max-mb go with --gif";
   if (options.bps > 0 && options.delay > 0) return "--bps and --delay exclude each other";
   return "";
 }
@@ -206,10 +224,21 @@ int recordGif(const std::string& inPath, const GifOptions& options, const ArtDra
     std::string problem = recorder.finish(last, 0, holdCentis, true);
     return problem.empty() ? 0 : failed(problem);
   }
-  FrameWatcher watcher(recorder, last, options.fps, speed);
+  const std::uint64_t budget = static_cast<std::uint64_t>(options.maxMegabytes) << 20;
+  FrameWatcher watcher(recorder, last, options.fps, speed, budget);
   playback.watcher = &watcher;
   RecordedPiece played;
-  if (!draw(&playback, played)) return 1;
+  try {
+    if (!draw(&playback, played)) return 1;
+  } catch (const BudgetReached&) {
+    const std::int64_t stop = watcher.nextCentis();
+    std::cerr << "vorlan-render: " << platform::visibleOnTerminal(inPath) << ": the recording "
+              << "reached " << options.maxMegabytes << " MB at " << clockText(stop / 100.0)
+              << " of its " << clockText(playSeconds / speed)
+              << " and ends there (--max-mb sets how much it may write)\n";
+    std::string problem = recorder.finish(watcher.screen(), stop, holdCentis, false);
+    return problem.empty() ? 0 : failed(problem);
+  }
   if (!watcher.problem().empty()) return failed(watcher.problem());
   // The finished piece is seen at the first look after its last character.
   const std::int64_t end = watcher.centis(watcher.firstLookFrom(played.art.playNanos));

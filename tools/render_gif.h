@@ -12,12 +12,15 @@
 namespace render_tool {
 
 struct GifOptions {
-  std::string path;          // --gif; empty: no recording
-  int bps = 0;               // --bps
-  int delay = 0;             // --delay; 0: not given
-  int fps = 10;              // --fps
-  double holdSeconds = 3;    // --hold
-  double maxSeconds = 600;   // --max-seconds
+  std::string path;         // --gif; empty: no recording
+  int bps = 0;              // --bps
+  int delay = 0;            // --delay; 0: not given
+  int fps = 10;             // --fps
+  double holdSeconds = 3;   // --hold
+  double maxSeconds = 600;  // --max-seconds
+  // --max-mb: a recording stops where it reaches this many megabytes, as a
+  // whole GIF, rather than filling a disk.
+  int maxMegabytes = 256;
   bool pacingGiven = false;  // any option but --gif itself was given
 };
 

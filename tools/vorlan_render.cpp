@@ -16,13 +16,17 @@
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
+#include "platform/display/temporary_files.h"
+#include "platform/options.h"
 #include "platform/sequential_file.h"
 #include "tools/cell_art_look.h"
+#include "tools/output_checks.h"
 #include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
+#include "viewer/render/art_shape.h"
 #include "viewer/render/cell_art_picture.h"
 
 namespace {
@@ -36,10 +40,12 @@ const char* kUsage =
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
     "  does, into a window of N rows (default 25, at most 4000) as wide as the\n"
-    "  art's SAUCE record says (80 columns without one). BinaryText, XBin,\n"
-    "  ArtWorx, iCE Draw, TundraDraw and PCBoard pieces are drawn whole, at\n"
-    "  their own width, in their own font and colours; one without a font of\n"
-    "  its own in the letters its record or the options below name, as text is.\n"
+    "  art's SAUCE record says (80 columns without one). BinaryText (.BIN),\n"
+    "  XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw (.TND) and\n"
+    "  PCBoard (.PCB) pieces are drawn whole, at their own width, in their own\n"
+    "  font and colours; one without a font of its own in the letters its\n"
+    "  record or the options below name, as text is. A GIF is a picture, not\n"
+    "  art drawn in text: the viewer shows it.\n"
     "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
     "  --cells        print the window as rows of character/attribute hex pairs\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
@@ -62,30 +68,28 @@ void complain(const std::string& text) {
 }
 
 int usageError(const std::string& message) {
-  complain(message);
-  std::cerr << kUsage << vorlan_render::kLetterUsage << render_tool::kGifUsage;
-  return 2;
+  return platform::usageError("vorlan-render", message);
 }
 
 // The record as lines of text, or a line saying there is none; then the
-// letters it is drawn in, its form and its width.
+// letters it is drawn in, its form and its width, as `shape` says it is
+// drawn (or why it is not).
 void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
-               const vorlan_render::LetterChoice& choice) {
+               const vorlan::ArtShape& shape, const vorlan_render::LetterChoice& choice) {
   std::vector<std::string> lines;
   if (facts.sauce)
-    lines = vorlan::sauceInfoLines(*facts.sauce);
+    lines = vorlan::sauceInfoLines(*facts.sauce, vorlan::shapeSizeText(*facts.sauce, facts, shape));
   else
     std::cout << platform::visibleOnTerminal(path) << ": no SAUCE record\n";
   if (facts.sauce || choice.font || choice.dots || choice.aspect)
     for (const std::string& line :
          vorlan::letterInfoLines(vorlan_render::chosenLetters(facts, choice), false))
       lines.push_back(line);
+  for (const std::string& line : vorlan::shapeInfoLines(facts, shape)) lines.push_back(line);
   for (std::string line : lines) {
     line.erase(line.find_last_not_of(' ') + 1);
     std::cout << platform::cp437ToUtf8(line) << "\n";
   }
-  std::cout << vorlan::sauceInfoLine("Form:", vorlan::artFormText(facts.form, facts.columns))
-            << "\n";
 }
 
 struct DrawOptions {
@@ -175,6 +179,11 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   platform::SequentialFile file;
   vorlan::ArtFileFacts facts;
   if (!openArt(disk, file, path, facts)) return false;
+  if (facts.picture) {
+    // Its bytes drawn as text would be garbage.
+    complain(path + ": " + vorlan::artShape(file, facts).refused);
+    return false;
+  }
   // An art pack may bring its own fonts, beside the art.
   std::string fontDirectory = platform::parentPath(disk, path);
   drawing.letters = vorlan_render::chosenLetters(facts, options.letters);
@@ -209,9 +218,15 @@ bool writePicture(const std::string& path, Drawing& drawing) {
   std::string problem;
   if (drawing.ofCells) {
     const vorlan::CellArtGlyphs glyphs = drawing.glyphs();
-    problem = vorlan::writeCellArtPng(
-        path, drawing.cellArt, glyphs,
-        vorlan_render::pictureLines(drawing.letters, drawing.cellArt.height * glyphs.height));
+    const int drawnLines = drawing.cellArt.height * glyphs.height;
+    const int lines = vorlan_render::pictureLines(drawing.letters, drawnLines);
+    problem =
+        render_tool::pictureSizeProblem(static_cast<long long>(drawing.cellArt.width) * glyphs.dots,
+                                        lines > 0 ? lines : drawnLines);
+    if (!problem.empty())
+      problem = path + ": " + problem;
+    else
+      problem = vorlan::writeCellArtPng(path, drawing.cellArt, glyphs, lines);
   } else {
     vorlan::RenderedArt& art = drawing.art;
     art.rows = art.drawnRows;
@@ -223,6 +238,14 @@ bool writePicture(const std::string& path, Drawing& drawing) {
   }
   if (problem.empty()) return true;
   complain(problem);
+  return false;
+}
+
+// Whether a picture may be written at `out`; if not, says why on stderr.
+bool outputNameFits(const std::string& out, const std::vector<std::string>& inputs) {
+  const std::string problem = render_tool::outputNameProblem(out, inputs);
+  if (problem.empty()) return true;
+  complain(out + ": " + problem);
   return false;
 }
 
@@ -249,7 +272,7 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
       complain(path + ": left out: " + picture + " already holds the picture of " +
                earlier->second);
       status = 1;
-    } else if (!writePicture(picture, art)) {
+    } else if (!outputNameFits(picture, paths) || !writePicture(picture, art)) {
       status = 1;
     }
   }
@@ -259,6 +282,9 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A picture or a recording cut short by Ctrl-C, kill or a hang-up leaves
+  // no temporary file behind.
+  platform::temporary_files::removeOnEndSignals();
   DrawOptions options;
   bool cells = false, info = false;
   std::string outPath, outDir;
@@ -300,7 +326,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--avatar") {
       options.avatar = true;
     } else if (arg == "--out") {
-      if (++i >= argc) return usageError("--out needs a file name");
+      if (++i >= argc || !*argv[i]) return usageError("--out needs a file name");
       outPath = argv[i];
     } else if (arg == "--out-dir") {
       if (++i >= argc || !*argv[i]) return usageError("--out-dir needs a folder");
@@ -328,6 +354,7 @@ int main(int argc, char** argv) {
       return usageError("--gif records one file; --cells, --out, --out-dir and --info draw none");
     if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
     const std::string& inPath = inPaths.front();
+    if (!outputNameFits(gif.path, inPaths)) return 1;
     return render_tool::recordGif(
         inPath, gif, [&](const vorlan::ArtPlayback* playback, render_tool::RecordedPiece& piece) {
           // A form stored as cells is recorded as it stands once read, as
@@ -349,10 +376,11 @@ int main(int argc, char** argv) {
     platform::SequentialFile file;
     vorlan::ArtFileFacts facts;
     if (!openArt(disk, file, inPath, facts)) return 1;
-    printInfo(inPath, facts, options.letters);
+    printInfo(inPath, facts, vorlan::artShape(file, facts, options.columns), options.letters);
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
+  if (!outPath.empty() && !outputNameFits(outPath, inPaths)) return 1;
   Drawing drawing;
   if (!drawFile(inPath, options, drawing)) return 1;
   if (cells) {

@@ -22,7 +22,10 @@ void printUsage(std::FILE* out) {
   std::fprintf(out,
                "Usage: vorlan-v [options] [DIRECTORY | PACK | FILE]\n"
                "Browses DIRECTORY (the current directory when none is given) and shows its\n"
-               "ANSI, Avatar, text and GIF art. F1 in the browser explains the keys.\n"
+               "ANSI, Avatar, text and GIF art, and pieces in the other forms of the scene:\n"
+               "BinaryText (.BIN), XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw\n"
+               "(.TND) and PCBoard (.PCB). Left and Right pan a piece wider than the screen.\n"
+               "F1 in the browser explains the keys, F9 what a file's SAUCE record says.\n"
                "A PACK (a .ZIP, .LZH, .LHA or .RAR archive) is browsed as a directory, without\n"
                "unpacking it; a path may go on into it: PACK.ZIP/GROUP. A FILE is shown first\n"
                "(text art in the 25-line view, a GIF as a picture), then the browser opens on\n"
@@ -100,11 +103,7 @@ int main(int argc, char** argv) {
       target = arg;
     }
   }
-  if (!error.empty()) {
-    std::fprintf(stderr, "vorlan-v: %s\n", platform::visibleOnTerminal(error).c_str());
-    printUsage(stderr);
-    return 2;
-  }
+  if (!error.empty()) return platform::usageError("vorlan-v", error);
   platform::DiskState disk;
   std::string firstFile;
   if (!target.empty()) {

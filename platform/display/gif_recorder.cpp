@@ -200,13 +200,13 @@ std::string GifRecorder::finish(const Frame& last, std::int64_t centis, int hold
     problem = write(hidden, kBlinkPhaseCentis);
     if (problem.empty()) problem = write(blinkPhase(last, blink, true), kBlinkPhaseCentis);
   } else {
-    problem = flush(centis + kBlinkPhaseCentis);
-    const auto pairs =
-        std::max(1L, std::lround(static_cast<double>(holdCentis) / (2 * kBlinkPhaseCentis)));
-    for (long i = 0; i < pairs && problem.empty(); ++i) {
-      problem = write(blinkPhase(last, blink, false), kBlinkPhaseCentis);
-      if (problem.empty()) problem = write(blinkPhase(last, blink, true), kBlinkPhaseCentis);
-    }
+    // The finished screen stays for the hold, and its last moments are one
+    // blink, the two halves over the blinking cells only; the GIF starting
+    // over brings the blink round again. One pair, however long the hold,
+    // so a large blinking area is written twice, not for every blink.
+    problem = flush(centis + std::max(kBlinkPhaseCentis, holdCentis - 2 * kBlinkPhaseCentis));
+    if (problem.empty()) problem = write(blinkPhase(last, blink, false), kBlinkPhaseCentis);
+    if (problem.empty()) problem = write(blinkPhase(last, blink, true), kBlinkPhaseCentis);
   }
   return problem.empty() ? writer_.finish() : problem;
 }

@@ -62,12 +62,15 @@ class GifRecorder {
   // The screen as it is from `centis` hundredths of a second on; nothing is
   // written when no cell changed.
   std::string show(const Frame& f, std::int64_t centis);
-  // The last screen, from `centis` on: it stays `holdCentis`, or, when
-  // characters on it blink and `blinkLoop` is set, blinks for about that
-  // long, ending in the visible half. A screen that is the whole recording
-  // and blinks becomes two frames, the hidden half and the visible one.
+  // The last screen, from `centis` on: it stays `holdCentis`; when
+  // characters on it blink and `blinkLoop` is set, the hold ends in one
+  // blink, the hidden half and then the visible one (the GIF's loop brings
+  // it round again). A screen that is the whole recording and blinks
+  // becomes two frames, the hidden half and the visible one, for ever.
   // Then the file is put in its place.
   std::string finish(const Frame& last, std::int64_t centis, int holdCentis, bool blinkLoop);
+  // The bytes of the GIF written so far.
+  std::uint64_t bytesWritten() const { return writer_.bytesWritten(); }
 
  private:
   // A screen seen, with what the picture showed before it (none for the

@@ -19,8 +19,10 @@ std::string gifError(int code) {
 
 // giflib hands its bytes here, for the file the writer holds.
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(count),
-                                      static_cast<std::FILE*>(gif->UserData)));
+  auto* sink = static_cast<GifWriter::Sink*>(gif->UserData);
+  const std::size_t put = std::fwrite(bytes, 1, static_cast<std::size_t>(count), sink->file);
+  sink->written += put;
+  return static_cast<int>(put);
 }
 
 }  // namespace
@@ -64,7 +66,8 @@ std::string GifWriter::open(const std::string& path, int width, int height, bool
   file_ = out_.emplace().open(path, reason);
   if (!file_) return fail(reason);
   int error = 0;
-  gif_ = EGifOpen(file_, writeBytes, &error);
+  sink_ = Sink{file_, 0};
+  gif_ = EGifOpen(&sink_, writeBytes, &error);
   if (!gif_) return fail(gifError(error));
   EGifSetGifVersion(gif_, true);
   std::vector<GifColorType> table(static_cast<std::size_t>(tableSize_), GifColorType{0, 0, 0});

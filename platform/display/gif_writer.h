@@ -62,6 +62,14 @@ class GifWriter {
                        const std::function<const std::uint8_t*(int y)>& line);
   // Writes the end and puts the file in its place.
   std::string finish();
+  // The bytes of the picture written so far.
+  std::uint64_t bytesWritten() const { return sink_.written; }
+
+  // Where giflib hands its bytes: the stream, and how many it took.
+  struct Sink {
+    std::FILE* file = nullptr;
+    std::uint64_t written = 0;
+  };
 
  private:
   // Everything open closed and the temporary file removed.
@@ -74,6 +82,7 @@ class GifWriter {
   std::string path_;               // the name asked for
   std::optional<OutputFile> out_;  // a temporary file, renamed over the name when whole
   std::FILE* file_ = nullptr;      // its stream, which giflib writes
+  Sink sink_;
   int width_ = 0, height_ = 0;
   int tableSize_ = 16;
   std::uint8_t lastPixel_ = 0;  // the last pixel written, for a stay split in two

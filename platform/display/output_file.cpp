@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/display/temporary_files.h"
+
 namespace platform {
 
 OutputFile::~OutputFile() { discard(); }
@@ -54,6 +56,7 @@ std::FILE* OutputFile::open(const std::string& path, std::string& error) {
     return nullptr;
   }
   temporary_ = temporary;
+  held_ = temporary_files::hold(temporary_);
   // A new file gets the permissions any new file of the user gets.
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -92,6 +95,8 @@ void OutputFile::discard() {
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  temporary_files::release(held_);
+  held_ = -1;
 }
 
 std::string writeOutputFile(const std::string& path, std::string_view bytes) {

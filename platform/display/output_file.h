@@ -3,7 +3,9 @@
 // A link planted at the name is replaced, never followed, so nothing is
 // written outside the folder; a write that fails leaves what was there. A
 // device or a pipe at the name (/dev/full, a FIFO), or a link to one or to
-// the program's own output (/dev/stdout), is written in place.
+// the program's own output (/dev/stdout), is written in place. Where the
+// program has asked for it (temporary_files.h), an end signal removes the
+// temporary file too.
 #pragma once
 
 #include <cstdio>
@@ -32,6 +34,7 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string temporary_;  // empty: written in place
+  int held_ = -1;          // its slot among the temporary files an end signal removes
 };
 
 // Writes `bytes` as the file `path`: an empty string, or "path: reason".

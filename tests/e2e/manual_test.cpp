@@ -1,5 +1,6 @@
 // The manual pages keep up with the programs' own --help: every option and
 // every kind of argument the help names has its place in the page.
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -86,6 +87,34 @@ TEST(Manual, EveryProgramSaysItsVersion) {
     EXPECT_EQ(status, 0) << program;
     const std::string name = std::string(program).substr(std::string(program).find('/') + 1);
     EXPECT_EQ(out.rfind(name + " ", 0), 0u) << program << ": " << out;
+  }
+}
+
+// A mistake on the command line is one line naming it, with the way to the
+// usage; the usage itself would push the mistake off the screen.
+TEST(Manual, AMistakeIsOneLineThatPointsToTheHelp) {
+  struct Case {
+    const char* program;
+    const char* args;
+    const char* named;
+  } cases[] = {
+      {"viewer/vorlan-v", "--bogus", "--bogus"},
+      {"viewer/vorlan-v", "--machine cpu=99", "cpu"},
+      {"generator/vorlanap", "--bogus", "--bogus"},
+      {"tools/vorlan-render", "--bogus x", "--bogus"},
+      {"tools/vorlan-render", "--font 'No Such Font' x", "No Such Font"},
+      {"tools/vorlan-render", "", "no art file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    int status = -1;
+    const std::string out = vorlan_test::commandOutput(
+        std::string(VORLAN_BINARY_DIR) + "/" + c.program + " " + c.args + " 2>&1 >/dev/null",
+        status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_NE(out.find("(try --help)"), std::string::npos) << out;
   }
 }
 

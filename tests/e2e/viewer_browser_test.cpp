@@ -146,7 +146,7 @@ key Esc
   EXPECT_EQ(mask.listName(kListBottom), "SCROLLER.ANS");
   EXPECT_EQ(mask.ch(kMoreBelowAt), 0x19);  // VORLAN.ANS and WIDE.ANS below
   Snapshot def = run.snap("default");
-  EXPECT_EQ(def.trimmed(kMaskAt, kMaskFieldWidth), "Default (ans-gif-avt)");
+  EXPECT_EQ(def.trimmed(kMaskAt, kMaskFieldWidth), "Default (all art)");
   EXPECT_EQ(def.highlighted(), "SCROLLER.ANS");
 }
 
@@ -207,6 +207,7 @@ key Enter
 snap inside
 key Down
 key Enter
+wait 1
 snap back
 key Esc
 )");
@@ -220,7 +221,8 @@ key Esc
   const int oldPackRow = kListTop + 2;
   EXPECT_EQ(back.listName(oldPackRow), "OLDPACK\\");
   EXPECT_EQ(back.trimmed(oldPackRow, kDescriptionCol, kDescriptionWidth), "From an older pack");
-  EXPECT_EQ(back.highlighted(), ".\\");
+  // The highlight runs back to the folder left, as it does to a pack.
+  EXPECT_EQ(back.highlighted(), "OLDPACK\\");
 }
 
 // A relative script and snapshot folder name places in the folder the viewer
@@ -342,7 +344,8 @@ key Esc
 TEST(ViewerBrowser, EscapeShowsTheCredits) {
   TempDir tmp("credits");
   fs::path pack = copySample(tmp.path());
-  ViewerRun run = runViewer(pack / "OLDPACK", "key Down\nkey Enter\nkey Esc\n");
+  // Out of OLDPACK the highlight runs back to it: Escape waits for it.
+  ViewerRun run = runViewer(pack / "OLDPACK", "key Down\nkey Enter\nwait 1\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   Snapshot last = run.snap("final");
   EXPECT_NE(last.header.find("cursor=11,1,visible"), std::string::npos) << last.header;

@@ -91,7 +91,7 @@ TEST(GifRecorder, BlinkingEndsInTheTwoHalvesOfTheBlink) {
     std::size_t blinkFrames;  // frames of the blink at the end
   } cases[] = {
       {"a still piece is the two halves, for ever", false, true, "Hi", 2},
-      {"a drawing ends in pairs of them for the hold", true, true, "Hi", 2 * 7},
+      {"a drawing's hold ends in one pair of them", true, true, "Hi", 2},
       {"bright backgrounds do not blink", true, false, "Hi", 0},
       {"blank blinking cells show no blink", false, true, "  ", 0},
   };
@@ -130,7 +130,9 @@ TEST(GifRecorder, BlinkingEndsInTheTwoHalvesOfTheBlink) {
     EXPECT_EQ(last.y, 16);
     EXPECT_EQ(last.height, 16);
     if (c.animated) {
-      EXPECT_NEAR(gif.totalDelay(), 40 + 300, 23 + 46 / 2);
+      // The finished screen stays for the rest of the hold.
+      EXPECT_EQ(gif.frames[n - 3].delay, 300 - 2 * 23);
+      EXPECT_EQ(gif.totalDelay(), 40 + 300);
     }
   }
 }

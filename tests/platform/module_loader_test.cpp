@@ -1,6 +1,7 @@
 // The modules, found from the running program's place and checked before
 // the program trusts them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,12 @@ TEST(ModuleLoader, AModuleThatCannotServeTheProgramIsRefusedWithItsReason) {
     EXPECT_EQ(openModuleFile(dir.path() / c.name, kArchiveModuleEntry, error), nullptr);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+  // A pipe named like a module, no one writing to it, is refused at once
+  // rather than holding the program at its opening.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.so").c_str(), 0600), 0);
+  std::string error;
+  EXPECT_EQ(openModuleFile(dir.path() / "pipe.so", kArchiveModuleEntry, error), nullptr);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST(ModuleLoader, AModuleThatEndsTheProcessAsItLoadsEndsOnlyItsTrial) {

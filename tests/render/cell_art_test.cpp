@@ -241,6 +241,8 @@ TEST(CellArt, BadInputIsRefusedWithAReason) {
       {ArtForm::XBin, xbinHeader(4, 1, 16, 4) + bytesOf({0x03, 'a', 7}), 0, "inside a run"},
       {ArtForm::ArtWorx, std::string(100, 'x'), 80, "stops short"},
       {ArtForm::IceDraw, bytesOf({4, '1', '.', '4'}), 0, "stops short"},
+      {ArtForm::IceDraw, "\x1B[1;33mtext art" + std::string(4096 + 48, ' '), 0,
+       "iCE Draw: no header"},
       {ArtForm::IceDraw,
        bytesOf({4, '1', '.', '4', 0, 0, 0, 0, 79, 0, 1, 0, 1, 0, 0xFF, 0xFF}) +
            std::string(4096 + 48, '\0'),
@@ -304,6 +306,10 @@ TEST(CellArt, FormsAreKnownBySignatureRecordAndName) {
       {"ART.Pcb", "@X07", nullptr, ArtForm::PCBoard},
       {"ART.XB", "broken", nullptr, ArtForm::XBin},
       {"ART.ANS", "\x1B[0m", nullptr, ArtForm::Text},
+      // iCE Draw has no record type: without its signature a file named so
+      // is what it holds.
+      {"ART.IDF", "\x1B[1;33mtext", nullptr, ArtForm::Text},
+      {"ART.IDF", "", nullptr, ArtForm::Text},
   };
   for (const Case& c : cases)
     EXPECT_EQ(vorlan::artFormOf(c.name, c.head, c.sauce), c.form) << c.name;
@@ -313,6 +319,10 @@ TEST(CellArt, FormsAreKnownBySignatureRecordAndName) {
   EXPECT_EQ(vorlan::artColumns(ArtForm::TundraDraw, &tundra, 4000), 132);
   EXPECT_EQ(vorlan::artColumns(ArtForm::Text, &tundra, 4000), 132);
   EXPECT_EQ(vorlan::artColumns(ArtForm::PCBoard, nullptr, 4000), 80);
+  // A record's width is drawn up to the widest window, whatever the form.
+  tundra.tInfo1 = 65535;
+  for (ArtForm form : {ArtForm::Text, ArtForm::PCBoard, ArtForm::TundraDraw})
+    EXPECT_EQ(vorlan::artColumns(form, &tundra, 4000), vorlan::kMaxArtColumns);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // review and the overview, panning over a wide piece, the piece's own font
 // and colours, and a broken file.
 #include <array>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
   EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
   EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
+  // No cursor follows a piece put on the screen row by row.
+  for (const char* name : {"end", "right", "last"})
+    EXPECT_NE(run.snap(name).header.find(",hidden"), std::string::npos) << name;
   EXPECT_EQ(run.end, vorlan::ViewEnd::Stop);
   EXPECT_EQ(run.textRowsAfter, 25);
 }
@@ -100,6 +104,7 @@ TEST(CellArtView, ReviewMovesThroughThePiece) {
     Snap s = run.snap(c.snap);
     ASSERT_TRUE(s.ok()) << c.snap;
     EXPECT_EQ(s.row(1).substr(0, 4), c.start) << c.snap;
+    EXPECT_NE(s.header.find(",hidden"), std::string::npos) << c.snap;
   }
   vorlan::ReviewState r;
   r.topLine = 36;
@@ -107,6 +112,35 @@ TEST(CellArtView, ReviewMovesThroughThePiece) {
   const std::string status = vorlan::reviewStatusText("WIDE.BIN", r);
   EXPECT_EQ(run.snap("end").row(25).substr(0, status.size()), status);
   EXPECT_EQ(run.end, vorlan::ViewEnd::Next);
+}
+
+// The piece is whole in memory: its review goes down to the last of more
+// rows than a 16-bit count holds.
+TEST(CellArtView, ReviewReachesTheLastRowOfAVeryTallPiece) {
+  ViewSetup setup;
+  const int rows = 40001;  // not a whole number of 160-column rows: 80 columns
+  setup.art.reserve(static_cast<std::size_t>(rows) * 160);
+  for (int r = 0; r < rows; ++r) {
+    // Each row its number, then blanks.
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", r);
+    const std::string row = std::string(number) + std::string(75, ' ');
+    for (char ch : row) setup.art += std::string{ch, '\x07'};
+  }
+  setup.artFile = setup.name = "TALL.BIN";
+  setup.prepare = [](vorlan::Engine& e) { e.settings.scrollbackFrames = 100; };
+  setup.script = "key End\nsnap end\nkey Up\nsnap up\nkey Enter\n";
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  Snap end = run.snap("end");
+  ASSERT_TRUE(end.ok());
+  EXPECT_EQ(end.text(24), "40000");
+  vorlan::ReviewState r;
+  r.topLine = rows - 24;
+  r.lineCount = rows;
+  EXPECT_EQ(end.text(25), vorlan::reviewStatusText("TALL.BIN", r).substr(0, end.text(25).size()));
+  EXPECT_NE(end.text(25).find("( 39978 / 40001 )"), std::string::npos) << end.text(25);
+  EXPECT_EQ(run.snap("up").text(24), "39999");
 }
 
 // The overview squeezes the 160 columns into its 80: the last column's cell

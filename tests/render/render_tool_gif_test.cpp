@@ -295,6 +295,36 @@ TEST_F(RenderToolGif, ALongDrawingIsSpedUpToFitAndSaysSo) {
   EXPECT_NEAR(gif.totalDelay(), 100 + 100, 10);
 }
 
+// A recording stops where it reaches its budget (--max-mb, 256 MB unless
+// given), as a whole GIF, and says so: a tall window scrolling through a
+// long piece would otherwise fill a disk.
+TEST_F(RenderToolGif, ARecordingStopsAtItsBudgetAsAWholeGif) {
+  std::string art;
+  for (int i = 0; i < 3000; ++i) {
+    art += "\x1b[" + std::to_string(31 + i % 7) + ";4" + std::to_string(i % 5) + "m";
+    for (int c = 0; c < 70; ++c) art += static_cast<char>('!' + (i * 31 + c * c * 7) % 90);
+    art += "\r\n";
+  }
+  const std::string path = dir.write("ART.ANS", art).string();
+  const std::string gifPath = (dir / "art.gif").string();
+  int status = -1;
+  const std::string said =
+      tool("--rows 100 --bps 57600 --max-mb 1 --gif " + gifPath + " " + path, status);
+  ASSERT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("ART.ANS: the recording reached 1 MB at "), std::string::npos) << said;
+  EXPECT_NE(said.find("and ends there (--max-mb"), std::string::npos) << said;
+  const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
+  ASSERT_TRUE(gif.read);
+  EXPECT_GT(gif.frames.size(), 1u);
+  // Past the budget by no more than the frames that crossed it: a 100-row
+  // window's whole picture, twice.
+  const auto size = std::filesystem::file_size(gifPath);
+  EXPECT_GE(size, 1u << 20);
+  EXPECT_LE(size, (1u << 20) + 2u * 720 * 1600);
+  EXPECT_EQ(tool("--max-mb 0 --gif " + gifPath + " " + path, status).find("--max-mb takes"), 15u);
+  EXPECT_EQ(status, 2);
+}
+
 // A piece that clears the screen and ends smaller keeps the rows its
 // drawing reached.
 TEST_F(RenderToolGif, ThePictureHoldsTheRowsTheDrawingReached) {

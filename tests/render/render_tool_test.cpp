@@ -385,6 +385,88 @@ TEST(RenderTool, APieceOf512CharactersKeepsEightForegroundColours) {
   EXPECT_EQ(text.substr(0, 22), "\x1b[0;37;40mA\x1b[0;37;40mA") << text.substr(0, 40);
 }
 
+// --info names only what is drawn: the width a piece is drawn at (not a
+// record's 65535, nor a BinaryText record's 80 x 25), and for a piece its
+// reader refuses, that it is refused and why, with no width at all.
+TEST(RenderTool, InfoNamesOnlyWhatIsDrawn) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  vorlan_test::SauceFixture text;
+  text.width = 65535;
+  vorlan_test::SauceFixture binary;
+  binary.dataType = 5;
+  binary.fileType = 101;  // 202 columns
+  std::string rows;
+  for (int i = 0; i < 202 * 3; ++i) rows += "\xDB\x1E";
+  vorlan_test::SauceFixture pcboard;
+  pcboard.fileType = 4;
+  pcboard.width = 4097;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // each a whole line of the output
+    const char* never;               // a width that is not drawn
+  } cases[] = {
+      {"HUGE.ANS",
+       "art" + vorlan_test::sauceBlock(text),
+       {" Width x height: 4096 x 25", " Form:           ANSI, 4096 columns"},
+       "65535"},
+      {"B.BIN",
+       rows + vorlan_test::sauceBlock(binary),
+       {" Width x height: 202 x 3", " Form:           BinaryText, 202 columns"},
+       "80 x 25"},
+      {"P.PCB",
+       "@X1Fart" + vorlan_test::sauceBlock(pcboard),
+       {" Width x height: 4096 x 1", " Form:           PCBoard, 4096 columns"},
+       "4097"},
+      {"CUT.XB",
+       std::string("XBIN\x1A\x3B\x33\2\0\x10\0ab", 13),
+       {" Form:           XBin, refused:",
+        "                 the picture stops short after 1 of 26230 cells"},
+       "13115"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    const std::string out = runTool("--info " + dir.write(c.name, c.bytes).string(), status);
+    EXPECT_EQ(status, 0);
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << line << " in\n" << out;
+    EXPECT_EQ(out.find(c.never), std::string::npos) << out;
+  }
+}
+
+// A file is read for what it is: text named as iCE Draw is drawn as text,
+// and a GIF picture is refused with the reason, not drawn as text.
+TEST(RenderTool, FilesAreReadForWhatTheyAre) {
+  if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "vorlan-render not built";
+  vorlan_test::TempDir dir("render");
+  auto idf = dir.write("TEXT.IDF", "\x1B[1;33mHello\r\n");
+  int status = -1;
+  std::string out = runTool("--cells --rows 2 " + idf.string(), status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("\n480E 650E 6C0E 6C0E 6F0E "), std::string::npos) << out;  // yellow "Hello"
+  EXPECT_NE(runTool("--info " + idf.string(), status).find(" Form:           ANSI, 80 columns"),
+            std::string::npos);
+  // A GIF by its signature, whatever its name.
+  const std::string gif = std::string("GIF89a\1\0\1\0\0\0\0", 13) + ",\0\0\0\0\1\0\1\0\0\2\2D\1\0;";
+  for (const char* name : {"PIC.GIF", "PIC.ANS"}) {
+    SCOPED_TRACE(name);
+    auto pic = dir.write(name, gif);
+    for (const std::string& args :
+         {std::string("--cells "), "--out " + (dir / "p.png").string() + " "}) {
+      out = runTool(args + pic.string(), status);
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_NE(out.find(std::string(name) + ": a picture, not art drawn in text"),
+                std::string::npos)
+          << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+    out = runTool("--info " + pic.string(), status);
+    EXPECT_NE(out.find(" Form:           GIF picture, refused:"), std::string::npos) << out;
+  }
+}
+
 // TundraDraw's colours are drawn exactly; a broken piece says what is wrong
 // and nothing is drawn.
 TEST(RenderTool, ExactColoursAndClearMessages) {

@@ -180,9 +180,12 @@ TEST(Scrollback, TheWheelScrollsAsTheArrowsDo) {
   EXPECT_EQ(s.text(1), "Line 03");
 }
 
+// The file goes on past the store's end: the status says where the review
+// stops, until the next key moves it.
 TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {
   auto setup =
-      review(numberedLines(100), "key End\nwait 1\nsnap end\nkey Down\nsnap more\nkey Esc\n", 30);
+      review(numberedLines(100),
+             "key End\nwait 1\nsnap end\nkey Down\nsnap more\nkey Up\nsnap up\nkey Esc\n", 30);
   bool blankAfter = false;
   setup.inspect = [&](vorlan::Engine& e) {
     blankAfter = true;
@@ -196,10 +199,12 @@ TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {
   for (const char* name : {"end", "more"}) {
     SCOPED_TRACE(name);
     Snap s = run.snap(name);
-    expectStatus(s, 7, 7);  // rows show store lines 7-30
-    EXPECT_EQ(s.text(1), "Line 07");
+    EXPECT_EQ(s.text(25),
+              "    ART.ANS \xB3 Scroll-back full at line 30 \xB3 Space/CR - Next \xB3 Esc - Files");
+    EXPECT_EQ(s.text(1), "Line 07");  // rows show store lines 7-30
     EXPECT_EQ(s.text(24), "Line 30");
   }
+  expectStatus(run.snap("up"), 6, 7);
   EXPECT_TRUE(blankAfter);
 }
 

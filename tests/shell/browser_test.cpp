@@ -155,7 +155,7 @@ TEST_F(BrowserFixture, StartsOnTheSortedListWithTheFrameAndSettings) {
   EXPECT_EQ(vorlan_test::cellAttr(*m_, kListTop, kNameCol), kHighlightAttr);
   EXPECT_EQ(textAt(kMarqueeAt, kMarqueeText.size()), kMarqueeText);
   EXPECT_EQ(textAt(kViewModeAt, 20), viewModeLabel(ViewMode::Lines25));
-  EXPECT_EQ(textAt(kMaskAt, kDefaultMask.size()), kDefaultMask);
+  EXPECT_EQ(textAt(kMaskAt, kMaskFieldWidth), "Default (all art)    ");
   EXPECT_EQ(textAt(kScrollbackAt, kScrollbackOff.size()), kScrollbackOff);
   EXPECT_EQ(vorlan_test::cellChar(*m_, kMoreBelowAt.row, kMoreBelowAt.col), 0x19);
 }
@@ -340,7 +340,9 @@ TEST_F(BrowserFixture, F9ShowsTheSauceRecordOfTheHighlightedFile) {
 
 // F9 names the form a piece is read as and its width, beside the record's
 // fields or under the line that says there is none; text at the screen's
-// width needs no such line.
+// width needs no such line. Only what is drawn is named: the record's width
+// and height give way to the size drawn, and a piece its reader refuses
+// says why, with no width.
 TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
   std::string cells;
   for (int i = 0; i < 320; ++i) cells += "\xDB\x1E";
@@ -350,6 +352,17 @@ TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
   f.title = "Wide";
   f.width = 132;
   temp_.write("W.ANS", "art" + vorlan_test::sauceBlock(f));
+  f.width = 65535;
+  temp_.write("HUGE.ANS", "art" + vorlan_test::sauceBlock(f));
+  // BinaryText keeps its width in the file type (202 columns); its record's
+  // width and height say 80 x 25, as many tools leave them.
+  vorlan_test::SauceFixture binary;
+  binary.dataType = 5;
+  binary.fileType = 101;
+  std::string rows;
+  for (int i = 0; i < 202 * 3; ++i) rows += "\xDB\x1E";
+  temp_.write("B.BIN", rows + vorlan_test::sauceBlock(binary));
+  temp_.write("CUT.XB", std::string("XBIN\x1A\x3B\x33\2\0\x10\0ab", 13));
   v_.browser.listState = ListState::Rescan;
   enterBrowser(v_);
   ScreenKeeper keeper;
@@ -359,9 +372,15 @@ TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
     const char* name;
     std::string above;
     const char* form;
+    const char* size;  // the record's "Width x height:", when it has one
+    const char* below = " Drawn in:       IBM VGA";
   } cases[] = {
-      {"WIDE.ANS", std::string(kNoSauce), "XBin, 160 columns"},
-      {"W.ANS", " Font:           not given", "ANSI, 132 columns"},
+      {"WIDE.ANS", std::string(kNoSauce), "XBin, 160 columns", nullptr},
+      {"W.ANS", " Font:           not given", "ANSI, 132 columns", "132 x 25"},
+      {"HUGE.ANS", " Font:           not given", "ANSI, 4096 columns", "4096 x 25"},
+      {"B.BIN", " Font:           not given", "BinaryText, 202 columns", "202 x 3"},
+      {"CUT.XB", std::string(kNoSauce), "XBin, refused:", nullptr,
+       "                 the picture stops short after 1 of 26230 cells"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,7 +398,12 @@ TEST_F(BrowserFixture, F9NamesTheFormAndTheWidth) {
     ASSERT_NE(at, text.end()) << line;
     ASSERT_NE(at, text.begin());
     EXPECT_EQ(*(at - 1), trimmed(c.above));
-    EXPECT_EQ(*(at + 1), " Drawn in:       IBM VGA");
+    EXPECT_EQ(*(at + 1), c.below);
+    if (c.size) {
+      EXPECT_NE(std::find(text.begin(), text.end(), std::string(" Width x height: ") + c.size),
+                text.end())
+          << c.size;
+    }
   }
 }
 
@@ -502,7 +526,8 @@ TEST_F(BrowserFixture, APackIsEnteredAsAFolderAndLeftWithItHighlighted) {
   highlight("..\\");
   act(k::Enter);
   EXPECT_EQ(cwd(), root_ / "PACK.ZIP");
-  EXPECT_EQ(highlightedRow(v_.browser), 1);  // a folder left is not looked for
+  // The folder left is highlighted again, as a pack left is.
+  EXPECT_EQ(v_.files.row(highlightedRow(v_.browser)).name, "ART\\");
   highlight("..\\");
   act(k::Enter);
   EXPECT_EQ(cwd(), root_);

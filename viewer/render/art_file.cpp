@@ -56,6 +56,7 @@ ArtFileFacts artFactsOf(std::string_view name, std::string_view tail, std::uint6
     facts.avatar = false;
   }
   facts.ownFontLines = ownFontLines(facts.form, head);
+  facts.picture = head.starts_with("GIF87a") || head.starts_with("GIF89a");
   return facts;
 }
 

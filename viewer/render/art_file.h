@@ -31,6 +31,9 @@ struct ArtFileFacts {
   int columns = 80;  // the width the art is drawn at
   // The lines a glyph of the font the piece brings; 0 when it brings none.
   int ownFontLines = 0;
+  // A GIF picture, by the signature at its start, whatever its name: no
+  // road of text art draws it.
+  bool picture = false;
   // Why the file cannot be read (host text); empty when it can.
   std::string unreadable;
 };

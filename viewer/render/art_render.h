@@ -13,12 +13,13 @@
 #include "platform/frame.h"
 #include "viewer/render/art_letters.h"
 #include "viewer/render/art_lines.h"
+#include "viewer/render/cell_art.h"
 
 namespace vorlan {
 
 inline constexpr int kMaxRenderRows = 4000;
 // The widest window art is drawn in.
-inline constexpr int kMaxRenderColumns = 4096;
+inline constexpr int kMaxRenderColumns = kMaxArtColumns;
 
 struct RenderedArt {
   int columns = 80;

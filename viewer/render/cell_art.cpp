@@ -49,11 +49,15 @@ void blankFrom(std::vector<std::uint8_t>& cells, std::size_t from, std::size_t s
 
 }  // namespace
 
+bool hasIceDrawSignature(std::string_view head) {
+  return head.starts_with(
+      "\x04"
+      "1.4");
+}
+
 ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce) {
   if (head.starts_with(std::string_view("XBIN\x1A", 5))) return ArtForm::XBin;
-  if (head.starts_with("\x04"
-                       "1.4"))
-    return ArtForm::IceDraw;
+  if (hasIceDrawSignature(head)) return ArtForm::IceDraw;
   if (head.starts_with("\x18TUNDRA24")) return ArtForm::TundraDraw;
   if (sauce) {
     if (sauce->dataType == kSauceBinaryText) return ArtForm::BinaryText;
@@ -63,7 +67,8 @@ ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecor
     if (sauce->dataType == kSauceCharacter && sauce->fileType == kSauceTundraFile)
       return ArtForm::TundraDraw;
   }
-  return artFormByName(name);
+  const ArtForm byName = artFormByName(name);
+  return byName == ArtForm::IceDraw ? ArtForm::Text : byName;
 }
 
 std::string_view artFormName(ArtForm form) {
@@ -85,7 +90,9 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
   }
   if (form == ArtForm::ArtWorx) return 80;
   if (const int own = headerColumns(form, head); own > 0) return own;
-  const int width = sauce && sauce->dataType == kSauceCharacter ? sauce->tInfo1 : 0;
+  const int width = sauce && sauce->dataType == kSauceCharacter
+                        ? std::min<int>(sauce->tInfo1, kMaxArtColumns)
+                        : 0;
   // Text narrower than the screen is drawn as it always was, at 80
   // columns; only wider text needs a wider window.
   if (form == ArtForm::Text) return std::max(width, 80);

@@ -23,6 +23,10 @@ enum class ArtForm : std::uint8_t { Text, BinaryText, XBin, ArtWorx, IceDraw, Tu
 // The largest picture read: a few million cells, far beyond any real piece,
 // so that a header naming an absurd size is refused before memory is taken.
 inline constexpr std::size_t kMaxArtCells = 4'000'000;
+// The widest a piece is drawn when a SAUCE record gives its width (text,
+// PCBoard, TundraDraw): a record may say 65535, and the art is laid out at
+// no more than this many columns.
+inline constexpr int kMaxArtColumns = 4096;
 // The most of a file a reader looks at: every form spends at most ten bytes
 // a cell (TundraDraw, both colours given), plus its header, font and palette.
 inline constexpr std::size_t kMaxCellArtFile = kMaxArtCells * 10 + 65536;
@@ -51,8 +55,11 @@ struct CellArt {
 
 // The form of a file, from its first bytes (the signatures of XBin, iCE Draw
 // and TundraDraw), its SAUCE record, then its extension; Text when none
-// says otherwise.
+// says otherwise. iCE Draw has nothing but its signature to be known by: a
+// file named .IDF without it is read as what it holds, as text.
 ArtForm artFormOf(std::string_view name, std::string_view head, const SauceRecord* sauce);
+// Whether `head` (a file's first bytes) begins with iCE Draw's signature.
+bool hasIceDrawSignature(std::string_view head);
 // "XBin", "iCE Draw" ...; "ANSI" for text.
 std::string_view artFormName(ArtForm form);
 // The form and the width a piece is drawn at, as the viewer and the render
@@ -64,8 +71,8 @@ std::string artFormText(ArtForm form, int columns);
 // the size is a whole number of 160-column rows; XBin and iCE Draw from the
 // width in their header (`head`, the file's first bytes), which lays out
 // their cells; every other form (and those two when the header is not at
-// hand) from the record's width of character art, or else 80 (text never
-// narrower than 80).
+// hand) from the record's width of character art, up to kMaxArtColumns, or
+// else 80 (text never narrower than 80).
 int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
                std::string_view head = {});
 

@@ -64,6 +64,11 @@ void drawArtRows(Engine& e, const CellArt& art, int first, int count, int top, i
   }
 }
 
+// A piece of cells is put on the screen whole, row by row: no cursor
+// follows a drawing, as it does through text art, so none is shown (the
+// window would show it at the left edge). Setting the window shows it again.
+void hideCursor(Machine& m) { setCursor(m, false); }
+
 // The next key, waiting as long as it takes.
 KeyCode nextKey(Engine& e) {
   for (;;) {
@@ -129,6 +134,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
     drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
   }
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  hideCursor(m);
   const ViewEnd end = endOfViewPrompt(e, statusRow, true, ownBits);
   setTextRows(m, 25);
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
@@ -139,7 +145,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
 ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
   Machine& m = e.machine;
   ReviewState r;
-  r.lineCount = static_cast<std::int16_t>(std::min(art.height, 32767));
+  r.lineCount = art.height;
   r.atEnd = true;
   const int lastTop = std::max(0, art.height - kReviewRows);
   int left = 0;
@@ -167,7 +173,7 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
     } else if (k == key::Escape) {
       return ViewEnd::Stop;
     }
-    r.topLine = static_cast<std::int16_t>(std::clamp(top, 0, std::min(lastTop, 32766)));
+    r.topLine = std::clamp(top, 0, lastTop);
   }
 }
 
@@ -176,6 +182,7 @@ ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& pr
   Machine& m = e.machine;
   setWindow(m, e.screen, -1, 1, 1, 80, 24);
   clearWindow(m, e.screen);
+  hideCursor(m);
   writeStatus(e, shownName, 25);
   std::string line = " " + problem;
   line.resize(std::min<std::size_t>(line.size(), 80));
@@ -279,11 +286,13 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
   if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
     setWindow(m, e.screen, -1, 1, 1, 80, 24);
+    hideCursor(m);
     return cellReview(e, art, shownName);
   }
   const int rows = mode == ViewMode::Lines50 ? 49 : 24;
   setWindow(m, e.screen, -1, 1, 1, 80, rows);
   clearWindow(m, e.screen);
+  hideCursor(m);
   return scrollingView(e, art, shownName, rows);
 }
 

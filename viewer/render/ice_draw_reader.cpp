@@ -16,6 +16,10 @@ constexpr std::size_t kPaletteBytes = 48;
 }  // namespace
 
 bool readIceDraw(std::string_view bytes, CellArt& art, std::string& error) {
+  if (!hasIceDrawSignature(bytes)) {
+    error = "no header";
+    return false;
+  }
   if (bytes.size() < kHeaderBytes + kFontBytes + kPaletteBytes) {
     error = "the file stops short of its header, font and palette";
     return false;

@@ -153,7 +153,7 @@ bool avatarRecord(const SauceRecord& r) {
   return r.dataType == kSauceCharacter && r.fileType == kSauceAvatarFile;
 }
 
-std::vector<std::string> sauceInfoLines(const SauceRecord& r) {
+std::vector<std::string> sauceInfoLines(const SauceRecord& r, std::string_view size) {
   std::vector<std::string> lines = {
       labelled("Title:", orNotGiven(r.title)),
       labelled("Author:", orNotGiven(r.author)),
@@ -161,7 +161,9 @@ std::vector<std::string> sauceInfoLines(const SauceRecord& r) {
       labelled("Date:", dateText(r.date)),
       labelled("Size:", std::to_string(r.fileSize) + " bytes"),
       labelled("Type:", typeText(r)),
-      labelled("Width x height:", std::to_string(r.tInfo1) + " x " + std::to_string(r.tInfo2)),
+      labelled("Width x height:", size.empty()
+                                      ? std::to_string(r.tInfo1) + " x " + std::to_string(r.tInfo2)
+                                      : std::string(size)),
       labelled("iCE colours:", iceColours(r) ? "yes" : "no"),
       labelled("Letter spacing:", letterSpacingText(r.flags)),
       labelled("Font:", orNotGiven(r.fontName)),

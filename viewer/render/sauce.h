@@ -71,8 +71,11 @@ bool iceColours(const SauceRecord& r);
 bool avatarRecord(const SauceRecord& r);
 
 // The record as the viewer shows it, one field a line (CP437, each at most
-// 78 characters), the comment lines last.
-std::vector<std::string> sauceInfoLines(const SauceRecord& r);
+// 78 characters), the comment lines last. `size`, when given, stands for the
+// width and height the record gives: the size the piece is drawn at, where
+// the record's is not (a BinaryText record keeps its width elsewhere, a
+// width may be more than is drawn).
+std::vector<std::string> sauceInfoLines(const SauceRecord& r, std::string_view size = {});
 
 // One line of those: the label, then the value from column 18.
 std::string sauceInfoLine(std::string_view label, const std::string& value);

@@ -25,6 +25,9 @@ using platform::Machine;
 constexpr std::string_view kReviewStart = "    ";
 constexpr std::string_view kReviewMiddle = " \xB3 ScrollBack  (";
 constexpr std::string_view kReviewEnd = " ) \xB3 Space/CR - Next \xB3 Esc - Files        ";
+// In place of the position, once the store has no line left for the file.
+constexpr std::string_view kReviewFull = " \xB3 Scroll-back full at line ";
+constexpr std::string_view kReviewFullEnd = " \xB3 Space/CR - Next \xB3 Esc - Files";
 constexpr int kReviewStatusAttribute = 1;
 constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
 
@@ -142,7 +145,7 @@ void moveDown(Review& v) {
   ReviewState& r = v.r;
   if (r.lineCount >= r.topLine && r.topLine + 25 <= v.capacity) {
     ++r.topLine;
-    if (r.atEnd && r.lineCount <= r.topLine) r.topLine = static_cast<std::int16_t>(r.lineCount - 1);
+    if (r.atEnd && r.lineCount <= r.topLine) r.topLine = r.lineCount - 1;
     if (!r.atEnd && r.lineCount == r.topLine) {
       scrollBlockUp(v.e.machine, 1, 1, kPageRows, 80, 1);
       writeText(v.e.machine, std::string(80, ' '), {kPageRows, 1}, kBlankAttribute, 0);
@@ -151,7 +154,10 @@ void moveDown(Review& v) {
       redraw(v.e, r);
       r.needMore = false;
     }
-  } else if (r.followMode) {
+  } else {
+    // The store ends here, not the file: the rest stays unread, and the
+    // status says where the review stops.
+    r.storeFull = !r.atEnd && r.topLine + 25 > v.capacity;
     r.followMode = false;
   }
 }
@@ -160,7 +166,7 @@ void moveDown(Review& v) {
 void moveUpTo(Review& v, int topLine) {
   topLine = std::max(topLine, 0);
   if (topLine == v.r.topLine) return;
-  v.r.topLine = static_cast<std::int16_t>(topLine);
+  v.r.topLine = topLine;
   redraw(v.e, v.r);
 }
 
@@ -169,7 +175,7 @@ void moveUpTo(Review& v, int topLine) {
 void pageDown(Review& v) {
   for (int i = 0; i < kPageRows; ++i) {
     if (v.r.needMore) readPage(v);
-    std::int16_t before = v.r.topLine;
+    const int before = v.r.topLine;
     moveDown(v);
     if (v.r.topLine == before) return;
   }
@@ -177,6 +183,7 @@ void pageDown(Review& v) {
 
 // Handles one key; the answer when it ends the review.
 std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
+  v.r.storeFull = false;
   if (key == platform::key::Up) {
     moveUp(v);
   } else if (key == platform::key::Down) {
@@ -214,6 +221,13 @@ bool scrollbackFits(const Engine& e) { return effectiveCapacity(e) >= kPageRows;
 std::string reviewStatusText(std::string_view shownName, const ReviewState& review) {
   std::string text(kReviewStart);
   text += shownName;
+  if (review.storeFull) {
+    text += kReviewFull;
+    text += std::to_string(review.topLine + 24);
+    text += kReviewFullEnd;
+    text.resize(std::max<std::size_t>(text.size(), kScreenCols), ' ');
+    return text;
+  }
   text += kReviewMiddle;
   text += shownNumber(review.topLine + 1);
   text += " /";

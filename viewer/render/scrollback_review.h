@@ -18,20 +18,24 @@ namespace vorlan {
 struct Engine;
 struct ArtFileFacts;
 
-// The state of one review.
+// The state of one review. A text file's lines are kept in the scroll-back
+// store, whose 16-bit size bounds them; a piece read into cells is whole in
+// memory, and its review goes down to its last row however many there are.
 struct ReviewState {
-  std::int16_t topLine = 0;    // rows 1-24 show store lines topLine + 1 .. topLine + 24
-  std::int16_t lineCount = 0;  // top positions available so far
-  bool atEnd = false;          // the end of the file has been read
-  bool needMore = true;        // the next part of the file is drawn before the next key
-  bool followMode = false;     // End was pressed: Down repeats by itself
-  std::int16_t glintPos = 1;   // first character of the moving glint
+  int topLine = 0;            // rows 1-24 show store lines topLine + 1 .. topLine + 24
+  int lineCount = 0;          // top positions available so far
+  bool atEnd = false;         // the end of the file has been read
+  bool needMore = true;       // the next part of the file is drawn before the next key
+  bool followMode = false;    // End was pressed: Down repeats by itself
+  std::int16_t glintPos = 1;  // first character of the moving glint
+  bool storeFull = false;     // the last Down met the end of the store, the file unread beyond
 };
 
 // Whether the scroll-back store holds at least one screenful.
 bool scrollbackFits(const Engine& e);
 
-// The status row of the review.
+// The status row of the review; where a Down has met the end of the
+// scroll-back store before the end of the file, it says so, and where.
 std::string reviewStatusText(std::string_view shownName, const ReviewState& review);
 
 // Reviews the open file `file` (shownName is how the screen shows its name),

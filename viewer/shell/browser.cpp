@@ -40,14 +40,16 @@ void backToBrowserScreen(Viewer& v) {
 }
 
 // After a mask change the highlight runs down to the entry it stood on, when
-// the new list still has it; so it does to a pack just left and to the file
-// named on the command line.
+// the new list still has it; so it does to a folder or a pack just left and
+// to the file named on the command line. A folder's row ends in a backslash;
+// a folder and a file of one name never share a list.
 void reselectAfterScan(Viewer& v) {
   BrowserState& b = v.browser;
   if (!b.reselectPending) return;
   int found = 0;
+  const std::string folder = b.reselectName + "\\";
   for (int i = 1; i <= v.files.entryCount; ++i)
-    if (v.files.row(i).name == b.reselectName) found = i;
+    if (v.files.row(i).name == b.reselectName || v.files.row(i).name == folder) found = i;
   if (found > 1) {
     b.selRow = 1;
     b.topIndex = 0;
@@ -61,7 +63,8 @@ void drawSettings(Viewer& v) {
   platform::Machine& m = v.machine;
   const ViewerSettings& s = v.engine.settings;
   writeText(m, viewModeLabel(s.viewMode), kViewModeAt, kFieldAttr, 0);
-  writeText(m, s.fileMask, kMaskAt, kFieldAttr, 0);
+  writeText(m, s.fileMask == kDefaultMask ? kDefaultMaskLabel : std::string_view(s.fileMask),
+            kMaskAt, kFieldAttr, 0);
   writeText(m, s.scrollbackFrames == 0 ? std::string(kScrollbackOff) : scrollbackFramesText(s),
             kScrollbackAt, kFieldAttr, 0);
   writeText(m, resolutionName(v), kGifResolutionAt, kFieldAttr, 0);

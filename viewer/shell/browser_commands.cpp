@@ -215,8 +215,7 @@ BrowserStep enterOrView(Viewer& v) {
   b.selRow = 1;
   b.topIndex = 0;
   if (up) {
-    // Out of a pack, the highlight runs back to it. A directory's row ends
-    // in a backslash and is not found: the list starts at its top.
+    // Out of a folder or a pack, the highlight runs back to it.
     b.reselectName = left;
     b.reselectPending = 1;
   }

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_letters.h"
+#include "viewer/render/art_shape.h"
 #include "viewer/render/cell_art_view.h"
 #include "viewer/render/read_failure.h"
 #include "viewer/shell/browser_layout.h"
@@ -30,8 +31,9 @@ std::string fileInfoHeading(std::string_view shownName, int top, int textLines) 
 }
 
 std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
-                                       std::string_view unreadable, std::string_view form,
-                                       int ownFontLines) {
+                                       std::string_view unreadable,
+                                       const std::vector<std::string>& form, int ownFontLines,
+                                       std::string_view size) {
   std::vector<std::string> lines(1);
   if (!unreadable.empty()) {
     // Not "no record": the file could not be read to look.
@@ -39,7 +41,7 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
          wrapText(platform::utf8ToCp437(std::string(unreadable)), kHelpLineWidth - 1))
       lines.push_back(" " + line);
   } else if (sauce) {
-    for (const std::string& line : sauceInfoLines(*sauce)) lines.push_back(line);
+    for (const std::string& line : sauceInfoLines(*sauce, size)) lines.push_back(line);
   } else {
     lines.emplace_back(kNoSauce);
   }
@@ -48,7 +50,7 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
     // line and its comments, which stay last.
     const std::size_t comments = sauce ? sauce->comments.size() + 1 : 0;
     std::vector<std::string> letters = letterInfoLines(artLetters(sauce, ownFontLines), true);
-    if (!form.empty()) letters.insert(letters.begin(), sauceInfoLine("Form:", std::string(form)));
+    letters.insert(letters.begin(), form.begin(), form.end());
     lines.insert(lines.end() - static_cast<std::ptrdiff_t>(comments), letters.begin(),
                  letters.end());
   }
@@ -58,12 +60,20 @@ std::vector<std::string> fileInfoLines(const std::optional<SauceRecord>& sauce,
 
 void showFileInfo(Viewer& v, const std::string& hostName) {
   platform::Machine& m = v.machine;
-  const ArtFileFacts facts = readArtFacts(m.disk, hostName);
+  platform::SequentialFile file;
+  const ArtFileFacts facts = openArtFile(m.disk, hostName, file);
   // Text at the screen's width is the viewer's own matter; every other
-  // piece says what it was read as.
-  const std::string form = shownAsCells(facts) ? artFormText(facts.form, facts.columns) : "";
+  // piece says what it is drawn as, or why it is not.
+  std::vector<std::string> form;
+  std::string size;
+  if (shownAsCells(facts)) {
+    const ArtShape shape = artShape(file, facts);
+    form = shapeInfoLines(facts, shape);
+    if (facts.sauce) size = shapeSizeText(*facts.sauce, facts, shape);
+  }
+  file.close();
   const std::vector<std::string> lines =
-      fileInfoLines(facts.sauce, facts.unreadable, form, facts.ownFontLines);
+      fileInfoLines(facts.sauce, facts.unreadable, form, facts.ownFontLines, size);
   const std::vector<std::uint8_t> saved = openLowerWindow(v, kFileInfoTitle);
   const std::string shown = platform::utf8ToCp437(hostName);
   const int textLines = static_cast<int>(lines.size()) - 1;

@@ -9,6 +9,10 @@ namespace vorlan {
 
 // Start-up and browser.
 inline constexpr std::string_view kDefaultMask = "Default (ans-gif-avt)";
+// What the settings panel shows for the default mask: it lists the other
+// forms of art too (BIN, XB, ADF, IDF, TND, PCB), and the field has no room
+// to name them all; the help does.
+inline constexpr std::string_view kDefaultMaskLabel = "Default (all art)";
 inline constexpr std::string_view kMarqueeText = "V o r l a n  V i e w  v 3 . 0   ";
 inline constexpr std::string_view kReadingDirMessage = "Reading Dir & Sorting Files...  ";
 inline constexpr std::string_view kMaskPrompt =
@@ -59,7 +63,7 @@ inline constexpr std::array<std::string_view, 49> kHelpText = {
     " Enter - Begin to View Ansis/Graphics (tagged, or current if not tagged, or",
     "         change to directory if selection is a path)",
     " Space - Tag/Untag Current Selection",
-    "",
+    " Left/Right (\x8A/\x8B) in a piece wider than the screen - Pan half a screen",
     " You may type a letter (a-z) to jump to the first file whose name starts with",
     " it.",
     "",
@@ -86,9 +90,9 @@ inline constexpr std::array<std::string_view, 49> kHelpText = {
     " the open. Please give the version from the first line of this help.",
     "",
     " Keep scrolling down for some truely fascinating stuff!",
-    "",
-    "",
-    "",
+    " Besides ANSI, Avatar, text and GIF art the viewer shows BinaryText (.BIN),",
+    " XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw (.TND) and PCBoard",
+    " (.PCB) pieces, in every view mode; F9 tells the form a file is read as.",
     "",
     kHelpEndMarker,
 };
