@@ -30,7 +30,7 @@ class Sequences : public testing::TestWithParam<SequenceCase> {};
 TEST_P(Sequences, DrawCursorAndAttribute) {
   const SequenceCase& c = GetParam();
   Rig rig;
-  rig.engine.interpreter.avatarCodes = false;  // as in ANSI art
+  rig.engine.reader.avatarCodes = false;  // as in ANSI art
   rig.feed(c.input);
   EXPECT_EQ(rig.text(1), c.firstRow);
   EXPECT_EQ(rig.col(), c.col);
@@ -175,7 +175,7 @@ TEST(AnsiState, SequencesSpanCallsAndFiles) {
   // A form feed ends an unfinished sequence: it is no final byte.
   rig.feed("\x1b[5");
   rig.feed("\f");
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::Idle);
   // ... but is music text while music is skipped.
   rig.feed("\x1b[MF");
   rig.feed("\fhidden");
@@ -187,9 +187,9 @@ TEST(AnsiState, SequencesSpanCallsAndFiles) {
 TEST(AnsiState, DeviceStatusReportIsKeptNotShown) {
   Rig rig;
   rig.feed("\x1b[3;7H\x1b[6n");
-  EXPECT_EQ(rig.engine.interpreter.positionReport, "\x1b[03;07R");
+  EXPECT_EQ(rig.engine.drawing.positionReport, "\x1b[03;07R");
   EXPECT_EQ(rig.text(3), "");
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::Idle);
 }
 
 TEST(AnsiState, BellSoundsWithoutDrawing) {
@@ -261,12 +261,12 @@ TEST(SgrAttribute, PureTable) {
 // The page form: a fixed 80x24 page on page 0 with a cursor of its own.
 TEST(AnsiPageForm, TwentyFourthLineFeedAnswersPageFullWithoutScrolling) {
   Rig rig;
-  rig.engine.interpreter.pageCol = 1;
-  rig.engine.interpreter.pageRow = 1;
+  rig.engine.page.col = 1;
+  rig.engine.page.row = 1;
   EXPECT_FALSE(rig.feedPage("top"));
   EXPECT_FALSE(rig.feedPage(std::string(23, '\n')));
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, '\n'));
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.engine.page.row, 24);
   EXPECT_EQ(rig.text(1), "top");
   EXPECT_FALSE(rig.feedPage("\rnext"));
   EXPECT_EQ(rig.text(24), "next");
@@ -278,8 +278,8 @@ TEST(AnsiPageForm, WrapPastTheLastCellAnswersPageFull) {
   rig.feedPage("\x1b[24;80H");
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));
   EXPECT_EQ(rig.ch(24, 80), 'z');
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 1);
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.engine.page.col, 1);
+  EXPECT_EQ(rig.engine.page.row, 24);
 }
 
 TEST(AnsiPageForm, AModeCutShortThatFillsThePageLeavesItsLastByteForTheNext) {
@@ -287,7 +287,7 @@ TEST(AnsiPageForm, AModeCutShortThatFillsThePageLeavesItsLastByteForTheNext) {
   rig.feedPage("\x1b[24;79H\x1b[?5");
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'x'));
   EXPECT_EQ(rig.text(24), std::string(78, ' ') + "?5");
-  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_TRUE(vorlan::pagePending(rig.engine));
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.ch(24, 1), 'x');
 }
@@ -304,11 +304,11 @@ TEST(AnsiPageForm, ClearsAndMovesOnTheFixedPage) {
   EXPECT_EQ(rig.ch(24, 80), 'X');
   EXPECT_EQ(rig.ch(1, 1), 'Y');
   rig.feedPage("\x1b[30B\x1b[90C");
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 80);
+  EXPECT_EQ(rig.engine.page.row, 24);
+  EXPECT_EQ(rig.engine.page.col, 80);
   rig.feedPage("\f");
   EXPECT_EQ(rig.attribute(), 0x03);
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 1);
+  EXPECT_EQ(rig.engine.page.row, 1);
   // The window form's cursor was left alone.
   EXPECT_EQ(rig.col(), 10);
   EXPECT_EQ(rig.line(), 5);
@@ -320,9 +320,9 @@ TEST(AnsiPageForm, ParametersAreKeptApartFromTheWindowForm) {
   // on from the window form's ESC [ with its own slots.
   rig.feed("\x1b[3;");
   rig.feedPage("4;5H");
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 4);
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 5);
-  EXPECT_EQ(rig.engine.interpreter.window.params[0], 3);
+  EXPECT_EQ(rig.engine.page.row, 4);
+  EXPECT_EQ(rig.engine.page.col, 5);
+  EXPECT_EQ(rig.engine.reader.window.params[0], 3);
   EXPECT_EQ(rig.line(), 1);
 }
 
@@ -343,7 +343,7 @@ TEST(AnsiFeedText, SameAsFeedingByteByByte) {
     Rig bytewise, chunked;
     for (Rig* rig : {&bytewise, &chunked}) {
       vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 3, 2, 70, 20);
-      rig->engine.interpreter.insertMode = trial % 4 == 0;
+      rig->engine.drawing.insertMode = trial % 4 == 0;
     }
     for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
     for (std::size_t i = 0; i < input.size();) {
@@ -364,11 +364,11 @@ TEST(AnsiFeedText, ArtCutAnywhereDrawsAsByteByByte) {
     const std::string input = render_test::artStream(random, 24);
     const bool avatarCodes = trial % 4 != 3;
     Rig bytewise;
-    bytewise.engine.interpreter.avatarCodes = avatarCodes;
+    bytewise.engine.reader.avatarCodes = avatarCodes;
     for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
     for (std::size_t cut = 0; cut <= input.size(); ++cut) {
       Rig split;
-      split.engine.interpreter.avatarCodes = avatarCodes;
+      split.engine.reader.avatarCodes = avatarCodes;
       split.feed(std::string_view(input).substr(0, cut));
       split.feed(std::string_view(input).substr(cut));
       SCOPED_TRACE("cut at " + std::to_string(cut));

@@ -203,7 +203,7 @@ TEST(AvatarHostile, NestedPatternExpansionIsBounded) {
   rig.feed(bytes({0x16, 0x19, static_cast<int>(inner.size())}) + inner + "\xff");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(rig.text(24), "status");  // nothing outside the window
-  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+  EXPECT_EQ(rig.engine.drawing.repeatDepth, 0);
 }
 
 TEST(AvatarHostile, NestedRepeatDrawsNoMoreThanAPlainOneCould) {
@@ -239,9 +239,9 @@ TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
   Rig rig;
   std::string pattern = bytes({'a', 0x16, 0x19, 1, 'b'});
   rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\x03");
-  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+  EXPECT_EQ(rig.engine.drawing.repeatDepth, 0);
   // The third group is still collecting.
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::InSequence);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::InSequence);
   // Repetition 1 draws "a" and starts a group with pattern "b"; repetition 2
   // gives that group its count ('a' = 97) and it is drawn once as it stands.
   EXPECT_EQ(rig.text(1), "abb");
@@ -259,7 +259,7 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
                    "A\xa0"));  // 160 cells: two rows' worth
   EXPECT_EQ(rig.text(24), std::string(80, 'A'));
   EXPECT_EQ(rig.text(25), "");
-  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_TRUE(vorlan::pagePending(rig.engine));
 
   // The review scrolls rows 1-24 up before it reads on.
   vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
@@ -268,7 +268,7 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
   vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.text(24), "z");  // the byte that waited comes last
-  EXPECT_FALSE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_FALSE(vorlan::pagePending(rig.engine));
 }
 
 TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
@@ -280,7 +280,7 @@ TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
   EXPECT_EQ(rig.text(23), "ab");
   EXPECT_EQ(rig.text(24), "  ab");
   std::string drawn;
-  for (int i = 0; i < 4 && vorlan::pagePending(rig.engine.interpreter); ++i) {
+  for (int i = 0; i < 4 && vorlan::pagePending(rig.engine); ++i) {
     vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
     vorlan::flushPagePending(rig.engine);
     drawn += rig.text(24) + "|";
@@ -299,7 +299,7 @@ TEST(AvatarPageForm, AreaCommandsStayOnThePage) {
   rig.feedPage(
       "\x16\x09"
       "abc");  // no insert mode in the page form
-  EXPECT_FALSE(rig.engine.interpreter.insertMode);
+  EXPECT_FALSE(rig.engine.drawing.insertMode);
   EXPECT_EQ(rig.ch(25, 1), 'S');
   EXPECT_EQ(rig.attr(25, 80), 0x07);
   // Page 1 is untouched.

@@ -27,7 +27,7 @@ enum Road : unsigned {
 
 inline void expectEveryRoadAlike(const std::string& input, bool avatarCodes, unsigned skip = 0) {
   SCOPED_TRACE(testing::PrintToString(input));
-  auto fresh = [&](Rig& rig) { rig.engine.interpreter.avatarCodes = avatarCodes; };
+  auto fresh = [&](Rig& rig) { rig.engine.reader.avatarCodes = avatarCodes; };
   Rig whole;
   fresh(whole);
   whole.feed(input);
@@ -68,8 +68,8 @@ inline void expectEveryRoadAlike(const std::string& input, bool avatarCodes, uns
     fresh(page);
     page.feedPage(input);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(page.row(r), whole.row(r)) << "page row " << r;
-    EXPECT_EQ(page.engine.interpreter.pageCol, whole.col()) << "page";
-    EXPECT_EQ(page.engine.interpreter.pageRow, whole.line()) << "page";
+    EXPECT_EQ(page.engine.page.col, whole.col()) << "page";
+    EXPECT_EQ(page.engine.page.row, whole.line()) << "page";
     EXPECT_EQ(page.attribute(), whole.attribute()) << "page";
     EXPECT_EQ(page.machine->video.blinkEnabled, whole.machine->video.blinkEnabled) << "page";
   }
