@@ -285,7 +285,8 @@ class ArtState {
     }
     return false;
   }
-  [[gnu::always_inline]] bool drawCells(std::string_view run, std::size_t readable) {
+  // Characters drawn without the pace or insert mode.
+  bool drawCells(std::string_view run, std::size_t readable) {
     if (run.size() < room()) {
       s_.put(run, readable);
       s_.col() = static_cast<Coord>(s_.col() + static_cast<Coord>(run.size()));
