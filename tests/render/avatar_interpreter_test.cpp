@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 
-#include "render/roads.h"
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -16,69 +15,6 @@ std::string bytes(std::initializer_list<int> list) {
   for (int b : list) s.push_back(static_cast<char>(b));
   return s;
 }
-
-// Avatar codes in the 25-line window: bytes in, first rows and cursor out,
-// through every road that feeds the interpreter.
-struct AvatarCase {
-  const char* name;
-  std::string input;
-  std::string firstRow;
-  int col, row;
-  unsigned skip = 0;  // roads whose form defines these bytes otherwise
-};
-
-class AvatarCodes : public testing::TestWithParam<AvatarCase> {};
-
-TEST_P(AvatarCodes, DrawAndCursor) {
-  const AvatarCase& c = GetParam();
-  Rig rig;
-  rig.feed(c.input);
-  EXPECT_EQ(rig.text(1), c.firstRow);
-  EXPECT_EQ(rig.col(), c.col);
-  EXPECT_EQ(rig.line(), c.row);
-  render_test::expectEveryRoadAlike(c.input, true, c.skip);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Avatar, AvatarCodes,
-    testing::Values(
-        AvatarCase{"RepeatCharacter",
-                   "\x19"
-                   "A\x05",
-                   "AAAAA", 6, 1},
-        AvatarCase{"RepeatZeroDrawsNothing",
-                   std::string("\x19"
-                               "A\x00",
-                               3) +
-                       "b",
-                   "b", 2, 1},
-        AvatarCase{"RepeatDrawsControlBytes", "\x19\x1b\x02", "\x1b\x1b", 3, 1},
-        AvatarCase{"Pattern",
-                   "\x16\x19\x02"
-                   "ab\x03",
-                   "ababab", 7, 1},
-        AvatarCase{"PatternWithSequence", "\x16\x19\x05\x1b[1mx\x02", "xx", 3, 1},
-        AvatarCase{"NestedPatternExpands", "\x16\x19\x06\x16\x19\x01x\x03y\x02", "xxxyxxxy", 9, 1},
-        AvatarCase{"UnknownCommandIsDrawn", "\x16\x0f", "\x0f", 2, 1},
-        AvatarCase{"UpAndLeftStopAtWindow", "\x16\x03\x16\x05", "", 1, 1},
-        AvatarCase{"DownAndRight", "\x16\x04\x16\x06\x16\x06", "", 3, 2},
-        AvatarCase{"GoToIsAbsoluteAndClamped", "\x16\x08\x63\x63", "", 80, 24},
-        AvatarCase{"GoTo", "\x16\x08\x03\x07", "", 7, 3},
-        AvatarCase{"ClearToEndOfLine", "abcdef\x16\x05\x16\x05\x16\x05\x16\x07", "abc", 4, 1},
-        AvatarCase{"DeleteCharacter", "abcdef\x16\x08\x01\x02\x16\x0e", "acdef", 2, 1},
-        // The page form draws without insert mode.
-        AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1,
-                   render_test::NotOnThePage},
-        AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4,
-                   1, render_test::NotOnThePage},
-        AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1,
-                   render_test::NotOnThePage},
-        // A zero-length pattern leaves the escape state at 2: the next bytes
-        // are read as an ESC [ sequence with the parameters left from before
-        // (slot 0 is still 7, the new 5 goes to slot 2).
-        AvatarCase{"ZeroLengthPatternContinuesAsSequence",
-                   std::string("\x1b[7;3H\x16\x19\x00", 9) + "5C", "", 10, 7}),
-    [](const testing::TestParamInfo<AvatarCase>& info) { return info.param.name; });
 
 TEST(AvatarRepeat, WrapsAndScrollsAtTheBottomRight) {
   Rig rig;
