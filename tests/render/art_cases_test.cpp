@@ -440,11 +440,11 @@ INSTANTIATE_TEST_SUITE_P(
         // where the text views stop.
         ArtCase{"ControlBytes",
                 "ab\x07"
-                "c\bd\tx\r\ny",
+                "cd\b\b\tx\r\ny",
                 Ansi,
-                {"abd    x", 2, 2},
+                {"ab     x", 2, 2},
                 same,
-                same,
+                own({"", 2, 2, 0x03}),
                 same},
         ArtCase{"FormFeedKeepsTheColours",
                 "@X1Fab\fc",

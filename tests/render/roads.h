@@ -60,8 +60,9 @@ struct ArtCase {
 // A failing case names itself, not its bytes.
 inline void PrintTo(const ArtCase& c, std::ostream* os) { *os << c.name; }
 
-// PCBoard's picture is looked at through a probe drawn after the bytes: it
-// lands where the cursor stood, in the attribute that stood.
+// Where PCBoard's picture leaves its cursor is seen through a probe drawn
+// after the bytes: it lands where the cursor stood, in the attribute that
+// stood.
 inline constexpr char kProbe = '\xFE';
 
 inline void expectShows(const std::string& where, const std::string& firstRow, int col, int row,
@@ -112,6 +113,25 @@ inline std::string cellsOf(const Rig& rig, int first, int last) {
                      static_cast<std::size_t>(last - first + 1) * 160);
 }
 
+// Two screens' cells alike, row by row; the first row that differs is told
+// as characters and attributes.
+inline void expectSameCells(const std::string& a, const std::string& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t row = 0; row * 160 < a.size(); ++row) {
+    const std::string x = a.substr(row * 160, 160), y = b.substr(row * 160, 160);
+    if (x == y) continue;
+    std::string chars[2], attrs[2];
+    for (int k = 0; k < 2; ++k)
+      for (std::size_t i = 0; i < 160; i += 2) {
+        chars[k] += (k ? y : x)[i];
+        attrs[k] += "0123456789ABCDEF"[static_cast<std::uint8_t>((k ? y : x)[i + 1]) & 15];
+      }
+    ADD_FAILURE() << "row " << row + 1 << ":\n  " << testing::PrintToString(chars[0]) << "\n  "
+                  << testing::PrintToString(chars[1]) << "\n  " << attrs[0] << "\n  " << attrs[1];
+    return;
+  }
+}
+
 inline void expectPage(const ArtCase& c, const Rig& window) {
   if (c.page.kind == Elsewhere::NotHere) return;
   Rig page;
@@ -123,7 +143,7 @@ inline void expectPage(const ArtCase& c, const Rig& window) {
     return;
   }
   SCOPED_TRACE("page");
-  EXPECT_EQ(cellsOf(page, 1, 24), cellsOf(window, 1, 24));
+  expectSameCells(cellsOf(page, 1, 24), cellsOf(window, 1, 24));
   EXPECT_EQ(p.col, window.col());
   EXPECT_EQ(p.row, window.line());
   EXPECT_EQ(page.attribute(), window.attribute());
@@ -168,37 +188,58 @@ inline void expectOverview(const ArtCase& c) {
   EXPECT_TRUE(shown == overviewRows(text, 3)) << "the first rows' pixels";
 }
 
+// PCBoard's picture of the bytes, 80 columns wide.
+inline vorlan::CellArt pcBoardPicture(const std::string& bytes) {
+  vorlan::CellArt art;
+  std::string error;
+  EXPECT_TRUE(vorlan::readPcBoard(bytes, 80, art, error)) << error;
+  return art;
+}
+
+// The cells of a picture's rows first..last (blank below its height).
+inline std::string cellsOf(const vorlan::CellArt& art, int first, int last) {
+  std::string out;
+  for (int r = first; r <= last; ++r)
+    for (int col = 1; col <= 80; ++col) {
+      const std::size_t i = (static_cast<std::size_t>(r - 1) * 80 + (col - 1)) * 2;
+      out += r <= art.height ? std::string(reinterpret_cast<const char*>(&art.cells[i]), 2)
+                             : std::string(" \x07", 2);
+    }
+  return out;
+}
+
+// Where the probe landed in the picture of the bytes and the probe, and in
+// what attribute; a piece that ends before it shows it nowhere (0, 0, 0).
+inline void findProbe(const std::string& input, int& col, int& row, int& attribute) {
+  const vorlan::CellArt art = pcBoardPicture(input + kProbe);
+  col = row = attribute = 0;
+  for (int r = 1; r <= art.height; ++r)
+    for (int k = 1; k <= 80; ++k) {
+      const std::size_t i = (static_cast<std::size_t>(r - 1) * 80 + (k - 1)) * 2;
+      if (static_cast<char>(art.cells[i]) == kProbe) col = k, row = r, attribute = art.cells[i + 1];
+    }
+}
+
 inline void expectCells(const ArtCase& c) {
   if (c.cells.kind == Elsewhere::NotHere) return;
   SCOPED_TRACE("PCBoard");
-  vorlan::CellArt art;
-  std::string error;
-  ASSERT_TRUE(vorlan::readPcBoard(c.input + kProbe, 80, art, error)) << error;
-  const auto cell = [&](int r, int col) {
-    return art.cells.data() + (static_cast<std::size_t>(r - 1) * 80 + (col - 1)) * 2;
-  };
+  const vorlan::CellArt art = pcBoardPicture(c.input);
+  int col = 0, row = 0, attribute = 0;
+  findProbe(c.input, col, row, attribute);
   if (c.cells.kind == Elsewhere::Own) {
     std::string first;
-    for (int col = 1; col <= 80; ++col) first += static_cast<char>(*cell(1, col));
-    first.erase(std::remove(first.begin(), first.end(), kProbe), first.end());
+    for (int k = 1; k <= 80; ++k) first += cellsOf(art, 1, 1)[static_cast<std::size_t>(k - 1) * 2];
     first.erase(first.find_last_not_of(' ') + 1);
-    // Where the probe landed; a piece that ends before it shows it nowhere
-    // (0, 0, attribute 0).
-    int col = 0, row = 0, attribute = 0;
-    for (int r = art.height; r >= 1 && row == 0; --r)
-      for (int k = 80; k >= 1 && row == 0; --k)
-        if (static_cast<char>(*cell(r, k)) == kProbe) col = k, row = r, attribute = cell(r, k)[1];
     expectShows("PCBoard", first, col, row, attribute, c.cells.own);
     return;
   }
   Rig window;
   window.engine.reader.avatarCodes = false;
-  window.feed(c.input + kProbe);
-  ASSERT_LE(art.height, 24);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(art.cells.data()), art.cells.size()),
-            cellsOf(window, 1, art.height));
-  EXPECT_EQ(cellsOf(window, art.height + 1, 24),
-            cellsOf(Rig{}, art.height + 1, 24));  // nothing below
+  window.feed(c.input);
+  expectSameCells(cellsOf(art, 1, 24), cellsOf(window, 1, 24));
+  EXPECT_EQ(col, window.col());
+  EXPECT_EQ(row, window.line());
+  EXPECT_EQ(attribute, window.attribute());
 }
 
 inline void expectEveryScreen(const ArtCase& c) {
