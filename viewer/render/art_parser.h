@@ -286,7 +286,10 @@ template <ReaderLane L, class S>
     full = s.pattern(group->pattern, group->count);
     return group->size;
   }
-  const auto n = static_cast<std::size_t>(argumentBytes(command));
+  // ^V ^A attr, the code art is mostly made of, without a look-up.
+  const auto n = command == AvatarCommand::SetAttribute
+                     ? std::size_t{1}
+                     : static_cast<std::size_t>(argumentBytes(command));
   if (n == 0 || bytes.size() < 2 + n) return 0;
   for (std::size_t k = 0; k < n; ++k) st.avatarArgs[k] = byte(2 + k);
   st.avatarArgLength = static_cast<std::int16_t>(n);
