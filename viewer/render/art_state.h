@@ -37,6 +37,8 @@
 //   void settle();                        the cursor moved other than by drawing
 //   ReaderState* reader();                the reader a pattern is fed through again
 //
+// (kLane and reader() only where the reader feeds the screen, patterns
+// coming.)
 // Answers of true (from text, control, avatar, pattern) mean the screen's
 // page is full: what was still to draw is held back for the next page.
 #pragma once
@@ -45,6 +47,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "viewer/render/art_reader.h"
