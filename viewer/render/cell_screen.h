@@ -45,7 +45,15 @@ struct CellScreen {
   void awaitCharacter() {}
   HeldOutput& held() { return heldBack; }
 
+  // Straight into the picture's cells where they all lie in it already.
   void put(std::string_view run, std::size_t) {
+    if (std::uint8_t* p = cellsAtCursor(run.size())) {
+      for (char c : run) {
+        *p++ = static_cast<std::uint8_t>(c);
+        *p++ = static_cast<std::uint8_t>(attr);
+      }
+      return;
+    }
     for (std::size_t k = 0; k < run.size(); ++k)
       cell(cursorCol + static_cast<int>(k), cursorRow, static_cast<std::uint8_t>(run[k]),
            static_cast<std::uint8_t>(attr));
@@ -70,7 +78,17 @@ struct CellScreen {
   void mode(std::uint8_t, const SequenceParams&) {}
   void settle() {}
 
-  void cell(int c, int r, std::uint8_t ch, std::uint8_t a) {
+  // `count` cells from the cursor when they lie in the picture as it is.
+  std::uint8_t* cellsAtCursor(std::size_t count) {
+    const auto row = static_cast<std::size_t>(cursorRow - 1);
+    const auto col = static_cast<std::size_t>(cursorCol - 1);
+    if (!error.empty() || row >= static_cast<std::size_t>(art.height) ||
+        col + count > static_cast<std::size_t>(width))
+      return nullptr;
+    return art.cells.data() + (row * static_cast<std::size_t>(width) + col) * 2;
+  }
+  // One cell, the picture growing down to it.
+  [[gnu::noinline]] void cell(int c, int r, std::uint8_t ch, std::uint8_t a) {
     if (error.empty() && !putGrowingCell(art, static_cast<std::size_t>(r - 1), c - 1, ch, a))
       error = "the picture goes past the " + std::to_string(kMaxArtCells) + " cells shown";
   }
