@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fifty) platform::setFiftyRows(machine);
   vorlan::Engine engine(machine);
   vorlan::initScreen(engine);
-  engine.interpreter.avatarCodes = (data[4] & 0x80) == 0;
+  engine.reader.avatarCodes = (data[4] & 0x80) == 0;
   if (delayed) {
     engine.settings.delay = 2;
     engine.settings.viewingActive = 1;
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorlan::Engine twin(twinMachine);
     vorlan::initScreen(twin);
     twin.settings = engine.settings;
-    twin.interpreter.avatarCodes = engine.interpreter.avatarCodes;
+    twin.reader.avatarCodes = engine.reader.avatarCodes;
     vorlan::setWindow(twinMachine, twin.screen, -1, left, top, right, bottom);
     std::size_t cut = 1 + (flags >> 5);
     for (const std::uint8_t* q = p; q < end;) {
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         twin.screen.cursorRow != engine.screen.cursorRow ||
         twin.screen.cellOffset != engine.screen.cellOffset ||
         twin.screen.attribute != engine.screen.attribute ||
-        twin.interpreter.escState != engine.interpreter.escState) {
+        twin.reader.escState != engine.reader.escState) {
       std::fprintf(stderr,
                    "feedText and feedByte disagree: cursor %d,%d / %d,%d attribute %d / %d\n",
                    twin.screen.cursorCol, twin.screen.cursorRow, engine.screen.cursorCol,
@@ -168,8 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkChanges(machine, before, snapshot(machine), regions, mono);
 
-  const auto& st = engine.interpreter;
-  if (st.repeatDepth != 0 || st.pageCol < 1 || st.pageCol > 80 || st.pageRow < 1 || st.pageRow > 24)
+  const auto& page = engine.page;
+  if (engine.drawing.repeatDepth != 0 || page.col < 1 || page.col > 80 || page.row < 1 ||
+      page.row > 24)
     std::abort();
   const auto& s = engine.screen;
   if (s.cursorCol < s.winLeft || s.cursorCol > s.winRight || s.cursorRow < s.winTop ||

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorlan::setWindow(machine, engine.screen, -1, 1, 1, 80, 24);
   vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(file);
   vorlan::keepToArt(reader, facts);
-  engine.interpreter.avatarCodes = facts.avatar;
+  engine.reader.avatarCodes = facts.avatar;
   vorlan::feedText(engine, "\f");
   vorlan::feedArt(engine, reader);
   if (reader.pos > facts.artBytes) std::abort();

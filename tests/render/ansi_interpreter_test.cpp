@@ -5,106 +5,11 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "render/art_streams.h"
-#include "render/roads.h"
 #include "render/text_screen_rig.h"
 
 namespace {
 
 using render_test::Rig;
-
-// Bytes in, first row, cursor and attribute out. Every case starts in the
-// 25-line view's window with attribute 7 and the cursor at (1, 1), and goes
-// through every road that feeds the interpreter.
-struct SequenceCase {
-  const char* name;
-  std::string input;
-  std::string firstRow;  // trailing blanks ignored
-  int col, row;
-  int attribute;
-  unsigned skip = 0;   // roads whose form defines these bytes otherwise
-  bool blinks = true;  // attribute bit 7 blinks after it (no bright backgrounds)
-};
-
-class Sequences : public testing::TestWithParam<SequenceCase> {};
-
-TEST_P(Sequences, DrawCursorAndAttribute) {
-  const SequenceCase& c = GetParam();
-  Rig rig;
-  rig.engine.interpreter.avatarCodes = false;  // as in ANSI art
-  rig.feed(c.input);
-  EXPECT_EQ(rig.text(1), c.firstRow);
-  EXPECT_EQ(rig.col(), c.col);
-  EXPECT_EQ(rig.line(), c.row);
-  EXPECT_EQ(rig.attribute(), c.attribute);
-  EXPECT_EQ(rig.machine->video.blinkEnabled, c.blinks);
-  render_test::expectEveryRoadAlike(c.input, false, c.skip);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ansi, Sequences,
-    testing::Values(
-        SequenceCase{"ResetWithoutParameter", "\x1b[1;31;44m\x1b[m", "", 1, 1, 0x07},
-        SequenceCase{"ResetWithZero", "\x1b[1;31;44m\x1b[0m", "", 1, 1, 0x07},
-        SequenceCase{"EmptyParameterTakesNoSlot", "\x1b[1;m", "", 1, 1, 0x0F},
-        SequenceCase{"BrightRedOnBlue", "\x1b[1;31;44m", "", 1, 1, 0x1C},
-        SequenceCase{"ReverseKeepsBrightInPlace", "\x1b[1;31;44m\x1b[7m", "", 1, 1, 0x49},
-        SequenceCase{"BlinkAndBackgroundKeepsBlink", "\x1b[5m\x1b[42m", "", 1, 1, 0xA7},
-        SequenceCase{"EleventhParameterDropped", "\x1b[1;31m\x1b[0;0;0;0;0;0;0;0;0;0;1m", "", 1, 1,
-                     0x07},
-        SequenceCase{"UnknownSgrValuesIgnored", "\x1b[2;3;4;6;8;99m", "", 1, 1, 0x07},
-        // The overview keeps rows down to 150.
-        SequenceCase{"PositionClampedToWindowCorner", "\x1b[99;99H", "", 80, 24, 0x07,
-                     render_test::NotOnTheOverview},
-        SequenceCase{"PositionZeroIsTopLeft", "\x1b[5;5H\x1b[0;0H", "", 1, 1, 0x07},
-        SequenceCase{"EmptyRowParameterSkipped", "\x1b[;5H", "", 1, 5, 0x07},
-        SequenceCase{"LowerCaseF", "\x1b[3;7f", "", 7, 3, 0x07},
-        SequenceCase{"FifthDigitIsPrinted", "\x1b[12345H", "5H", 3, 1, 0x07},
-        SequenceCase{"ParameterStopsAtThreeDigitsOver199", "\x1b[2000H", "0H", 3, 1, 0x07},
-        SequenceCase{"ParameterOf199TakesNoMoreDigits", "\x1b[1995H", "5H", 3, 1, 0x07},
-        SequenceCase{"ParameterOf198TakesOneMore", "\x1b[1985;2H", "", 2, 24, 0x07,
-                     render_test::NotOnTheOverview},
-        SequenceCase{"UnknownFinalIsPrinted", "\x1b[2q", "q", 2, 1, 0x07},
-        SequenceCase{"ModeSequencesDrawNothing", "\x1b[?7ha\x1b[=3h\x1b[7lb\x1b[?25;1l\x1b[?hc",
-                     "abc", 4, 1, 0x07},
-        SequenceCase{"BrightBackgroundsOn", "\x1b[?33h\x1b[5;44mx", "x", 2, 1, 0x97, 0, false},
-        SequenceCase{"BrightBackgroundsAmongOtherModes", "\x1b[?7;33h", "", 1, 1, 0x07, 0, false},
-        SequenceCase{"BrightBackgroundsOnAndOff", "\x1b[?33h\x1b[?33l", "", 1, 1, 0x07},
-        SequenceCase{"OnlyTheQuestionMarkGivesBrightBackgrounds", "\x1b[=33h\x1b[33h\x1b[?333h", "",
-                     1, 1, 0x07},
-        SequenceCase{"ModeCutShortIsPrintedFromItsLead", "\x1b[?7xy", "?7xy", 5, 1, 0x07},
-        SequenceCase{"ModeLeadOnlyRightAfterTheBracket", "\x1b[5?7h", "?7h", 4, 1, 0x07},
-        SequenceCase{"ModeEndedByEscape", "\x1b[=3\x1b[32mx", "=3x", 4, 1, 0x02},
-        SequenceCase{"ModeEndedByCarriageReturn", "\x1b[?3\rx", "x3", 2, 1, 0x07},
-        SequenceCase{"ModeEndedByMusic", "\x1b[?MFa", "?MFa", 5, 1, 0x07},
-        SequenceCase{"ModeTooLongIsPrinted", "\x1b[?" + std::string(40, ';') + "h",
-                     "?" + std::string(40, ';') + "h", 43, 1, 0x07},
-        SequenceCase{"EscWithoutBracketIsDropped", "\x1bQ", "Q", 2, 1, 0x07},
-        SequenceCase{"MusicTextSkipped", "\x1b[MFabc def\x0exy", "xy", 3, 1, 0x07},
-        SequenceCase{"MusicNeedsF", "\x1b[Mx", "x", 2, 1, 0x07},
-        SequenceCase{"EscEndsMusicAndStartsSequence", "\x1b[MFab\x1b[1mz", "z", 2, 1, 0x0F},
-        SequenceCase{"MovesClampedToWindow", "\x1b[5A\x1b[5D", "", 1, 1, 0x07},
-        SequenceCase{"MovesRelative", "\x1b[10;10H\x1b[3A\x1b[2D\x1b[B\x1b[4C", "", 12, 8, 0x07},
-        SequenceCase{"MoveWithoutCountIsOne", "\x1b[5;5H\x1b[A\x1b[0D", "", 4, 4, 0x07},
-        SequenceCase{"TabFromColumnOne", "\t", "", 8, 1, 0x07},
-        SequenceCase{"TabFromColumnEight", "\x1b[1;8H\t", "", 16, 1, 0x07},
-        SequenceCase{"TabStopsAtRightEdge", "\x1b[1;79H\t", "", 80, 1, 0x07},
-        SequenceCase{"BackspaceInFirstColumnDoesNothing", "\b", "", 1, 1, 0x07},
-        SequenceCase{"BackspaceErasesTheCellItMovesOnto", "abc\b", "ab", 3, 1, 0x07},
-        SequenceCase{"CarriageReturn", "abc\rX", "Xbc", 2, 1, 0x07},
-        SequenceCase{"LineFeedKeepsTheColumn", "ab\ncd", "ab", 5, 2, 0x07},
-        SequenceCase{"FormFeedClearsInAttribute3", "ab\x1b[1m\fc", "c", 2, 1, 0x03},
-        SequenceCase{"BellDrawsNothing",
-                     "a\x07"
-                     "b",
-                     "ab", 3, 1, 0x07},
-        SequenceCase{"AvatarBytesDrawnInAnsiArt", "\x19x\x03\x16\x01", "\x19x\x03\x16\x01", 6, 1,
-                     0x07},
-        SequenceCase{"SaveAndRestore", "\x1b[5;5H\x1b[s\x1b[1;1Hx\x1b[uy", "x", 6, 5, 0x07},
-        SequenceCase{"DeviceStatusReportDropped", "a\x1b[6nb", "ab", 3, 1, 0x07},
-        SequenceCase{"EraseToEndOfLine", "abcdef\x1b[1;3H\x1b[K", "ab", 3, 1, 0x07},
-        SequenceCase{"ControlCodesAreDrawn", std::string("\x01\x02\x00\x7f", 4),
-                     std::string("\x01\x02\x00\x7f", 4), 5, 1, 0x07}),
-    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(AnsiDrawing, NoDeferredWrapAndScrollAtTheBottom) {
   Rig rig;
@@ -175,7 +80,7 @@ TEST(AnsiState, SequencesSpanCallsAndFiles) {
   // A form feed ends an unfinished sequence: it is no final byte.
   rig.feed("\x1b[5");
   rig.feed("\f");
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::Idle);
   // ... but is music text while music is skipped.
   rig.feed("\x1b[MF");
   rig.feed("\fhidden");
@@ -187,9 +92,9 @@ TEST(AnsiState, SequencesSpanCallsAndFiles) {
 TEST(AnsiState, DeviceStatusReportIsKeptNotShown) {
   Rig rig;
   rig.feed("\x1b[3;7H\x1b[6n");
-  EXPECT_EQ(rig.engine.interpreter.positionReport, "\x1b[03;07R");
+  EXPECT_EQ(rig.engine.drawing.positionReport, "\x1b[03;07R");
   EXPECT_EQ(rig.text(3), "");
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::Idle);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::Idle);
 }
 
 TEST(AnsiState, BellSoundsWithoutDrawing) {
@@ -261,12 +166,12 @@ TEST(SgrAttribute, PureTable) {
 // The page form: a fixed 80x24 page on page 0 with a cursor of its own.
 TEST(AnsiPageForm, TwentyFourthLineFeedAnswersPageFullWithoutScrolling) {
   Rig rig;
-  rig.engine.interpreter.pageCol = 1;
-  rig.engine.interpreter.pageRow = 1;
+  rig.engine.page.col = 1;
+  rig.engine.page.row = 1;
   EXPECT_FALSE(rig.feedPage("top"));
   EXPECT_FALSE(rig.feedPage(std::string(23, '\n')));
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, '\n'));
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.engine.page.row, 24);
   EXPECT_EQ(rig.text(1), "top");
   EXPECT_FALSE(rig.feedPage("\rnext"));
   EXPECT_EQ(rig.text(24), "next");
@@ -278,8 +183,8 @@ TEST(AnsiPageForm, WrapPastTheLastCellAnswersPageFull) {
   rig.feedPage("\x1b[24;80H");
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'z'));
   EXPECT_EQ(rig.ch(24, 80), 'z');
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 1);
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
+  EXPECT_EQ(rig.engine.page.col, 1);
+  EXPECT_EQ(rig.engine.page.row, 24);
 }
 
 TEST(AnsiPageForm, AModeCutShortThatFillsThePageLeavesItsLastByteForTheNext) {
@@ -287,7 +192,7 @@ TEST(AnsiPageForm, AModeCutShortThatFillsThePageLeavesItsLastByteForTheNext) {
   rig.feedPage("\x1b[24;79H\x1b[?5");
   EXPECT_TRUE(vorlan::feedPageByte(rig.engine, 'x'));
   EXPECT_EQ(rig.text(24), std::string(78, ' ') + "?5");
-  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_TRUE(vorlan::pagePending(rig.engine));
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.ch(24, 1), 'x');
 }
@@ -304,11 +209,11 @@ TEST(AnsiPageForm, ClearsAndMovesOnTheFixedPage) {
   EXPECT_EQ(rig.ch(24, 80), 'X');
   EXPECT_EQ(rig.ch(1, 1), 'Y');
   rig.feedPage("\x1b[30B\x1b[90C");
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 24);
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 80);
+  EXPECT_EQ(rig.engine.page.row, 24);
+  EXPECT_EQ(rig.engine.page.col, 80);
   rig.feedPage("\f");
   EXPECT_EQ(rig.attribute(), 0x03);
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 1);
+  EXPECT_EQ(rig.engine.page.row, 1);
   // The window form's cursor was left alone.
   EXPECT_EQ(rig.col(), 10);
   EXPECT_EQ(rig.line(), 5);
@@ -320,9 +225,9 @@ TEST(AnsiPageForm, ParametersAreKeptApartFromTheWindowForm) {
   // on from the window form's ESC [ with its own slots.
   rig.feed("\x1b[3;");
   rig.feedPage("4;5H");
-  EXPECT_EQ(rig.engine.interpreter.pageRow, 4);
-  EXPECT_EQ(rig.engine.interpreter.pageCol, 5);
-  EXPECT_EQ(rig.engine.interpreter.window.params[0], 3);
+  EXPECT_EQ(rig.engine.page.row, 4);
+  EXPECT_EQ(rig.engine.page.col, 5);
+  EXPECT_EQ(rig.engine.reader.window.params[0], 3);
   EXPECT_EQ(rig.line(), 1);
 }
 
@@ -343,7 +248,7 @@ TEST(AnsiFeedText, SameAsFeedingByteByByte) {
     Rig bytewise, chunked;
     for (Rig* rig : {&bytewise, &chunked}) {
       vorlan::setWindow(*rig->machine, rig->engine.screen, -1, 3, 2, 70, 20);
-      rig->engine.interpreter.insertMode = trial % 4 == 0;
+      rig->engine.drawing.insertMode = trial % 4 == 0;
     }
     for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
     for (std::size_t i = 0; i < input.size();) {
@@ -364,11 +269,11 @@ TEST(AnsiFeedText, ArtCutAnywhereDrawsAsByteByByte) {
     const std::string input = render_test::artStream(random, 24);
     const bool avatarCodes = trial % 4 != 3;
     Rig bytewise;
-    bytewise.engine.interpreter.avatarCodes = avatarCodes;
+    bytewise.engine.reader.avatarCodes = avatarCodes;
     for (char c : input) vorlan::feedByte(bytewise.engine, static_cast<std::uint8_t>(c));
     for (std::size_t cut = 0; cut <= input.size(); ++cut) {
       Rig split;
-      split.engine.interpreter.avatarCodes = avatarCodes;
+      split.engine.reader.avatarCodes = avatarCodes;
       split.feed(std::string_view(input).substr(0, cut));
       split.feed(std::string_view(input).substr(cut));
       SCOPED_TRACE("cut at " + std::to_string(cut));

@@ -1,4 +1,4 @@
-// The reader of art apart from any screen: what it hands a surface for a
+// The reader of art apart from any screen: what it hands its sink for a
 // file's bytes under the line rule, and where its pacing points lie.
 #include <gtest/gtest.h>
 
@@ -10,23 +10,17 @@
 #include "support/temp_dir.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_lines.h"
-#include "viewer/render/art_tokens.h"
+#include "viewer/render/art_reader.h"
 
 namespace {
 
-// A surface that writes down what it is handed, as the bytes that would
+// A sink that writes down what it is handed, as the bytes that would
 // hand it the same again: runs and control bytes as they are, a sequence
 // with its stored parameters, an Avatar code with its bytes.
-struct RecordingSurface {
-  vorlan::InterpreterState st;
-  vorlan::EscState esc = vorlan::EscState::Idle;
-  vorlan::SequenceParams seq;
-  bool codes = false;
+struct RecordingSink {
+  vorlan::ReaderState st;
   std::string out;
 
-  vorlan::EscState& escState() { return esc; }
-  vorlan::SequenceParams& params() { return seq; }
-  bool avatarCodes() const { return codes; }
   bool text(std::string_view run, std::size_t) {
     out += run;
     return false;
@@ -64,16 +58,16 @@ struct RecordingSurface {
   }
 };
 
-// What a file's bytes hand a surface, read in calls of at most `chunk`
+// What a file's bytes hand a sink, read in calls of at most `chunk`
 // bytes: "|" marks a line end's pacing point, "/" a cut, "$" a Ctrl-Z.
 std::string record(std::string_view bytes, bool avatarCodes = false, std::size_t chunk = SIZE_MAX) {
-  RecordingSurface s;
-  s.codes = avatarCodes;
+  RecordingSink s;
+  s.st.avatarCodes = avatarCodes;
   vorlan::LineRule rule;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto r =
-        vorlan::readTokens(s, s.st, &rule, bytes.substr(i, std::min(chunk, bytes.size() - i)));
+    const auto r = vorlan::readTokens<vorlan::ReaderLane::Window>(
+        s, s.st, &rule, bytes.substr(i, std::min(chunk, bytes.size() - i)));
     i += r.taken;
     if (r.stop == vorlan::ReadStop::LineEnd) s.out += '|';
     if (r.stop == vorlan::ReadStop::Cut) s.out += '/';
@@ -82,7 +76,7 @@ std::string record(std::string_view bytes, bool avatarCodes = false, std::size_t
       break;
     }
   }
-  vorlan::endTokens(s, s.st, rule);
+  vorlan::endTokens<vorlan::ReaderLane::Window>(s, s.st, rule);
   return s.out;
 }
 

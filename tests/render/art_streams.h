@@ -102,8 +102,10 @@ inline std::string artStream(std::mt19937& random, int tokens, bool lineRule = f
 // The two engines draw alike from here on: the same cells, cursor,
 // attribute and interpreter state.
 inline void expectSameEngines(const Rig& a, const Rig& b, const std::string& input) {
-  const vorlan::InterpreterState& x = a.engine.interpreter;
-  const vorlan::InterpreterState& y = b.engine.interpreter;
+  const vorlan::ReaderState& x = a.engine.reader;
+  const vorlan::ReaderState& y = b.engine.reader;
+  const vorlan::DrawingState& dx = a.engine.drawing;
+  const vorlan::DrawingState& dy = b.engine.drawing;
   const vorlan::TextScreen& s = a.engine.screen;
   const vorlan::TextScreen& t = b.engine.screen;
   SCOPED_TRACE(testing::PrintToString(input));
@@ -112,9 +114,9 @@ inline void expectSameEngines(const Rig& a, const Rig& b, const std::string& inp
   EXPECT_EQ(std::tie(s.cursorCol, s.cursorRow, s.cellOffset, s.attribute, s.savedCol, s.savedRow),
             std::tie(t.cursorCol, t.cursorRow, t.cellOffset, t.attribute, t.savedCol, t.savedRow));
   EXPECT_EQ(std::tie(x.escState, x.musicState, x.avatarCount, x.avatarCommand, x.avatarArgLength,
-                     x.avatarPatternLength, x.insertMode, x.repeatDepth),
+                     x.avatarPatternLength, dx.insertMode, dx.repeatDepth),
             std::tie(y.escState, y.musicState, y.avatarCount, y.avatarCommand, y.avatarArgLength,
-                     y.avatarPatternLength, y.insertMode, y.repeatDepth));
+                     y.avatarPatternLength, dy.insertMode, dy.repeatDepth));
   EXPECT_EQ(std::tie(x.window.params, x.window.paramCount, x.window.paramValue,
                      x.window.paramPresent, x.window.modeLead, x.window.modeLength),
             std::tie(y.window.params, y.window.paramCount, y.window.paramValue,

@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 
-#include "render/roads.h"
 #include "render/text_screen_rig.h"
 
 namespace {
@@ -16,69 +15,6 @@ std::string bytes(std::initializer_list<int> list) {
   for (int b : list) s.push_back(static_cast<char>(b));
   return s;
 }
-
-// Avatar codes in the 25-line window: bytes in, first rows and cursor out,
-// through every road that feeds the interpreter.
-struct AvatarCase {
-  const char* name;
-  std::string input;
-  std::string firstRow;
-  int col, row;
-  unsigned skip = 0;  // roads whose form defines these bytes otherwise
-};
-
-class AvatarCodes : public testing::TestWithParam<AvatarCase> {};
-
-TEST_P(AvatarCodes, DrawAndCursor) {
-  const AvatarCase& c = GetParam();
-  Rig rig;
-  rig.feed(c.input);
-  EXPECT_EQ(rig.text(1), c.firstRow);
-  EXPECT_EQ(rig.col(), c.col);
-  EXPECT_EQ(rig.line(), c.row);
-  render_test::expectEveryRoadAlike(c.input, true, c.skip);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Avatar, AvatarCodes,
-    testing::Values(
-        AvatarCase{"RepeatCharacter",
-                   "\x19"
-                   "A\x05",
-                   "AAAAA", 6, 1},
-        AvatarCase{"RepeatZeroDrawsNothing",
-                   std::string("\x19"
-                               "A\x00",
-                               3) +
-                       "b",
-                   "b", 2, 1},
-        AvatarCase{"RepeatDrawsControlBytes", "\x19\x1b\x02", "\x1b\x1b", 3, 1},
-        AvatarCase{"Pattern",
-                   "\x16\x19\x02"
-                   "ab\x03",
-                   "ababab", 7, 1},
-        AvatarCase{"PatternWithSequence", "\x16\x19\x05\x1b[1mx\x02", "xx", 3, 1},
-        AvatarCase{"NestedPatternExpands", "\x16\x19\x06\x16\x19\x01x\x03y\x02", "xxxyxxxy", 9, 1},
-        AvatarCase{"UnknownCommandIsDrawn", "\x16\x0f", "\x0f", 2, 1},
-        AvatarCase{"UpAndLeftStopAtWindow", "\x16\x03\x16\x05", "", 1, 1},
-        AvatarCase{"DownAndRight", "\x16\x04\x16\x06\x16\x06", "", 3, 2},
-        AvatarCase{"GoToIsAbsoluteAndClamped", "\x16\x08\x63\x63", "", 80, 24},
-        AvatarCase{"GoTo", "\x16\x08\x03\x07", "", 7, 3},
-        AvatarCase{"ClearToEndOfLine", "abcdef\x16\x05\x16\x05\x16\x05\x16\x07", "abc", 4, 1},
-        AvatarCase{"DeleteCharacter", "abcdef\x16\x08\x01\x02\x16\x0e", "acdef", 2, 1},
-        // The page form draws without insert mode.
-        AvatarCase{"InsertPushesRight", "abc\x16\x08\x01\x01\x16\x09XY", "XYabc", 3, 1,
-                   render_test::NotOnThePage},
-        AvatarCase{"InsertEndsWithNextCommand", "abc\x16\x08\x01\x01\x16\x09X\x16\x06Y", "XaYc", 4,
-                   1, render_test::NotOnThePage},
-        AvatarCase{"InsertNotEndedByRepeat", "abc\x16\x08\x01\x01\x16\x09\x19Z\x02Y", "ZZYc", 4, 1,
-                   render_test::NotOnThePage},
-        // A zero-length pattern leaves the escape state at 2: the next bytes
-        // are read as an ESC [ sequence with the parameters left from before
-        // (slot 0 is still 7, the new 5 goes to slot 2).
-        AvatarCase{"ZeroLengthPatternContinuesAsSequence",
-                   std::string("\x1b[7;3H\x16\x19\x00", 9) + "5C", "", 10, 7}),
-    [](const testing::TestParamInfo<AvatarCase>& info) { return info.param.name; });
 
 TEST(AvatarRepeat, WrapsAndScrollsAtTheBottomRight) {
   Rig rig;
@@ -203,7 +139,7 @@ TEST(AvatarHostile, NestedPatternExpansionIsBounded) {
   rig.feed(bytes({0x16, 0x19, static_cast<int>(inner.size())}) + inner + "\xff");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(rig.text(24), "status");  // nothing outside the window
-  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+  EXPECT_EQ(rig.engine.drawing.repeatDepth, 0);
 }
 
 TEST(AvatarHostile, NestedRepeatDrawsNoMoreThanAPlainOneCould) {
@@ -239,9 +175,9 @@ TEST(AvatarHostile, RepeatCompletedInsideARepeatIsDrawnAsItStands) {
   Rig rig;
   std::string pattern = bytes({'a', 0x16, 0x19, 1, 'b'});
   rig.feed(bytes({0x16, 0x19, static_cast<int>(pattern.size())}) + pattern + "\x03");
-  EXPECT_EQ(rig.engine.interpreter.repeatDepth, 0);
+  EXPECT_EQ(rig.engine.drawing.repeatDepth, 0);
   // The third group is still collecting.
-  EXPECT_EQ(rig.engine.interpreter.escState, vorlan::EscState::InSequence);
+  EXPECT_EQ(rig.engine.reader.escState, vorlan::EscState::InSequence);
   // Repetition 1 draws "a" and starts a group with pattern "b"; repetition 2
   // gives that group its count ('a' = 97) and it is drawn once as it stands.
   EXPECT_EQ(rig.text(1), "abb");
@@ -259,7 +195,7 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
                    "A\xa0"));  // 160 cells: two rows' worth
   EXPECT_EQ(rig.text(24), std::string(80, 'A'));
   EXPECT_EQ(rig.text(25), "");
-  EXPECT_TRUE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_TRUE(vorlan::pagePending(rig.engine));
 
   // The review scrolls rows 1-24 up before it reads on.
   vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
@@ -268,7 +204,7 @@ TEST(AvatarPageForm, RepeatPastTheBottomIsKeptForTheNextPage) {
   vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
   EXPECT_FALSE(vorlan::flushPagePending(rig.engine));
   EXPECT_EQ(rig.text(24), "z");  // the byte that waited comes last
-  EXPECT_FALSE(vorlan::pagePending(rig.engine.interpreter));
+  EXPECT_FALSE(vorlan::pagePending(rig.engine));
 }
 
 TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
@@ -280,7 +216,7 @@ TEST(AvatarPageForm, PatternPastTheBottomIsKeptInOrder) {
   EXPECT_EQ(rig.text(23), "ab");
   EXPECT_EQ(rig.text(24), "  ab");
   std::string drawn;
-  for (int i = 0; i < 4 && vorlan::pagePending(rig.engine.interpreter); ++i) {
+  for (int i = 0; i < 4 && vorlan::pagePending(rig.engine); ++i) {
     vorlan::scrollBlockUp(*rig.machine, 1, 1, 24, 80, 1);
     vorlan::flushPagePending(rig.engine);
     drawn += rig.text(24) + "|";
@@ -299,7 +235,7 @@ TEST(AvatarPageForm, AreaCommandsStayOnThePage) {
   rig.feedPage(
       "\x16\x09"
       "abc");  // no insert mode in the page form
-  EXPECT_FALSE(rig.engine.interpreter.insertMode);
+  EXPECT_FALSE(rig.engine.drawing.insertMode);
   EXPECT_EQ(rig.ch(25, 1), 'S');
   EXPECT_EQ(rig.attr(25, 80), 0x07);
   // Page 1 is untouched.

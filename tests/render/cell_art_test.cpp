@@ -264,6 +264,71 @@ TEST(CellArt, BadInputIsRefusedWithAReason) {
   }
 }
 
+// Headers that say one thing while the bytes after them say another: what
+// the reader takes at its word, and what it takes from the bytes.
+TEST(CellArt, LyingHeadersGiveWhatTheyGive) {
+  const std::string font16(4096, '\0'), palette(48, '\0');
+  struct Case {
+    const char* what;
+    ArtForm form;
+    std::string bytes;
+    int columns;
+    const char* gives;  // as cellText gives the cells, or the reason it refuses
+  };
+  const Case cases[] = {
+      {"XBin: one row, bytes for two: the rest is not read", ArtForm::XBin,
+       xbinHeader(2, 1, 16, 0) + bytesOf({'a', 1, 'b', 2, 'c', 3, 'd', 4}), 0, "6101 6202\n"},
+      {"XBin: a font's lines without the font flag: no font, the cells follow", ArtForm::XBin,
+       xbinHeader(1, 1, 16, 0) + "a\x07", 0, "6107\n"},
+      {"XBin: 512 characters without the font flag: no font at all", ArtForm::XBin,
+       xbinHeader(1, 1, 16, 16) + "a\x0F", 0, "610F\n"},
+      {"XBin: a palette too short for its flag", ArtForm::XBin,
+       xbinHeader(1, 1, 16, 1) + std::string(20, '\0'), 0, "palette or font stops short"},
+      {"XBin: compressed, with more runs than the picture", ArtForm::XBin,
+       xbinHeader(2, 1, 16, 4) + bytesOf({0xC1, 'x', 7, 0xC1, 'y', 7}), 0, "7807 7807\n"},
+      {"iCE Draw: left, top and bottom mean nothing; right + 1 is the width", ArtForm::IceDraw,
+       bytesOf({4, '1', '.', '4', 5, 0, 9, 0, 1, 0, 0, 0}) + bytesOf({'a', 7, 'b', 7, 'c', 7}) +
+           font16 + palette,
+       0, "6107 6207\n6307 2007\n"},
+      {"iCE Draw: a run of 0 draws nothing", ArtForm::IceDraw,
+       bytesOf({4, '1', '.', '4', 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'z', 7}) + "a\x07" + font16 +
+           palette,
+       0, "6107 2007\n"},
+      {"BinaryText: an odd last byte is dropped", ArtForm::BinaryText, bytesOf({'a', 7, 'b'}), 2,
+       "6107 2007\n"},
+      {"ArtWorx: any version byte; a last row cut short is filled", ArtForm::ArtWorx,
+       "\x7F" + std::string(192, '\0') + font16 + "a\x07", 3, "6107 2007 2007\n"},
+      {"TundraDraw: a colour code cut off at the end is refused", ArtForm::TundraDraw,
+       "\x18TUNDRA24a" + bytesOf({2}), 2, "inside a code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vorlan::CellArt art;
+    std::string error;
+    if (vorlan::readCellArt(c.form, c.bytes, c.columns, art, error))
+      EXPECT_EQ(cellText(art), c.gives);
+    else
+      EXPECT_NE(error.find(c.gives), std::string::npos) << error;
+  }
+}
+
+// The 16 text colours come from the EGA registers a text screen uses:
+// 0-5, 20 for brown, 7, and 56-63 for the bright ones.
+TEST(CellArt, ArtWorxColoursComeFromTheTextRegisters) {
+  std::string registers;
+  for (int r = 0; r < 64; ++r) registers += bytesOf({r, 63 - r, r / 2});
+  const std::string bytes = "\x01" + registers + std::string(4096, '\0') + "a\x07";
+  vorlan::CellArt art = readOrFail(ArtForm::ArtWorx, bytes, 80);
+  const int shown[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  ASSERT_EQ(art.palette.size(), 48u);
+  for (int colour = 0; colour < 16; ++colour) {
+    const int r = shown[colour];
+    EXPECT_EQ(art.palette[colour * 3], r) << colour;
+    EXPECT_EQ(art.palette[colour * 3 + 1], 63 - r) << colour;
+    EXPECT_EQ(art.palette[colour * 3 + 2], r / 2) << colour;
+  }
+}
+
 // A run as long as the cap allows is read; one cell more is refused.
 TEST(CellArt, PicturesAreCappedAtAFewMillionCells) {
   std::string bytes = bytesOf({4, '1', '.', '4', 0, 0, 0, 0, 0xFF, 0xFF, 1, 0});

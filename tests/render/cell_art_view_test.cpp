@@ -162,6 +162,57 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
   EXPECT_EQ(run.modeAfter, 3);
 }
 
+// Each cell waits the pace a character of text waits: the delay level's
+// wait, or at level 1 a modem's line (2400 bits a second bring 240 cells a
+// second), in the scrolling view and the overview alike. The keys are
+// looked at after each row: the script's wait counts from the first.
+TEST(CellArtView, CellsComeInAtThePaceTextDoes) {
+  struct Case {
+    const char* what;
+    vorlan::ViewMode mode;
+    int delay, bps;
+    bool whole;  // the second row, a fifth of a second after the first (begun either way)
+  } cases[] = {
+      {"no pace", vorlan::ViewMode::Lines25, 1, 0, true},
+      {"2400 bits a second", vorlan::ViewMode::Lines25, 1, 2400, false},
+      {"level 17", vorlan::ViewMode::Lines25, 17, 0, false},
+      {"level 17, no line", vorlan::ViewMode::Lines25, 17, 2400, false},
+      {"overview at 2400 bits a second", vorlan::ViewMode::Vga, 1, 2400, false},
+      {"overview at level 17", vorlan::ViewMode::Vga, 17, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewSetup setup;
+    for (int cell = 0; cell < 3 * 80; ++cell) setup.art += "\xDB\x1F";
+    setup.artFile = setup.name = "ROW.BIN";
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.viewMode = c.mode;
+      e.settings.delay = static_cast<std::int16_t>(c.delay);
+      e.settings.lineSpeed = c.bps;
+    };
+    setup.script = "wait 0.2\nsnap early\nwait 60\nkey Enter\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    bool tenth = false, last = false;
+    if (c.mode == vorlan::ViewMode::Vga) {
+      const vorlan_test::PngPixels pixels =
+          vorlan_test::readPng((run.dir->path() / "snaps" / "early.png").string());
+      int x = 0, y = 0;
+      vorlan::miniCellOrigin(10, 2, x, y);
+      tenth = pixels.at(x, y) != (std::array<int, 3>{0, 0, 0});
+      vorlan::miniCellOrigin(80, 2, x, y);
+      last = pixels.at(x, y) != (std::array<int, 3>{0, 0, 0});
+    } else {
+      const Snap early = run.snap("early");
+      ASSERT_TRUE(early.ok());
+      tenth = early.ch(2, 10) == 0xDB;
+      last = early.ch(2, 80) == 0xDB;
+    }
+    EXPECT_TRUE(tenth);
+    EXPECT_EQ(last, c.whole);
+  }
+}
+
 TEST(CellArtView, ABrokenPieceSaysWhy) {
   Snap s = shownPiece("BROKEN.XB", "XBIN\x1A\x50");
   ASSERT_TRUE(s.ok());

@@ -191,8 +191,8 @@ TEST(Scrollback, MovementStopsWhereTheStoreEndsAndTheStoreIsBlankAfterwards) {
     blankAfter = true;
     for (int i = 1; i <= 30; ++i)
       blankAfter = blankAfter && e.scrollback.line(i) == vorlan::blankLine;
-    EXPECT_EQ(e.interpreter.pageCol, 1);
-    EXPECT_EQ(e.interpreter.pageRow, 1);
+    EXPECT_EQ(e.page.col, 1);
+    EXPECT_EQ(e.page.row, 1);
   };
   auto run = runView(setup);
   ASSERT_TRUE(run.returned);

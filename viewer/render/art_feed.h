@@ -1,4 +1,4 @@
-// The one loop that feeds a piece of art to a surface: the bytes come from
+// The one loop that feeds a piece of art to a screen: the bytes come from
 // an ArtLineReader, go through the reader of art under the line rule, and
 // at each pacing point (a line end, or so many bytes without one) the
 // caller may look at the keys or stop.
@@ -6,14 +6,14 @@
 
 #include <cstddef>
 
+#include "viewer/render/art_line_rule.h"
 #include "viewer/render/art_lines.h"
-#include "viewer/render/art_tokens.h"
 
 namespace vorlan {
 
 struct Engine;
 
-// The surfaces' entries for art under the line rule: a reading of `bytes`,
+// The screens' entries for art under the line rule: a reading of `bytes`,
 // and the end of the art (true when the page filled up).
 ReadResult readWindowArt(Engine& e, LineRule& rule, std::string_view bytes);
 bool endWindowArt(Engine& e, LineRule& rule);
@@ -24,13 +24,13 @@ bool collectingPageArt(const Engine& e);
 ReadResult readOverviewArt(Engine& e, LineRule& rule, std::string_view bytes);
 bool endOverviewArt(Engine& e, LineRule& rule);
 
-struct ArtSurface {
+struct ArtScreen {
   ReadResult (*read)(Engine&, LineRule&, std::string_view);
   bool (*end)(Engine&, LineRule&);
 };
-inline constexpr ArtSurface kWindowArt{readWindowArt, endWindowArt};
-inline constexpr ArtSurface kPageArt{readPageArt, endPageArt};
-inline constexpr ArtSurface kOverviewArt{readOverviewArt, endOverviewArt};
+inline constexpr ArtScreen kWindowArt{readWindowArt, endWindowArt};
+inline constexpr ArtScreen kPageArt{readPageArt, endPageArt};
+inline constexpr ArtScreen kOverviewArt{readOverviewArt, endOverviewArt};
 
 enum class FeedEnd {
   Ended,    // the art ended (reader.ended)
@@ -42,7 +42,7 @@ enum class FeedEnd {
 // with ReadStop::LineEnd or ReadStop::Cut, the line rule's state in
 // reader.rule) answers false.
 template <class AtPacingPoint>
-FeedEnd feedArt(Engine& e, ArtLineReader& reader, const ArtSurface& surface,
+FeedEnd feedArt(Engine& e, ArtLineReader& reader, const ArtScreen& screen,
                 AtPacingPoint&& atPacingPoint) {
   for (;;) {
     const std::string_view bytes = artAhead(reader);
@@ -50,14 +50,14 @@ FeedEnd feedArt(Engine& e, ArtLineReader& reader, const ArtSurface& surface,
     if (bytes.empty()) {
       r.stop = ReadStop::End;
     } else {
-      r = surface.read(e, reader.rule, bytes);
+      r = screen.read(e, reader.rule, bytes);
       takeArt(reader, r.taken);
     }
     switch (r.stop) {
       case ReadStop::Taken: break;
       case ReadStop::End:
         reader.ended = true;
-        return surface.end(e, reader.rule) ? FeedEnd::Full : FeedEnd::Ended;
+        return screen.end(e, reader.rule) ? FeedEnd::Full : FeedEnd::Ended;
       case ReadStop::Full: return FeedEnd::Full;
       case ReadStop::LineEnd:
       case ReadStop::Cut:

@@ -88,12 +88,12 @@ ArtLetters fileLetters(const ArtFileFacts& facts) {
 
 ShownArtFile::ShownArtFile(Engine& e, const ArtFileFacts& facts)
     : e_(e), letters_(e.machine, fileLetters(facts)) {
-  e.interpreter.avatarCodes = facts.avatar;
+  e.reader.avatarCodes = facts.avatar;
   if (facts.ice) platform::setBlinking(e.machine, false);
 }
 
 ShownArtFile::~ShownArtFile() {
-  e_.interpreter.avatarCodes = true;
+  e_.reader.avatarCodes = true;
   platform::setBlinking(e_.machine, true);
 }
 

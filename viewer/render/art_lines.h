@@ -1,5 +1,5 @@
 // Where the bytes of a piece of art come from, for the reader of art
-// (art_tokens.h): an open file or bytes in memory, up to where the art ends
+// (art_reader.h): an open file or bytes in memory, up to where the art ends
 // (a SAUCE block may follow), with the state of the line rule over them.
 // The bytes are looked at where they lie (the file's read-ahead buffer, or
 // the bytes given), never copied.
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/sequential_file.h"
-#include "viewer/render/art_tokens.h"
+#include "viewer/render/art_line_rule.h"
 
 namespace vorlan {
 

@@ -43,7 +43,7 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   engine.screen.rowStride = static_cast<std::int16_t>(rowBytes);
   setWindow(machine, engine.screen, -1, 1, 1, art.columns, art.rows);
 
-  engine.interpreter.avatarCodes = reader.avatarCodes;
+  engine.reader.avatarCodes = reader.avatarCodes;
   // The art may turn bright backgrounds on or off (ESC [ ? 33 h and l): the
   // picture shows them as the art leaves them.
   platform::setBlinking(machine, !ice);

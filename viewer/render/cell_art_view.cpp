@@ -44,8 +44,8 @@ void drawArtRow(Engine& e, const CellArt& art, int artRow, int screenRow, int le
     const bool inside = c < shown;
     putCell(m, s, rowStart + c * 2, inside ? cells[c * 2] : kCellArtBlank,
             inside ? cells[c * 2 + 1] : 0);
-    if (paced && inside)
-      if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
+    // Each cell waits the pace a character of text waits.
+    if (paced && inside) waitCharacter(m, e.drawing.line, characterWait(e.settings));
   }
 }
 

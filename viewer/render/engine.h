@@ -12,25 +12,25 @@
 namespace vorlan {
 
 struct Engine {
-  // The interpreter waits as the viewer's delay asks, read afresh for every
-  // drawn character (+ and - change it in the middle of a file).
-  explicit Engine(platform::Machine& m) : machine(m) {
-    interpreter.pacing = [this] {
-      return CharacterWait{drawingDelay(settings), lineDelayNanos(settings)};
-    };
-  }
-  // The pacing points into this engine: it stays where it was made.
+  explicit Engine(platform::Machine& m) : machine(m) {}
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   platform::Machine& machine;
   ViewerSettings settings;
-  TextScreen screen;
-  InterpreterState interpreter;
+  TextScreen screen;     // the window form's drawing state, and the attribute and saved place
+  ReaderState reader;    // the reader of art's own: escape state, parameters, Avatar collection
+  DrawingState drawing;  // the state layer's own: insert mode, repeats, the modem's line
+  PageForm page;         // the page form's cursor and what it held back
   ScrollbackBuffer scrollback;
-  MiniScreen mini;  // the 640x480 overview's own position, attribute and parsing
+  MiniScreen mini;  // the 640x480 overview's own position and attribute
 };
 
-inline void initScreen(Engine& e) { initScreen(e.machine, e.screen, e.interpreter); }
+// Attribute 7, the interpreter idle, colour map, segment from the BIOS mode,
+// CRT port, then a full-screen window on the displayed page.
+inline void initScreen(Engine& e) {
+  resetInterpreter(e);
+  initScreen(e.machine, e.screen);
+}
 
 }  // namespace vorlan

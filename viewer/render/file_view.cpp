@@ -167,8 +167,8 @@ ViewEnd viewFile(Engine& e, const std::string& name) {
   if (settings.viewMode == ViewMode::Lines25) {
     setWindow(m, e.screen, 0, 1, 1, 80, 24);
     clearWindow(m, e.screen);
-    e.interpreter.pageCol = 1;
-    e.interpreter.pageRow = 1;
+    e.page.col = 1;
+    e.page.row = 1;
     // A store too small for one screenful cannot hold a review; the file is
     // then shown with the reading loop below.
     if (settings.scrollbackFrames != 0 && scrollbackFits(e)) {

@@ -1,19 +1,31 @@
-// The ANSI and Avatar interpreter: the reader of art (art_tokens.h) over two
-// drawing forms. The window form draws at the text screen's cursor
-// inside its window and scrolls it; the page form draws on the fixed 80x24
-// page (rows 1-24 of video page 0) and answers "page full" instead of
-// scrolling. The state lives in InterpreterState, survives between calls and
-// between files, and is never reset when a view starts.
+// The ANSI and Avatar interpreter, in three layers as terminal libraries
+// build one:
+//
+//  - the reader (art_parser.h, art_reader.h) turns bytes into runs of
+//    characters, control bytes, ESC [ sequences and Avatar codes, and keeps
+//    its own state: the escape state, the parameters, skipped music and the
+//    Avatar code being collected;
+//  - the state (art_state.h) carries each out once, for every screen: the
+//    cursor, the attribute, the saved position, insert mode, repeats and the
+//    pace;
+//  - the screens (window_screen.cpp, page_screen.cpp, overview_screen.cpp,
+//    cell_screen.h) only put runs, fill, scroll and say what happens past
+//    their bottom.
+//
+// Here are the records the layers keep between calls (they survive between
+// files and are never reset when a view starts) and the entry points of the
+// two text forms: the window form draws at the text screen's cursor inside
+// its window and scrolls it; the page form draws on the fixed 80x24 page
+// (rows 1-24 of video page 0) and answers "page full" instead of scrolling.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "viewer/render/ansi_rules.h"
-#include "viewer/render/modem_pace.h"
+#include "viewer/render/art_pace.h"
 
 namespace vorlan {
 
@@ -58,67 +70,80 @@ inline constexpr std::size_t kMaxExpandedPattern = 8192;
 // file into hours of drawing at a slow delay.
 inline constexpr std::size_t kMaxRepeatOutput = 255 * 255;
 
-// How long the window form waits before each drawn character, in
-// retraceDelay units (0: not at all). Asked again for every character, so
-// that a delay changed in the middle of a file counts from the next one.
-// At the fastest level a modem's line may pace the characters instead:
-// lineNanos is the time one takes to come in.
-struct CharacterWait {
-  int units = 0;
-  std::int64_t lineNanos = 0;
-  bool any() const { return units > 0 || lineNanos > 0; }
-};
-using CharacterPacing = std::function<CharacterWait()>;
+// Who reads: each text form and the overview keep their own parameters;
+// the two text forms share one escape state, the overview has its own.
+enum class ReaderLane : std::uint8_t { Window, Page, Overview };
 
-struct InterpreterState {
-  EscState escState = EscState::Idle;
-  SequenceParams window;  // window form
-  SequenceParams page;    // page form
-  MusicState musicState = MusicState::None;
+// The reader's own state, apart from anything drawn: input may be cut
+// anywhere between calls.
+struct ReaderState {
+  EscState escState = EscState::Idle;  // the text forms'
+  SequenceParams window;               // window form
+  SequenceParams page;                 // page form
+  EscState overviewEscState = EscState::Idle;
+  SequenceParams overview;
+  MusicState musicState = MusicState::None;  // shared by every lane
 
+  // The Avatar code being collected, shared by every lane (the overview's
+  // ESC clears the count too).
   std::int16_t avatarCount = 0;  // 0 none, kAvatarCommandAwaited, or bytes awaited
   AvatarCommand avatarCommand = AvatarCommand::None;
   std::array<std::uint8_t, 256> avatarArgs{};
   std::int16_t avatarArgLength = 0;
   std::array<std::uint8_t, 256> avatarPattern{};
   std::int16_t avatarPatternLength = 0;
-  bool insertMode = false;
   // Whether ^V and ^Y start Avatar codes. They do in Avatar files and in the
   // programs' own screens; in every other file they are drawn as the
-  // characters they are (many ANSI pieces draw with them).
+  // characters they are (many ANSI pieces draw with them). The overview
+  // never reads them as codes.
   bool avatarCodes = true;
 
-  // The page form's cursor, 1..80 and 1..24.
-  std::int16_t pageCol = 1;
-  std::int16_t pageRow = 1;
+  // Input the page form took while its page was full (a byte that ended a
+  // mode sequence whose bytes filled it, or bytes fed while output was held
+  // back): read again, in order, at the start of the next page.
+  std::string heldInput;
+  std::size_t heldPos = 0;
+};
 
+// What a screen holds back once its page is full, drawn (in this order)
+// before anything else on the next page: characters still to draw, then an
+// expanded pattern with the repetitions left.
+struct HeldOutput {
+  std::string draw;
+  std::size_t drawPos = 0;
+  std::string pattern;
+  std::size_t patternPos = 0;
+  std::int32_t repeats = 0;
+
+  bool any() const { return drawPos < draw.size() || repeats > 0; }
+  void clear() {
+    draw.clear();
+    drawPos = 0;
+    pattern.clear();
+    patternPos = 0;
+    repeats = 0;
+  }
+};
+
+// The state layer's own, shared by every screen of the engine.
+struct DrawingState {
+  bool insertMode = false;  // ^V ^I: drawn characters push the row right
   // How deep repeats are being fed inside repeats; a repeat that completes
   // while one is already running is drawn as it stands, not repeated.
   std::int16_t repeatDepth = 0;
-
-  // The window form's expanded pattern while it is being fed.
-  std::string windowExpansion;
-
-  // Page form: repeat output still to draw after the page filled up, drawn
-  // (in this order) before the next byte fed to the page form, or by
-  // flushPagePending: characters still to draw, an expanded pattern with the
-  // repetitions left, and input bytes that arrived while the page was full.
-  std::string pendingDraw;
-  std::size_t pendingDrawPos = 0;
-  std::string pendingPattern;
-  std::size_t pendingPos = 0;
-  std::int32_t pendingRepeats = 0;
-  std::string heldInput;
-  std::size_t heldPos = 0;
-
   // The last cursor position report asked for by ESC [ n. The viewer has no
   // peer to answer, so it is kept here and otherwise dropped.
   std::string positionReport;
+  ModemPace line;        // where a modem's line that paces the drawing stands
+  HeldOutput expansion;  // a pattern of the window or the overview while it is fed
+};
 
-  // The per-character wait of the window form; none when empty. The engine
-  // sets it up from the viewer's delay and line speed.
-  CharacterPacing pacing;
-  ModemPace line;  // where a line that paces the characters stands
+// The page form's own cursor (1..80, 1..24) and what it held back when the
+// page filled up.
+struct PageForm {
+  std::int16_t col = 1;
+  std::int16_t row = 1;
+  HeldOutput held;
 };
 
 // A repeat pattern with its complete nested repeat groups expanded (each
@@ -126,9 +151,9 @@ struct InterpreterState {
 std::string expandPattern(std::string_view pattern);
 
 // Back to idle, as at start-up (parameters, Avatar collection, insert mode
-// and held-back page output cleared); the page cursor and the pacing are
-// left alone.
-void resetInterpreter(InterpreterState& state);
+// and held-back page output cleared); the page cursor and the pace are left
+// alone.
+void resetInterpreter(Engine& e);
 
 // Window form.
 void feedByte(Engine& e, std::uint8_t b);
@@ -136,12 +161,12 @@ void feedText(Engine& e, std::string_view text);
 // Page form. Returns true when output passed below row 24 (the cursor is
 // then left on row 24): the page is full.
 bool feedPageByte(Engine& e, std::uint8_t b);
-// Draws repeat output the page form had to hold back when the page filled
-// up. Call it at the end of the input until it returns false; returns true
-// when the page filled up again.
+// Draws what the page form had to hold back when the page filled up, then
+// the input that waited behind it. Call it at the end of the input until it
+// returns false; returns true when the page filled up again.
 bool flushPagePending(Engine& e);
-bool pagePending(const InterpreterState& state);
+bool pagePending(const Engine& e);
 // Forgets what the page form held back: it belongs to the file it came from.
-void dropPagePending(InterpreterState& state);
+void dropPagePending(Engine& e);
 
 }  // namespace vorlan

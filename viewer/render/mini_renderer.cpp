@@ -8,7 +8,6 @@
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/render/art_feed.h"
-#include "viewer/render/art_tokens.h"
 #include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
@@ -18,7 +17,6 @@ namespace {
 
 using platform::Machine;
 
-constexpr int kMiniCols = 80;
 constexpr int kModeOverview = 0x12;
 constexpr int kModeText = 3;
 
@@ -79,129 +77,6 @@ void drawBand(Machine& m, int bottom) {
     platform::horizontalLine(m, 0, 639, bottom - static_cast<int>(i), kBandColours[i]);
 }
 
-void clearOverview(Engine& e) {
-  platform::clearGraphics(e.machine, 0);
-  e.mini.miniCol = 1;
-  e.mini.miniRow = 1;
-  miniStatus(e);
-}
-
-void restartOverview(Engine& e) {
-  e.mini.miniAttribute = kBlankAttribute;
-  clearOverview(e);
-}
-
-void drawCell(Engine& e, std::uint8_t code) {
-  MiniScreen& s = e.mini;
-  s.stripIndex = static_cast<std::int16_t>(s.miniRow / kMiniStripRows);
-  int x = 0, y = 0;
-  miniCellOrigin(s.miniCol, s.miniRow, x, y);
-  int attr = s.miniAttribute & 0xFF;
-  auto background = static_cast<std::uint8_t>(attr / 16);
-  auto foreground = static_cast<std::uint8_t>(attr - 16 * background);
-  std::uint8_t glyph = kGlyphs[code];
-  for (int dy = 0; dy < 4; ++dy)
-    for (int dx = 0; dx < 2; ++dx)
-      platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
-}
-
-// A control byte (BEL BS TAB LF FF CR).
-void miniControl(Engine& e, std::uint8_t b) {
-  MiniScreen& s = e.mini;
-  switch (b) {
-    case ctl::FormFeed: restartOverview(e); return;
-    case ctl::CarriageReturn: s.miniCol = 1; return;
-    case ctl::LineFeed:
-      if (++s.miniRow > kMiniLastRow) {
-        bandWipe(e.machine);
-        restartOverview(e);
-      }
-      return;
-    case ctl::Backspace:
-      if (s.miniCol >= 2) --s.miniCol;
-      return;
-    case ctl::Tab:
-      s.miniCol = static_cast<std::int16_t>(nextTabColumn(s.miniCol, kMiniCols));
-      return;
-    case ctl::Bell: ringBell(e.machine); return;
-    default: return;
-  }
-}
-
-// A drawn character.
-void miniDraw(Engine& e, std::uint8_t b) {
-  MiniScreen& s = e.mini;
-  drawCell(e, b);
-  if (++s.miniCol > kMiniCols) {
-    s.miniCol = 1;
-    // A wrap never restarts the screen; rows past the fourth strip simply
-    // fall outside it.
-    s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + 1, kMiniWrapLimit));
-  }
-}
-
-// A known final byte of ESC [ ... (the parameters stored).
-void miniSequence(Engine& e, SequenceParams& p, std::uint8_t b) {
-  MiniScreen& s = e.mini;
-  switch (b) {
-    case 'H':
-    case 'f':
-      s.miniRow = static_cast<std::int16_t>(std::min(p.countAt(0), kMiniPositionLimit));
-      s.miniCol = static_cast<std::int16_t>(std::min(p.countAt(1), kMiniCols));
-      return;
-    case 'A': s.miniRow = static_cast<std::int16_t>(std::max(s.miniRow - p.countAt(0), 1)); return;
-    case 'B':
-      s.miniRow = static_cast<std::int16_t>(std::min(s.miniRow + p.countAt(0), kMiniPositionLimit));
-      return;
-    case 'C':
-      s.miniCol = static_cast<std::int16_t>(std::min(s.miniCol + p.countAt(0), kMiniCols));
-      return;
-    case 'D': s.miniCol = static_cast<std::int16_t>(std::max(s.miniCol - p.countAt(0), 1)); return;
-    case 's':
-      e.screen.savedCol = s.miniCol;
-      e.screen.savedRow = s.miniRow;
-      return;
-    case 'u':
-      // The saved place is shared with the text views; keep it on the overview.
-      s.miniCol = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedCol, 1, kMiniCols));
-      s.miniRow = static_cast<std::int16_t>(std::clamp<int>(e.screen.savedRow, 1, kMiniWrapLimit));
-      return;
-    case 'J': clearOverview(e); return;
-    case 'K':
-    case 'n': return;
-    case 'h':
-    case 'l': applyMode(e.machine, b, p); return;
-    case 'm':
-      s.miniAttribute = applySgr(p, s.miniAttribute, e.screen.monochrome, s.colourMap);
-      return;
-    default: return;
-  }
-}
-
-// The overview as a surface of the reader of art: Avatar codes are not
-// interpreted here, so ^V, ^Y and their arguments are drawn as characters.
-struct OverviewSurface {
-  Engine& e;
-
-  EscState& escState() { return e.mini.escState; }
-  SequenceParams& params() { return e.mini.sequence; }
-  bool avatarCodes() const { return false; }
-  bool text(std::string_view run, std::size_t) {
-    for (char c : run) miniDraw(e, static_cast<std::uint8_t>(c));
-    return false;
-  }
-  bool control(std::uint8_t b) {
-    miniControl(e, b);
-    return false;
-  }
-  bool sequence(std::uint8_t final, SequenceParams& p) {
-    miniSequence(e, p, final);
-    return false;
-  }
-  bool avatar(AvatarCommand, const std::uint8_t*) { return false; }
-  bool pattern(std::string_view, int) { return false; }
-};
-
 }  // namespace
 
 void miniCellOrigin(int col, int row, int& x, int& y) {
@@ -210,17 +85,22 @@ void miniCellOrigin(int col, int row, int& x, int& y) {
   y = 4 * (row - kMiniStripRows * strip);
 }
 
-void feedMiniByte(Engine& e, std::uint8_t b) {
-  OverviewSurface surface{e};
-  const char c = static_cast<char>(b);
-  readTokens(surface, e.interpreter, nullptr, std::string_view(&c, 1));
+void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t attribute) {
+  e.mini.stripIndex = static_cast<std::int16_t>(row / kMiniStripRows);
+  int x = 0, y = 0;
+  miniCellOrigin(col, row, x, y);
+  auto background = static_cast<std::uint8_t>(attribute / 16);
+  auto foreground = static_cast<std::uint8_t>(attribute - 16 * background);
+  std::uint8_t glyph = kGlyphs[code];
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 2; ++dx)
+      platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
 }
 
-ReadResult readOverviewArt(Engine& e, LineRule& rule, std::string_view bytes) {
-  return readArtOn<OverviewSurface>(e, rule, bytes);
+void clearOverview(Engine& e) {
+  platform::clearGraphics(e.machine, 0);
+  miniStatus(e);
 }
-
-bool endOverviewArt(Engine& e, LineRule& rule) { return endArtOn<OverviewSurface>(e, rule); }
 
 void miniStatus(Engine& e) {
   Machine& m = e.machine;
@@ -284,10 +164,7 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
         miniStatus(e);
       }
     }
-    if (int wait = drawingDelay(e.settings); wait > 0)
-      retraceDelay(m, wait);
-    else if (std::int64_t line = lineDelayNanos(e.settings); line > 0)
-      waitForLine(m, e.interpreter.line, line);
+    waitCharacter(m, e.drawing.line, characterWait(e.settings));
     return !escape;
   });
   file.close();
@@ -298,7 +175,6 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
 
 ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
   Machine& m = e.machine;
-  MiniScreen& s = e.mini;
   platform::setVideoMode(m, kModeOverview);
   // The mode set loads the standard colours: the piece's own go back in.
   loadArtPalette(m, art);
@@ -310,16 +186,16 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
   for (int row = 0; row < art.height; ++row, ++screenRow) {
     if (screenRow > kMiniLastRow) {
       bandWipe(m);
-      restartOverview(e);
+      clearOverview(e);
       screenRow = 1;
     }
     const std::uint8_t* cells =
         art.cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(art.width) * 2;
     for (int c = 0; c < art.width; ++c) {
-      s.miniCol = static_cast<std::int16_t>(1 + c * kMiniCols / art.width);
-      s.miniRow = static_cast<std::int16_t>(screenRow);
-      s.miniAttribute = static_cast<std::int16_t>(cells[c * 2 + 1] & colourBits);
-      drawCell(e, cells[c * 2]);
+      drawMiniCell(e, 1 + c * kMiniCols / art.width, screenRow, cells[c * 2],
+                   static_cast<std::uint8_t>(cells[c * 2 + 1] & colourBits));
+      // Each cell waits the pace a character of text waits.
+      waitCharacter(m, e.drawing.line, characterWait(e.settings));
     }
     if (auto polled = platform::pollKeyBusy(m)) {
       const KeyCode key = platform::keyCodeOf(*polled);
@@ -329,7 +205,6 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
         miniStatus(e);
       }
     }
-    if (int wait = drawingDelay(e.settings); wait > 0) retraceDelay(m, wait);
   }
   const ViewEnd end = miniEndPrompt(e, shownName);
   platform::setVideoMode(m, kModeText);

@@ -4,11 +4,13 @@
 // characters get small patterns resembling their shapes; every other drawn
 // character gets one common mark.
 //
-// The overview is a surface of the reader of art with its own position,
-// attribute and escape state; it shares the music skipping, the saved cursor
-// (ESC [ s / u) and the Avatar count (cleared on ESC) with the text
-// interpreter. Avatar codes are not interpreted here: ^V, ^Y and their
-// arguments are drawn as characters.
+// The overview is a screen of the interpreter's state layer
+// (overview_screen.cpp) with its own position and attribute, and a lane of
+// its own in the reader (its own escape state and parameters; it shares the
+// music skipping and the Avatar count, cleared on ESC, with the text forms).
+// It shares the saved cursor (ESC [ s / u) with the text forms. Avatar codes
+// are not interpreted here: ^V, ^Y and their arguments are drawn as
+// characters.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +32,14 @@ struct MiniScreen {
   std::int16_t miniCol = 1;  // 1-80
   std::int16_t miniRow = 1;  // 1-640
   std::int16_t miniAttribute = kBlankAttribute;
-  EscState escState = EscState::Idle;
-  SequenceParams sequence;
   std::int16_t stripIndex = 0;  // floor(miniRow / 110) of the last drawn cell
   AnsiColourMap colourMap = kAnsiColours;
 };
 
-// Rows per strip, the last row a line feed may reach before the screen
-// restarts, and the lowest row cursor positioning can reach.
+// Columns, rows per strip, the last row a line feed may reach before the
+// screen restarts, the lowest row cursor positioning can reach, and the
+// lowest a wrap can.
+inline constexpr int kMiniCols = 80;
 inline constexpr int kMiniStripRows = 110;
 inline constexpr int kMiniLastRow = 440;
 inline constexpr int kMiniPositionLimit = 150;
@@ -48,6 +50,10 @@ void miniCellOrigin(int col, int row, int& x, int& y);
 
 // One byte through the reader of art onto the overview.
 void feedMiniByte(Engine& e, std::uint8_t b);
+// The 2x4 pixels of the cell (col, row) for a character in an attribute.
+void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t attribute);
+// The screen black, then the status area.
+void clearOverview(Engine& e);
 
 // The status area under the strips: text row 30 with the delay, the coloured
 // band above it and the three dividers.

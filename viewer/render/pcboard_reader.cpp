@@ -2,14 +2,15 @@
 // hex digits set the colours (background, then foreground; a bright
 // background is shown as one), @CLS@ clears the screen, @POS:n@ moves to
 // column n. Any other code between two @ (@POFF@, @WAIT@ ...) says nothing
-// about the picture and is dropped. Everything else is drawn as the viewer
-// draws a text file: CR back to the first column, LF a row down, TAB on to
-// the viewer's next tab stop, BS a column back erasing, and a Ctrl-Z ends it.
+// about the picture and is dropped. Zero bytes are dropped and a Ctrl-Z
+// ends it. Everything else goes to the interpreter's state over a picture
+// of cells (cell_screen.h): control bytes act as in the text views, and the
+// rest is drawn.
 #include <algorithm>
 #include <cctype>
 
 #include "viewer/render/ansi_rules.h"
-#include "viewer/render/cell_art.h"
+#include "viewer/render/cell_screen.h"
 
 namespace vorlan {
 namespace {
@@ -40,63 +41,81 @@ bool upperEquals(std::string_view text, std::string_view word) {
   return true;
 }
 
+// Bytes that end a run of text: a code's @, a dropped zero, Ctrl-Z and the
+// control bytes.
+bool endsRun(char c) {
+  switch (static_cast<std::uint8_t>(c)) {
+    case '@':
+    case 0:
+    case 0x1A:
+    case ctl::Bell:
+    case ctl::Backspace:
+    case ctl::Tab:
+    case ctl::LineFeed:
+    case ctl::FormFeed:
+    case ctl::CarriageReturn: return true;
+    default: return false;
+  }
+}
+
+// The @ code at the start of `rest` acted on; its length, or 0 when the @
+// starts none.
+std::size_t atCode(ArtState<CellScreen>& state, int width, std::string_view rest) {
+  if (rest.size() >= 4 && (rest[1] == 'X' || rest[1] == 'x') && hexValue(rest[2]) >= 0 &&
+      hexValue(rest[3]) >= 0) {
+    state.setAttribute(static_cast<std::uint8_t>(hexValue(rest[2]) << 4 | hexValue(rest[3])));
+    return 4;
+  }
+  const std::size_t length = codeLength(rest);
+  if (length == 0) return 0;
+  const std::string_view code = rest.substr(1, length - 2);
+  if (upperEquals(code, "CLS")) {
+    state.eraseScreen();
+  } else if (code.size() > 4 && upperEquals(code.substr(0, 4), "POS:")) {
+    int n = 0;
+    for (char d : code.substr(4))
+      if (std::isdigit(static_cast<unsigned char>(d)) && n <= width) n = n * 10 + (d - '0');
+    state.toColumn(n);
+  }
+  return length;
+}
+
 }  // namespace
 
 bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string& error) {
   if (!sizeCellArt(art, columns, 1, error)) return false;
-  const int width = art.width;
   // A byte draws at most a cell: room for them all, so that the picture is
   // not copied as it grows.
   art.cells.reserve(std::min(bytes.size(), kMaxArtCells) * 2);
-  std::uint8_t attr = kCellArtBlankAttribute;
-  std::size_t row = 0;
-  int col = 0;
-  auto clearScreen = [&] {
-    sizeCellArt(art, width, 1, error);
-    row = 0;
-    col = 0;
-  };
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
+  CellScreen screen(art);
+  DrawingState drawing;
+  ArtState<CellScreen> state(screen, drawing);
+  for (std::size_t at = 0; at < bytes.size() && screen.error.empty();) {
     const char c = bytes[at];
     if (c == '@') {
-      const std::string_view rest = bytes.substr(at);
-      if (rest.size() >= 4 && (rest[1] == 'X' || rest[1] == 'x') && hexValue(rest[2]) >= 0 &&
-          hexValue(rest[3]) >= 0) {
-        attr = static_cast<std::uint8_t>(hexValue(rest[2]) << 4 | hexValue(rest[3]));
-        at += 3;
+      if (const std::size_t length = atCode(state, screen.width, bytes.substr(at))) {
+        at += length;
         continue;
       }
-      if (const std::size_t length = codeLength(rest); length > 0) {
-        const std::string_view code = rest.substr(1, length - 2);
-        if (upperEquals(code, "CLS")) {
-          clearScreen();
-        } else if (code.size() > 4 && upperEquals(code.substr(0, 4), "POS:")) {
-          int n = 0;
-          for (char d : code.substr(4))
-            if (std::isdigit(static_cast<unsigned char>(d)) && n <= width) n = n * 10 + (d - '0');
-          col = std::clamp(n, 1, width) - 1;
-        }
-        at += length - 1;
-        continue;
-      }
+    } else if (c == 0) {
+      ++at;
+      continue;
+    } else if (c == 0x1A) {
+      break;
+    } else if (endsRun(c)) {
+      state.control(static_cast<std::uint8_t>(c));
+      ++at;
+      continue;
     }
-    switch (static_cast<std::uint8_t>(c)) {
-      case 0: continue;
-      case 0x1A: at = bytes.size(); continue;
-      case ctl::CarriageReturn: col = 0; continue;
-      case ctl::LineFeed: ++row; continue;
-      case ctl::Tab: col = nextTabColumn(col + 1, width) - 1; continue;
-      case ctl::Backspace:
-        if (col > 0) putGrowingCell(art, row, --col, ' ', attr);
-        continue;
-      case ctl::FormFeed: clearScreen(); continue;
-      default: break;
-    }
-    if (!putGrowingCell(art, row, col, static_cast<std::uint8_t>(c), attr)) {
-      error = "the picture goes past the " + std::to_string(kMaxArtCells) + " cells shown";
-      return false;
-    }
-    if (++col == width) col = 0, ++row;
+    // Text up to the next byte that acts (an @ that starts no code is text).
+    std::size_t end = at + 1;
+    while (end < bytes.size() && !endsRun(bytes[end])) ++end;
+    state.text(bytes.substr(at, end - at), bytes.size() - at);
+    at = end;
+  }
+  if (!screen.error.empty()) {
+    error = screen.error;
+    return false;
   }
   art.ice = true;
   return true;

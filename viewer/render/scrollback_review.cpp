@@ -42,20 +42,19 @@ constexpr std::size_t kMaxPageInput = 1 << 20;
 
 // Draws until the page is full or the file ends; true when it has ended.
 bool fillPage(Engine& e, ArtLineReader& reader) {
-  const InterpreterState& st = e.interpreter;
   const std::size_t start = reader.pos;
   for (;;) {
-    if (pagePending(st)) {
+    if (pagePending(e)) {
       // Repeat output held back from the last page comes first.
-      if (flushPagePending(e)) return !moreArt(reader, collectingPageArt(e)) && !pagePending(st);
-      if (pagePending(st)) return !moreArt(reader, collectingPageArt(e));  // nothing more will come
+      if (flushPagePending(e)) return !moreArt(reader, collectingPageArt(e)) && !pagePending(e);
+      if (pagePending(e)) return !moreArt(reader, collectingPageArt(e));  // nothing more will come
       continue;
     }
     switch (feedArt(e, reader, kPageArt,
                     [&](ReadStop) { return reader.pos - start <= kMaxPageInput; })) {
       case FeedEnd::Ended: return true;
       case FeedEnd::Stopped: return false;
-      case FeedEnd::Full: return !moreArt(reader, collectingPageArt(e)) && !pagePending(st);
+      case FeedEnd::Full: return !moreArt(reader, collectingPageArt(e)) && !pagePending(e);
     }
   }
 }
@@ -209,9 +208,9 @@ std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
 void endReview(Review& v) {
   int last = std::min(v.r.lineCount + 25, v.capacity);
   for (int i = 1; i <= last; ++i) v.e.scrollback.line(i) = blankLine;
-  dropPagePending(v.e.interpreter);
-  v.e.interpreter.pageCol = 1;
-  v.e.interpreter.pageRow = 1;
+  dropPagePending(v.e);
+  v.e.page.col = 1;
+  v.e.page.row = 1;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "platform/font_files.h"
 #include "platform/video_bios.h"
-#include "viewer/render/interpreter.h"
 
 namespace vorlan {
 
@@ -97,13 +96,29 @@ void biosScroll(Machine& m, const TextScreen& s, bool up, int lines, int attr, i
   platform::touchVideo(m);
 }
 
+void fillRect(Machine& m, const TextScreen& s, const CellGrid& g, int col1, int row1, int col2,
+              int row2, std::uint8_t ch, std::uint8_t attr) {
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c) putCell(m, s, g.cell(c, r), ch, attr);
+}
+
+void moveCells(Machine& m, const TextScreen& s, std::int64_t from, std::int64_t to, int cells) {
+  if (cells <= 0) return;
+  std::uint32_t size = 0;
+  std::uint8_t* mem = screenCells(m, s, size);
+  std::int64_t bytes = static_cast<std::int64_t>(cells) * 2;
+  if (!mem || from < 0 || to < 0 || from + bytes > size || to + bytes > size) return;
+  reachCells(s, std::max(from, to) + bytes);
+  std::memmove(mem + to, mem + from, static_cast<std::size_t>(bytes));
+  platform::touchVideo(m);
+}
+
 void createScrollback(ScrollbackBuffer& buffer, int capacity) {
   buffer.lines.assign(static_cast<std::size_t>(std::max(capacity, 0)) + 1, blankLine);
 }
 
-void initScreen(Machine& m, TextScreen& s, InterpreterState& interpreter) {
+void initScreen(Machine& m, TextScreen& s) {
   s.attribute = kResetAttribute;
-  resetInterpreter(interpreter);
   s.colourMap = kAnsiColours;
   s.monochrome = platform::getVideoMode(m) == 7;
   s.videoSegment = s.monochrome ? platform::kMonoSegment : platform::kColourSegment;
@@ -153,6 +168,13 @@ void clampCursor(std::int16_t& col, std::int16_t& row) {
 }
 
 void clearWindow(Machine& m, TextScreen& s) {
+  blankWindow(m, s);
+  s.cursorCol = s.winLeft;
+  s.cursorRow = s.winTop;
+  placeCursor(m, s);
+}
+
+void blankWindow(Machine& m, TextScreen& s) {
   if (s.page == -1) {
     biosScroll(m, s, true, 0, s.attribute, s.winTop - 1, s.winLeft - 1, s.winBottom - 1,
                s.winRight - 1);
@@ -162,9 +184,6 @@ void clearWindow(Machine& m, TextScreen& s) {
         putCell(m, s, static_cast<std::int64_t>(r - 1) * s.rowStride + (c - 1) * 2 + s.pageOffset,
                 ' ', kBlankAttribute);
   }
-  s.cursorCol = s.winLeft;
-  s.cursorRow = s.winTop;
-  placeCursor(m, s);
 }
 
 void scrollWindowUp(Machine& m, TextScreen& s) {

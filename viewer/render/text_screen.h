@@ -17,8 +17,6 @@
 
 namespace vorlan {
 
-struct InterpreterState;
-
 // PC text attribute: bits 0-2 foreground, bit 3 bright, bits 4-6 background,
 // bit 7 blink.
 using TextAttribute = std::uint8_t;
@@ -104,9 +102,10 @@ struct ScrollbackBuffer {
 // Creates the buffer once at start-up, every line blank.
 void createScrollback(ScrollbackBuffer& buffer, int capacity);
 
-// Attribute 7, interpreters idle, colour map, segment from the BIOS mode,
-// CRT port, then a full-screen window on the displayed page.
-void initScreen(platform::Machine& m, TextScreen& s, InterpreterState& interpreter);
+// Attribute 7, colour map, segment from the BIOS mode, CRT port, then a
+// full-screen window on the displayed page (the engine's initScreen also
+// puts the interpreter back to idle).
+void initScreen(platform::Machine& m, TextScreen& s);
 // page -1: the displayed page. left -1: the whole screen (and rowStride from
 // the BIOS column count); otherwise the given window and rowStride kept.
 // Cursor and saved position go to the window's top left.
@@ -115,7 +114,7 @@ void setWindow(platform::Machine& m, TextScreen& s, int page, int left, int top,
 // The cursor shape art is drawn with: visible, scan lines 12-13.
 void showArtCursor(platform::Machine& m);
 // Cursor visible with scan lines 12-13; cellOffset from the cursor.
-inline void placeCursor(platform::Machine& m, TextScreen& s) {
+[[gnu::always_inline]] inline void placeCursor(platform::Machine& m, TextScreen& s) {
   // Art places the cursor at every line end and cursor code: the shape is
   // set only when something else has changed it, and the picture counts as
   // touched either way, as it did when the shape was set every time.
@@ -134,6 +133,8 @@ void clampCursor(std::int16_t& col, std::int16_t& row);
 // Page -1: the window blanked in the current attribute; another page: every
 // window cell (space, 3). The cursor goes to the window's top left.
 void clearWindow(platform::Machine& m, TextScreen& s);
+// The same, the cursor left where it is.
+void blankWindow(platform::Machine& m, TextScreen& s);
 // One line up; the new bottom row blank in the current attribute.
 void scrollWindowUp(platform::Machine& m, TextScreen& s);
 // BIOS scroll of a rectangle: direction 0 up, 1 down; lines 0 blanks it.
@@ -160,6 +161,24 @@ inline std::uint8_t* screenCells(platform::Machine& m, const TextScreen& s, std:
   }
   return platform::textMemory(m, s.videoSegment, size);
 }
+
+// Where the cells of a text form lie in memory: row 1, column 1 at byte
+// `base`, rows `stride` bytes apart.
+struct CellGrid {
+  std::int64_t base;
+  int stride;
+  std::int64_t cell(int col, int row) const {
+    return base + static_cast<std::int64_t>(row - 1) * stride +
+           static_cast<std::int64_t>(col - 1) * 2;
+  }
+};
+// Cells of a rectangle (both corners included) := (ch, attr).
+void fillRect(platform::Machine& m, const TextScreen& s, const CellGrid& g, int col1, int row1,
+              int col2, int row2, std::uint8_t ch, std::uint8_t attr);
+// Moves `cells` cells of memory from one offset to another (overlap allowed);
+// nothing happens unless both ranges lie in the memory.
+void moveCells(platform::Machine& m, const TextScreen& s, std::int64_t from, std::int64_t to,
+               int cells);
 
 // Writes one cell at a byte offset; offsets outside the memory are dropped.
 inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offset, std::uint8_t ch,

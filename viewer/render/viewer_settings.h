@@ -34,27 +34,12 @@ struct ViewerSettings {
   std::int16_t mousePresent = 0;      // button count, 0 = no mouse
   std::int16_t viewingActive = 0;
   // A modem's line speed in bits a second that paces the drawing at delay
-  // level 1 (modem_pace.h); 0: no pace. Set at the start.
+  // level 1 (art_pace.h); 0: no pace. Set at the start.
   std::int32_t lineSpeed = 0;
 };
 
 // How the view of one file ended: on to the next tagged file, or the whole
 // sequence of tagged files stopped (Esc at the view's end).
 enum class ViewEnd { Next, Stop };
-
-// The wait before each drawn character of a file being viewed, in
-// retraceDelay units: delay - 1 while viewing, none at level 1 or when no
-// file is being viewed.
-inline int drawingDelay(const ViewerSettings& s) {
-  return s.delay > 1 && s.viewingActive == 1 ? s.delay - 1 : 0;
-}
-
-// At delay level 1 while viewing, with a line speed set: the time each
-// drawn character takes to come in over the line (ten bits of it), in
-// nanoseconds; else 0.
-inline std::int64_t lineDelayNanos(const ViewerSettings& s) {
-  if (s.lineSpeed <= 0 || s.delay != 1 || s.viewingActive != 1) return 0;
-  return 10'000'000'000LL / s.lineSpeed;
-}
 
 }  // namespace vorlan

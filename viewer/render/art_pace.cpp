@@ -1,6 +1,7 @@
-#include "viewer/render/modem_pace.h"
+#include "viewer/render/art_pace.h"
 
 #include "platform/clock.h"
+#include "viewer/console/console.h"
 
 namespace vorlan {
 namespace {
@@ -16,6 +17,13 @@ void waitForLine(platform::Machine& m, ModemPace& pace, std::int64_t characterNa
   if (pace.due < 0 || now - pace.due > kIdleLineNanos) pace.due = now;
   pace.due += characterNanos;
   if (pace.due > now) platform::waitNanos(m, pace.due - now);
+}
+
+void waitCharacter(platform::Machine& m, ModemPace& line, const CharacterWait& wait) {
+  if (wait.units > 0)
+    retraceDelay(m, wait.units);
+  else if (wait.lineNanos > 0)
+    waitForLine(m, line, wait.lineNanos);
 }
 
 }  // namespace vorlan
