@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/text_attribute.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/render/art_feed.h"
@@ -303,9 +304,6 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
   // The mode set loads the standard colours: the piece's own go back in.
   loadArtPalette(m, art);
   feedMiniByte(e, ctl::FormFeed);
-  // With 512 characters attribute bit 3 picks the glyph: the foreground
-  // has the eight colours of bits 0-2, as in the text views.
-  const std::uint8_t colourBits = art.font512 ? 0xF7 : 0xFF;
   int screenRow = 1;
   for (int row = 0; row < art.height; ++row, ++screenRow) {
     if (screenRow > kMiniLastRow) {
@@ -318,7 +316,9 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
     for (int c = 0; c < art.width; ++c) {
       s.miniCol = static_cast<std::int16_t>(1 + c * kMiniCols / art.width);
       s.miniRow = static_cast<std::int16_t>(screenRow);
-      s.miniAttribute = static_cast<std::int16_t>(cells[c * 2 + 1] & colourBits);
+      // With 512 characters the foreground has the eight colours of bits
+      // 0-2, as in the text views.
+      s.miniAttribute = platform::colourAttribute(cells[c * 2 + 1], art.font512);
       drawCell(e, cells[c * 2]);
     }
     if (auto polled = platform::pollKeyBusy(m)) {
