@@ -173,6 +173,11 @@ KeyCode readKeyUntil(Machine& m, std::int64_t deadline) {
   return platform::keyCodeOf(*key);
 }
 
+void endIfNoInputCanCome(Machine& m) {
+  if (!m.frontEnd && platform::keyboardEmpty(m) && m.mouse.buttons == 0)
+    throw platform::ProgramEnd{0, true};
+}
+
 void ignoreBreak(Machine& m) { m.breakIgnored = true; }
 
 }  // namespace vorlan

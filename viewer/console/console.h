@@ -64,6 +64,9 @@ KeyCode readKey(platform::Machine& m);
 // when no key waits the machine idles until input comes or the deadline
 // has come, and returns nothing; the loop looks again.
 KeyCode readKeyUntil(platform::Machine& m, std::int64_t deadline);
+// For the waits for a key: on a machine no one can type on (no front end,
+// empty keyboard, no button held) the run ends instead of waiting for ever.
+void endIfNoInputCanCome(platform::Machine& m);
 // Makes Ctrl-C and Ctrl-Break harmless for the rest of the run.
 void ignoreBreak(platform::Machine& m);
 

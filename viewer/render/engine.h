@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 #include "viewer/render/interpreter.h"
-#include "viewer/render/mini_renderer.h"
+#include "viewer/render/mini_screen.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -31,6 +31,10 @@ struct Engine {
   MiniScreen mini;  // the 640x480 overview's own position, attribute and parsing
 };
 
-inline void initScreen(Engine& e) { initScreen(e.machine, e.screen, e.interpreter); }
+// The text screen as the start-up sets it, with the interpreters idle.
+inline void initScreen(Engine& e) {
+  initScreen(e.machine, e.screen);
+  resetInterpreter(e.interpreter);
+}
 
 }  // namespace vorlan

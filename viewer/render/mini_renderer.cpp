@@ -10,9 +10,9 @@
 #include "viewer/console/console.h"
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_tokens.h"
-#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
+#include "viewer/render/shown_cell_look.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {

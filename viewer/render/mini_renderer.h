@@ -17,24 +17,13 @@
 
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
-#include "viewer/render/ansi_rules.h"
 #include "viewer/render/cell_art.h"
-#include "viewer/render/text_screen.h"
+#include "viewer/render/mini_screen.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
 
 struct Engine;
-
-struct MiniScreen {
-  std::int16_t miniCol = 1;  // 1-80
-  std::int16_t miniRow = 1;  // 1-640
-  std::int16_t miniAttribute = kBlankAttribute;
-  EscState escState = EscState::Idle;
-  SequenceParams sequence;
-  std::int16_t stripIndex = 0;  // floor(miniRow / 110) of the last drawn cell
-  AnsiColourMap colourMap = kAnsiColours;
-};
 
 // Rows per strip, the last row a line feed may reach before the screen
 // restarts, and the lowest row cursor positioning can reach.

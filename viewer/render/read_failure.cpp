@@ -2,9 +2,10 @@
 
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/text_screen.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {

@@ -14,8 +14,8 @@
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/read_failure.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {

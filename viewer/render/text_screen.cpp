@@ -6,7 +6,6 @@
 
 #include "platform/font_files.h"
 #include "platform/video_bios.h"
-#include "viewer/render/interpreter.h"
 
 namespace vorlan {
 
@@ -101,9 +100,8 @@ void createScrollback(ScrollbackBuffer& buffer, int capacity) {
   buffer.lines.assign(static_cast<std::size_t>(std::max(capacity, 0)) + 1, blankLine);
 }
 
-void initScreen(Machine& m, TextScreen& s, InterpreterState& interpreter) {
+void initScreen(Machine& m, TextScreen& s) {
   s.attribute = kResetAttribute;
-  resetInterpreter(interpreter);
   s.colourMap = kAnsiColours;
   s.monochrome = platform::getVideoMode(m) == 7;
   s.videoSegment = s.monochrome ? platform::kMonoSegment : platform::kColourSegment;

@@ -17,15 +17,6 @@
 
 namespace vorlan {
 
-struct InterpreterState;
-
-// PC text attribute: bits 0-2 foreground, bit 3 bright, bits 4-6 background,
-// bit 7 blink.
-using TextAttribute = std::uint8_t;
-inline constexpr TextAttribute kResetAttribute = 7;  // start-up and SGR 0
-inline constexpr TextAttribute kBlankAttribute = 3;  // form feed, blankLine, page clears
-inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
-
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
   std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;
@@ -104,9 +95,9 @@ struct ScrollbackBuffer {
 // Creates the buffer once at start-up, every line blank.
 void createScrollback(ScrollbackBuffer& buffer, int capacity);
 
-// Attribute 7, interpreters idle, colour map, segment from the BIOS mode,
-// CRT port, then a full-screen window on the displayed page.
-void initScreen(platform::Machine& m, TextScreen& s, InterpreterState& interpreter);
+// Attribute 7, colour map, segment from the BIOS mode, CRT port, then a
+// full-screen window on the displayed page.
+void initScreen(platform::Machine& m, TextScreen& s);
 // page -1: the displayed page. left -1: the whole screen (and rowStride from
 // the BIOS column count); otherwise the given window and rowStride kept.
 // Cursor and saved position go to the window's top left.

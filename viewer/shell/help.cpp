@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "viewer/render/file_view.h"
+#include "viewer/console/console.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/shell/browser_keys.h"
