@@ -153,7 +153,7 @@ void setCursor(Machine& m, bool visible, int startLine, int endLine, int row, in
 }
 
 void setTextRows(Machine& m, int rows) {
-  if (rows == 50) {
+  if (rows == kTallScreenRows) {
     platform::setFiftyRows(m);
   } else {
     auto font = m.video.font16;

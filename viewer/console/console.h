@@ -55,7 +55,7 @@ void retraceDelay(platform::Machine& m, int n);
 // Shows or hides the cursor; a shape or a position of -1 is left as it is.
 void setCursor(platform::Machine& m, bool visible, int startLine = -1, int endLine = -1,
                int row = -1, int col = -1);
-// 25 or 50 text rows on the 80-column screen.
+// kScreenRows or kTallScreenRows text rows on the 80-column screen.
 void setTextRows(platform::Machine& m, int rows);
 // The next key without waiting.
 KeyCode readKey(platform::Machine& m);

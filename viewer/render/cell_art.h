@@ -33,7 +33,7 @@ inline constexpr std::uint8_t kCellArtBlank = ' ';
 inline constexpr std::uint8_t kCellArtBlankAttribute = 7;
 
 struct CellArt {
-  int width = 80;
+  int width = kScreenCols;
   int height = 0;
   std::vector<std::uint8_t> cells;  // width x height of (character, attribute), row by row
   // The piece's own character set, fontHeight lines a glyph, 256 glyphs (512

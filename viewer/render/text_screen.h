@@ -19,7 +19,7 @@ namespace vorlan {
 
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
-  std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;
+  std::int16_t winLeft = 1, winTop = 1, winRight = kScreenCols, winBottom = kScreenRows;
   std::int16_t cursorCol = 1, cursorRow = 1;  // absolute, 1-based
   std::int16_t savedCol = 1, savedRow = 1;    // ESC [ s, shared by every form
   std::int16_t page = -1;                     // -1: the displayed page
