@@ -14,6 +14,7 @@
 
 #include "platform/archive/archive_loader.h"
 #include "platform/disk_paths.h"
+#include "platform/file_kinds.h"
 #include "platform/pack_cache.h"
 
 namespace platform {
@@ -290,10 +291,8 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
 }
 
 bool isArchiveName(const std::string& name) {
-  static const char* const kPacks[] = {"ZIP", "LZH", "LHA", "RAR", "ARJ", "ZOO", "7Z"};
-  std::string ext = upperExtension(lastPathPart(name));
-  return std::any_of(std::begin(kPacks), std::end(kPacks),
-                     [&ext](const char* pack) { return ext == pack; });
+  const KindRow* row = kindOfExtension(upperExtension(lastPathPart(name)));
+  return row != nullptr && row->kind == FileKind::Pack;
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {

@@ -137,9 +137,10 @@ enum class PathKind { kMissing, kFolder, kFile };
 // cannot be read.
 PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt, std::string& error);
 
-// Whether a file's name marks it as a pack that the browser enters: ZIP,
-// LZH, LHA and RAR, and the kinds it cannot read (ARJ, ZOO, 7Z), so that
-// those say why instead of showing as text.
+// Whether a file's name marks it as a pack that the browser enters: a pack
+// row of the kinds table (platform/file_kinds.h), ZIP, LZH, LHA and RAR, and
+// the kinds it cannot read (ARJ, ZOO, 7Z), so that those say why instead of
+// showing as text.
 bool isArchiveName(const std::string& name);
 // The real extension of a name (what follows its last dot) in upper case;
 // empty without a dot.

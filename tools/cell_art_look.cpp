@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_attribute.h"
+
 namespace render_tool {
 
 namespace {
@@ -42,7 +44,7 @@ std::vector<ShownColour> shownColours(const vorlan::CellArt& art,
   uses.reserve(art.rgb.size());
   for (std::size_t cell = 0; cell * 2 < art.cells.size(); ++cell) {
     const std::uint8_t ch = art.cells[cell * 2], attr = art.cells[cell * 2 + 1];
-    const std::size_t g = ch + (art.font512 && (attr & 8) ? 256u : 0u);
+    const std::size_t g = platform::glyphIndex(ch, attr, art.font512);
     const int fg = dots[g] + (platform::repeatsNinthDot(ch) ? lowDots[g] : 0);
     if (fg > 0) uses.push_back(std::uint64_t{art.rgb[cell * 2]} << 32 | static_cast<unsigned>(fg));
     if (fg < cellDots)

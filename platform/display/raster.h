@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "platform/text_attribute.h"
 
 namespace platform {
 
@@ -44,13 +45,13 @@ CellColours cellColours(std::uint8_t attr, bool mono, bool blinkEnabled);
 // The attribute a cell of `frame` takes its colours from: as stored, but
 // with 512 characters bit 3 picks the glyph and leaves the foreground dark.
 inline std::uint8_t colourAttribute(const Frame& frame, std::uint8_t attr) {
-  return frame.font512 ? static_cast<std::uint8_t>(attr & 0xF7) : attr;
+  return colourAttribute(attr, frame.font512);
 }
 // The glyph a cell of `frame` shows: the lines of character `ch` in the
 // font its attribute picks.
 inline const std::uint8_t* cellGlyph(const Frame& frame, std::uint8_t ch, std::uint8_t attr,
                                      int lines) {
-  const auto& font = frame.font512 && (attr & 8) ? frame.secondFont : frame.font;
+  const auto& font = inSecondFont(attr, frame.font512) ? frame.secondFont : frame.font;
   return &font[static_cast<std::size_t>(ch) * static_cast<std::size_t>(lines)];
 }
 

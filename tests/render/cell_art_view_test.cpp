@@ -18,6 +18,8 @@
 #include "viewer/render/cell_art_view.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/scrollback_review.h"
+#include "viewer/render/shown_cell_look.h"
+#include "viewer/render/view_frame.h"
 
 namespace {
 

@@ -1,17 +1,26 @@
-// File kinds by extension, their labels and the description colour codes.
+// File kinds by extension, their labels, forms and packs, and the
+// description colour codes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
+#include "platform/disk.h"
 #include "viewer/render/file_kind.h"
 
 namespace vorlan {
 namespace {
 
-TEST(FileKind, KindLabelAndDefaultMaskByName) {
+// Each name as the browser lists it, describes it and shows it, and as the
+// disk enters it: all read from the one table of kinds.
+TEST(FileKind, KindLabelDefaultMaskFormAndPackByName) {
   struct Case {
     const char* name;
     FileKind kind;
     const char* label;
     bool listedByDefault;
+    ArtForm form = ArtForm::Text;
+    bool pack = false;
   } cases[] = {
       {"ART\\", FileKind::Directory, "9 <Directory>", false},
       {"..\\", FileKind::Directory, "9 <Directory>", false},
@@ -25,20 +34,25 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
       {"pic.gif", FileKind::Gif, "9  HighRez Grafic", true},
       {"POEM.LIT", FileKind::Literary, "9  Literary File", true},
       {"NOTES.ASC", FileKind::Ascii, "", true},
-      {"WIDE.BIN", FileKind::Cells, "9  BinaryText Grafix", true},
-      {"logo.xb", FileKind::Cells, "9  XBin Grafix", true},
+      {"WIDE.BIN", FileKind::Cells, "9  BinaryText Grafix", true, ArtForm::BinaryText},
+      {"WIDEBIN", FileKind::Cells, "9  BinaryText Grafix", true},  // no extension: no form
+      {"logo.xb", FileKind::Cells, "9  XBin Grafix", true, ArtForm::XBin},
       {"LOGO.XBX", FileKind::Other, "", false},
-      {"LOGO.ADF", FileKind::Cells, "9  ArtWorx Grafix", true},
-      {"LOGO.IDF", FileKind::Cells, "9  iCE Draw Grafix", true},
-      {"LOGO.TND", FileKind::Cells, "9  TundraDraw Grafix", true},
-      {"BBS.PCB", FileKind::Cells, "9  PCBoard Grafix", true},
+      {"LOGO.ADF", FileKind::Cells, "9  ArtWorx Grafix", true, ArtForm::ArtWorx},
+      {"LOGO.IDF", FileKind::Cells, "9  iCE Draw Grafix", true, ArtForm::IceDraw},
+      {"LOGO.TND", FileKind::Cells, "9  TundraDraw Grafix", true, ArtForm::TundraDraw},
+      {"BBS.PCB", FileKind::Cells, "9  PCBoard Grafix", true, ArtForm::PCBoard},
       {"README", FileKind::Other, "", false},  // extension "DME"
       {"PROG.EXE", FileKind::Other, "", false},
-      {"PACK.ZIP", FileKind::Pack, "9  ZIP Art Pack", false},  // entered, not viewed
-      {"old.lzh", FileKind::Pack, "9  LHA Art Pack", false},
-      {"OLD.LHA", FileKind::Pack, "9  LHA Art Pack", false},
-      {"NEW.RAR", FileKind::Pack, "9  RAR Art Pack", false},
-      {"GONE.ARJ", FileKind::Other, "", false},  // no reader: no label
+      // Packs are entered, not viewed.
+      {"PACK.ZIP", FileKind::Pack, "9  ZIP Art Pack", false, ArtForm::Text, true},
+      {"old.lzh", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
+      {"OLD.LHA", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
+      {"NEW.RAR", FileKind::Pack, "9  RAR Art Pack", false, ArtForm::Text, true},
+      // Without a reader: no label, but entered to say why.
+      {"GONE.ARJ", FileKind::Pack, "", false, ArtForm::Text, true},
+      {"gone.7z", FileKind::Pack, "", false, ArtForm::Text, true},
+      {"PACKZIP", FileKind::Pack, "9  ZIP Art Pack", false},  // described, but no pack
       {"AN", FileKind::Other, "", false},
       {"", FileKind::Other, "", false},
       {"logo.ans", FileKind::Ansi, "9  ANSi Grafix", true},  // host names keep their case
@@ -49,6 +63,21 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
     EXPECT_EQ(fileKind(name), c.kind);
     EXPECT_EQ(kindLabel(name), c.label);
     EXPECT_EQ(listedByDefaultMask(name), c.listedByDefault);
+    EXPECT_EQ(artFormByName(name), c.form);
+    EXPECT_EQ(platform::isArchiveName(name), c.pack);
+  }
+}
+
+// A row added to the table is found by both readings of a name: its real
+// extension, and its last three characters. An extension given twice, or
+// one too long for the last three, is found by neither.
+TEST(FileKind, EveryRowIsFoundByItsExtension) {
+  for (const platform::KindRow& row : platform::kindRows()) {
+    std::string lower(row.extension);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    SCOPED_TRACE(lower);
+    EXPECT_EQ(platform::kindOfExtension(lower), &row);
+    EXPECT_EQ(platform::kindOfLastThree("piece." + lower), &row);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/file_view.h"
+#include "viewer/render/view_frame.h"
 
 namespace view_test {
 

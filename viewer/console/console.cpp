@@ -153,7 +153,7 @@ void setCursor(Machine& m, bool visible, int startLine, int endLine, int row, in
 }
 
 void setTextRows(Machine& m, int rows) {
-  if (rows == 50) {
+  if (rows == kTallScreenRows) {
     platform::setFiftyRows(m);
   } else {
     auto font = m.video.font16;
@@ -171,6 +171,11 @@ KeyCode readKeyUntil(Machine& m, std::int64_t deadline) {
   auto key = platform::readKeyUntil(m, deadline);
   if (!key) return "";
   return platform::keyCodeOf(*key);
+}
+
+void endIfNoInputCanCome(Machine& m) {
+  if (!m.frontEnd && platform::keyboardEmpty(m) && m.mouse.buttons == 0)
+    throw platform::ProgramEnd{0, true};
 }
 
 void ignoreBreak(Machine& m) { m.breakIgnored = true; }

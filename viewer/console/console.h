@@ -55,7 +55,7 @@ void retraceDelay(platform::Machine& m, int n);
 // Shows or hides the cursor; a shape or a position of -1 is left as it is.
 void setCursor(platform::Machine& m, bool visible, int startLine = -1, int endLine = -1,
                int row = -1, int col = -1);
-// 25 or 50 text rows on the 80-column screen.
+// kScreenRows or kTallScreenRows text rows on the 80-column screen.
 void setTextRows(platform::Machine& m, int rows);
 // The next key without waiting.
 KeyCode readKey(platform::Machine& m);
@@ -64,6 +64,9 @@ KeyCode readKey(platform::Machine& m);
 // when no key waits the machine idles until input comes or the deadline
 // has come, and returns nothing; the loop looks again.
 KeyCode readKeyUntil(platform::Machine& m, std::int64_t deadline);
+// For the waits for a key: on a machine no one can type on (no front end,
+// empty keyboard, no button held) the run ends instead of waiting for ever.
+void endIfNoInputCanCome(platform::Machine& m);
 // Makes Ctrl-C and Ctrl-Break harmless for the rest of the run.
 void ignoreBreak(platform::Machine& m);
 

@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "platform/video_bios.h"
-#include "viewer/render/text_screen.h"
 
 namespace vorlan {
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/text_attribute.h"
+
 namespace platform {
 struct Machine;
 }
@@ -52,9 +54,20 @@ enum class MusicState : std::int16_t {
   Skipping = 2,  // music text, skipped up to SO or ESC
 };
 
-// ANSI colour 0-7 (of SGR 30-37 and 40-47) to PC colour.
+// PC text attribute (platform/text_attribute.h): bits 0-2 foreground, bit 3
+// bright, bits 4-6 background, bit 7 blink.
+using TextAttribute = std::uint8_t;
+inline constexpr TextAttribute kResetAttribute = 7;  // start-up and SGR 0
+inline constexpr TextAttribute kBlankAttribute = 3;  // form feed, blankLine, page clears
+
+// ANSI colour 0-7 (of SGR 30-37 and 40-47) to PC colour, in the 16-bit
+// entries the text screen holds.
 using AnsiColourMap = std::array<std::int16_t, 8>;
-inline constexpr AnsiColourMap kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7};
+inline constexpr AnsiColourMap kAnsiColours = [] {
+  AnsiColourMap map{};
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = platform::kAnsiColourOrder[i];
+  return map;
+}();
 
 // Parameter slots of a sequence, and how many of them take values.
 inline constexpr int kParamSlots = 11;

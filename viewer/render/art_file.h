@@ -11,6 +11,7 @@
 
 #include "platform/disk.h"
 #include "platform/sequential_file.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/cell_art.h"
 #include "viewer/render/sauce.h"
 #include "viewer/render/shown_letters.h"
@@ -28,7 +29,7 @@ struct ArtFileFacts {
   bool avatar = false;  // ^V and ^Y are Avatar codes
   bool ice = false;     // attribute bit 7 selects a bright background
   ArtForm form = ArtForm::Text;
-  int columns = 80;  // the width the art is drawn at
+  int columns = kScreenCols;  // the width the art is drawn at
   // The lines a glyph of the font the piece brings; 0 when it brings none.
   int ownFontLines = 0;
   // A GIF picture, by the signature at its start, whatever its name: no

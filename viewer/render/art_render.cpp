@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
+#include "platform/text_attribute.h"
 #include "platform/video_bios.h"
 #include "viewer/render/art_playback.h"
 #include "viewer/render/engine.h"
@@ -106,8 +107,6 @@ void useLetters(RenderedArt& art, const ArtLetters& letters) {
 }
 
 std::string artTerminalText(const RenderedArt& art) {
-  // PC colour number to the ANSI colour number.
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::string out;
   out.reserve(art.cells.size() * 2);
   for (int r = 0; r < art.rows; ++r) {
@@ -119,11 +118,13 @@ std::string artTerminalText(const RenderedArt& art) {
       int attr = art.cells[i + 1];
       if (attr != last) {
         const platform::CellColours c = platform::cellColours(
-            static_cast<std::uint8_t>(art.font512 ? attr & 0xF7 : attr), false, !art.ice);
+            platform::colourAttribute(static_cast<std::uint8_t>(attr), art.font512), false,
+            !art.ice);
         out += "\x1b[0;";
         if (c.blinking) out += "5;";
-        out += std::to_string((c.fg & 8 ? 90 : 30) + kAnsi[c.fg & 7]) + ";" +
-               std::to_string((c.bg & 8 ? 100 : 40) + kAnsi[c.bg & 7]) + "m";
+        const auto& ansi = platform::kAnsiColourOrder;
+        out += std::to_string((c.fg & 8 ? 90 : 30) + ansi[c.fg & 7]) + ";" +
+               std::to_string((c.bg & 8 ? 100 : 40) + ansi[c.bg & 7]) + "m";
         last = attr;
       }
       platform::appendUtf8(out, platform::shownCharacter(art.fontSet, art.cells[i]));

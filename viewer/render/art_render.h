@@ -11,6 +11,7 @@
 
 #include "platform/disk.h"
 #include "platform/frame.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/art_letters.h"
 #include "viewer/render/art_lines.h"
 #include "viewer/render/cell_art.h"
@@ -22,8 +23,8 @@ inline constexpr int kMaxRenderRows = 4000;
 inline constexpr int kMaxRenderColumns = kMaxArtColumns;
 
 struct RenderedArt {
-  int columns = 80;
-  int rows = 25;
+  int columns = kScreenCols;
+  int rows = kScreenRows;
   std::vector<std::uint8_t> cells;   // columns x rows of (character, attribute)
   int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
@@ -54,8 +55,8 @@ struct ArtPlayback;
 // more than 80 columns needs. `playback` may pace the drawing and have it
 // watched (art_playback.h); without it the art is drawn at once.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
-                      bool ice = false, platform::DiskState* disk = nullptr, int columns = 80,
-                      const ArtPlayback* playback = nullptr);
+                      bool ice = false, platform::DiskState* disk = nullptr,
+                      int columns = kScreenCols, const ArtPlayback* playback = nullptr);
 
 // The viewing font (vrl-fnt2.bin) from `fontDirectory`, then beside the
 // program; the machine's built-in font without one.

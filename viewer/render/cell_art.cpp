@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/display/raster.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/byte_fields.h"
 #include "viewer/render/file_kind.h"
 
@@ -24,6 +25,9 @@ constexpr std::array<FormName, 7> kForms = {{
     {ArtForm::TundraDraw, "TundraDraw"},
     {ArtForm::PCBoard, "PCBoard"},
 }};
+
+// BinaryText two screens wide, as its size may say.
+constexpr int kWideBinaryColumns = 2 * kScreenCols;
 
 // SAUCE data types and character file types that name a form.
 constexpr std::uint8_t kSauceXBin = 6;
@@ -86,17 +90,18 @@ int artColumns(ArtForm form, const SauceRecord* sauce, std::uint64_t artBytes,
   if (form == ArtForm::BinaryText) {
     if (sauce && sauce->dataType == kSauceBinaryText && sauce->fileType > 0)
       return sauce->fileType * 2;
-    return artBytes > 0 && artBytes % 320 == 0 ? 160 : 80;
+    return artBytes > 0 && artBytes % (kWideBinaryColumns * 2) == 0 ? kWideBinaryColumns
+                                                                    : kScreenCols;
   }
-  if (form == ArtForm::ArtWorx) return 80;
+  if (form == ArtForm::ArtWorx) return kScreenCols;
   if (const int own = headerColumns(form, head); own > 0) return own;
   const int width = sauce && sauce->dataType == kSauceCharacter
                         ? std::min<int>(sauce->tInfo1, kMaxArtColumns)
                         : 0;
-  // Text narrower than the screen is drawn as it always was, at 80
-  // columns; only wider text needs a wider window.
-  if (form == ArtForm::Text) return std::max(width, 80);
-  return width > 0 ? width : 80;
+  // Text narrower than the screen is drawn as it always was, at the
+  // screen's 80 columns; only wider text needs a wider window.
+  if (form == ArtForm::Text) return std::max(width, kScreenCols);
+  return width > 0 ? width : kScreenCols;
 }
 
 int ownFontLines(ArtForm form, std::string_view head) {
@@ -111,7 +116,7 @@ int ownFontLines(ArtForm form, std::string_view head) {
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error) {
   art = CellArt{};
-  const int width = columns > 0 ? columns : 80;
+  const int width = columns > 0 ? columns : kScreenCols;
   bool read = false;
   switch (form) {
     case ArtForm::BinaryText: read = readBinaryText(bytes, width, art, error); break;
@@ -174,7 +179,7 @@ void reflowCellArt(CellArt& art, int columns) {
 
 bool readCellPairs(std::string_view pairs, int columns, CellArt& art, std::string& error) {
   const std::size_t count = pairs.size() / 2;
-  const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns : 80);
+  const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns : kScreenCols);
   const std::size_t height = count == 0 ? 1 : (count + width - 1) / width;
   if (!sizeCellArt(art, static_cast<long long>(width), static_cast<long long>(height), error))
     return false;

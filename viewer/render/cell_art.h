@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_kinds.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/sauce.h"
 
 namespace vorlan {
 
 // Text (ANSI, Avatar or plain) goes through the interpreter; every other
-// form is read into a CellArt.
-enum class ArtForm : std::uint8_t { Text, BinaryText, XBin, ArtWorx, IceDraw, TundraDraw, PCBoard };
+// form is read into a CellArt. The forms are kept with the kinds of file.
+using platform::ArtForm;
 
 // The largest picture read: a few million cells, far beyond any real piece,
 // so that a header naming an absurd size is refused before memory is taken.
@@ -35,7 +37,7 @@ inline constexpr std::uint8_t kCellArtBlank = ' ';
 inline constexpr std::uint8_t kCellArtBlankAttribute = 7;
 
 struct CellArt {
-  int width = 80;
+  int width = kScreenCols;
   int height = 0;
   std::vector<std::uint8_t> cells;  // width x height of (character, attribute), row by row
   // The piece's own character set, fontHeight lines a glyph, 256 glyphs (512

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/display/raster.h"
+#include "platform/text_attribute.h"
 #include "viewer/render/art_letters.h"
 #include "viewer/render/art_render.h"
 #include "viewer/render/cell_art.h"
@@ -46,7 +47,7 @@ struct CellInks {
 // iCE art, else it blinks (the glyph gone in the hidden half, `blinkOn`
 // false); the second font of 512 glyphs takes bit 3 from the foreground.
 inline CellInks attributeInks(std::uint8_t attr, bool font512, bool ice, bool blinkOn) {
-  CellInks inks{static_cast<std::uint8_t>(attr & (font512 ? 7 : 15)),
+  CellInks inks{static_cast<std::uint8_t>(platform::colourAttribute(attr, font512) & 15),
                 static_cast<std::uint8_t>((attr >> 4) & (ice ? 15 : 7))};
   if (!ice && !blinkOn && (attr & 0x80)) inks.fg = inks.bg;
   return inks;
@@ -65,7 +66,7 @@ void paintCellRow(const std::uint8_t* cells, std::size_t width, const CellArtGly
   const auto height = static_cast<std::size_t>(glyphs.height);
   for (std::size_t c = 0; c < width; ++c) {
     const std::uint8_t ch = cells[c * 2], attr = cells[c * 2 + 1];
-    const std::size_t glyph = ch + (font512 && (attr & 8) ? 256u : 0u);
+    const std::size_t glyph = platform::glyphIndex(ch, attr, font512);
     const std::uint8_t* lines = glyphs.font + glyph * height;
     const CellInks ink = inks(c, attr);
     // Eight dots of a glyph line in one word, each byte the foreground or

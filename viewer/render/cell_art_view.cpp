@@ -1,21 +1,22 @@
 #include "viewer/render/cell_art_view.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/sequential_file.h"
-#include "platform/video_bios.h"
+#include "platform/text_attribute.h"
 #include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/art_render.h"
+#include "viewer/render/cell_art.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/mini_renderer.h"
 #include "viewer/render/scrollback_review.h"
+#include "viewer/render/shown_cell_look.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using platform::Machine;
 namespace key = platform::key;
 
-constexpr int kReviewRows = 24;
+constexpr int kReviewRows = kPageRows;
 constexpr int kReviewStatusAttribute = 1;
 constexpr int kProblemAttribute = 12;
 
@@ -82,12 +83,7 @@ KeyCode nextKey(Engine& e) {
 // The attribute bits the viewer's own rows keep while a piece is shown: a
 // piece of 512 characters takes bit 3 for its second font, so they stay in
 // the first, as they stand in the font of any piece that brings one.
-std::uint8_t ownAttributeBits(const CellArt& art) { return art.font512 ? 0xF7 : 0xFF; }
-
-void writeStatus(Engine& e, std::string_view shownName, int row, std::uint8_t bits = 0xFF) {
-  writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1},
-            kStatusBarAttribute & bits, 0);
-}
+std::uint8_t ownAttributeBits(const CellArt& art) { return platform::colourBits(art.font512); }
 
 // The 25- or 50-line view: the rows come in at the bottom of the window and
 // scroll up, with the keys of a text file's view between rows (space
@@ -96,7 +92,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
   Machine& m = e.machine;
   const int statusRow = windowRows + 1;
   const std::uint8_t ownBits = ownAttributeBits(art);
-  writeStatus(e, shownName, statusRow, ownBits);
+  writeStatusBar(e, shownName, statusRow, ownBits);
   int left = 0;
   int row = 0;
   for (; row < art.height; ++row) {
@@ -107,13 +103,13 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
     if (!polled) continue;
     const KeyCode k = platform::keyCodeOf(*polled);
     if (k == key::Space) {
-      while (!platform::keyAvailableUntil(m, platform::kNoDeadline)) endIfNoInputCanCome(m);
+      pauseForKey(m);
     } else if (k == key::Escape) {
       ++row;
       break;
     } else if (k == "+" || k == "-") {
       changeDelay(e.settings, k == "+" ? 1 : -1);
-      writeStatus(e, shownName, statusRow, ownBits);
+      writeStatusBar(e, shownName, statusRow, ownBits);
     } else if (k == key::Left || k == key::Right) {
       left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
       const int top = std::max(0, row + 1 - windowRows);
@@ -133,12 +129,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
     left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
     drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
   }
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  hideCursor(m);
-  const ViewEnd end = endOfViewPrompt(e, statusRow, true, ownBits);
-  setTextRows(m, 25);
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
-  return end;
+  return endTextView(e, statusRow, ownBits, false);
 }
 
 // The review: the piece is whole in memory, so every line is there at once.
@@ -151,7 +142,7 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
   int left = 0;
   for (;;) {
     drawArtRows(e, art, r.topLine, kReviewRows, 1, left);
-    writeText(m, reviewStatusText(shownName, r), {25, 1}, kReviewStatusAttribute, 0);
+    writeText(m, reviewStatusText(shownName, r), {kScreenRows, 1}, kReviewStatusAttribute, 0);
     const KeyCode k = nextKey(e);
     int top = r.topLine;
     if (k == key::Up) {
@@ -180,14 +171,14 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
 // Why the file cannot be shown, on the first row, then the prompt.
 ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& problem) {
   Machine& m = e.machine;
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   clearWindow(m, e.screen);
   hideCursor(m);
-  writeStatus(e, shownName, 25);
+  writeStatusBar(e, shownName, kScreenRows);
   std::string line = " " + problem;
-  line.resize(std::min<std::size_t>(line.size(), 80));
+  line.resize(std::min<std::size_t>(line.size(), kScreenCols));
   writeText(m, line, {1, 1}, kProblemAttribute, 0);
-  return endOfViewPrompt(e, 25, true);
+  return endOfViewPrompt(e, kScreenRows, true);
 }
 
 // Text art wider than the screen, drawn whole by the engine in a window of
@@ -208,56 +199,9 @@ bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, Cel
 
 }  // namespace
 
-void loadArtPalette(Machine& m, const CellArt& art) {
-  for (int i = 0; i < 16 && art.palette.size() >= 48; ++i)
-    platform::setDacEntry(m, i, art.palette[i * 3], art.palette[i * 3 + 1], art.palette[i * 3 + 2]);
-}
-
 int pannedColumn(int left, int direction, int width) {
   const int last = std::max(0, width - kShownColumns);
   return std::clamp(left + direction * kPanStep, 0, last);
-}
-
-ShownCellLook::ShownCellLook(Machine& m, const CellArt& art)
-    : m_(m),
-      font16_(m.video.font16),
-      font8_(m.video.font8),
-      secondFont16_(m.video.secondFont16),
-      secondFont8_(m.video.secondFont8),
-      charMapA_(m.video.charMapA),
-      charMapB_(m.video.charMapB),
-      dac_(m.video.dac) {
-  platform::VideoState& v = m.video;
-  // The font of the height it was drawn for; at the other height the
-  // viewer's own letters stand in, in both blocks.
-  auto second16 = v.font16;
-  auto second8 = v.font8;
-  if (art.fontHeight == 16 && art.font.size() >= v.font16.size()) {
-    std::memcpy(v.font16.data(), art.font.data(), v.font16.size());
-    if (art.font.size() >= 2 * v.font16.size())
-      std::memcpy(second16.data(), art.font.data() + v.font16.size(), second16.size());
-  }
-  if (art.fontHeight == 8 && art.font.size() >= v.font8.size()) {
-    std::memcpy(v.font8.data(), art.font.data(), v.font8.size());
-    if (art.font.size() >= 2 * v.font8.size())
-      std::memcpy(second8.data(), art.font.data() + v.font8.size(), second8.size());
-  }
-  if (art.font512) {
-    platform::loadSecondFontBlock(m, second16, second8);
-    platform::selectCharacterMaps(m, 1, 0);
-  }
-  loadArtPalette(m, art);
-  if (art.ice) platform::setBlinking(m, false);
-  platform::touchVideo(m);
-}
-
-ShownCellLook::~ShownCellLook() {
-  m_.video.font16 = font16_;
-  m_.video.font8 = font8_;
-  platform::loadSecondFontBlock(m_, secondFont16_, secondFont8_);
-  platform::selectCharacterMaps(m_, charMapA_, charMapB_);
-  m_.video.dac = dac_;
-  platform::touchVideo(m_);
 }
 
 bool shownAsCells(const ArtFileFacts& facts) {
@@ -285,12 +229,12 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   const ViewMode mode = e.settings.viewMode;
   if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
   if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
-    setWindow(m, e.screen, -1, 1, 1, 80, 24);
+    setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
     hideCursor(m);
     return cellReview(e, art, shownName);
   }
-  const int rows = mode == ViewMode::Lines50 ? 49 : 24;
-  setWindow(m, e.screen, -1, 1, 1, 80, rows);
+  const int rows = mode == ViewMode::Lines50 ? kTallPageRows : kPageRows;
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, rows);
   clearWindow(m, e.screen);
   hideCursor(m);
   return scrollingView(e, art, shownName, rows);

@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 #include "viewer/render/interpreter.h"
-#include "viewer/render/mini_renderer.h"
+#include "viewer/render/mini_screen.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -26,8 +26,7 @@ struct Engine {
   MiniScreen mini;  // the 640x480 overview's own position and attribute
 };
 
-// Attribute 7, the interpreter idle, colour map, segment from the BIOS mode,
-// CRT port, then a full-screen window on the displayed page.
+// The text screen as the start-up sets it, with the interpreters idle.
 inline void initScreen(Engine& e) {
   resetInterpreter(e);
   initScreen(e.machine, e.screen);

@@ -1,118 +1,75 @@
 #include "viewer/render/file_kind.h"
 
-#include <array>
-
 #include "platform/disk.h"
 
 namespace vorlan {
 namespace {
 
-struct KindRow {
-  const char* extension;
-  FileKind kind;
-  const char* label;  // nullptr: the kind has no label
-};
-
-// In the order the labels are tested; ASC has no label of its own. The
-// packs the browser enters are named as such, so that they are not taken for
-// art.
-constexpr std::array<KindRow, 17> kKinds = {{
-    {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
-    {"GIF", FileKind::Gif, "9  HighRez Grafic"},
-    {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
-    {"VRL", FileKind::Vrl, "9  Vorlan"},
-    {"TXT", FileKind::Text, "9  Textual File"},
-    {"LIT", FileKind::Literary, "9  Literary File"},
-    {"ASC", FileKind::Ascii, nullptr},
-    {"BIN", FileKind::Cells, "9  BinaryText Grafix"},
-    {".XB", FileKind::Cells, "9  XBin Grafix"},
-    {"ADF", FileKind::Cells, "9  ArtWorx Grafix"},
-    {"IDF", FileKind::Cells, "9  iCE Draw Grafix"},
-    {"TND", FileKind::Cells, "9  TundraDraw Grafix"},
-    {"PCB", FileKind::Cells, "9  PCBoard Grafix"},
-    {"ZIP", FileKind::Pack, "9  ZIP Art Pack"},
-    {"LZH", FileKind::Pack, "9  LHA Art Pack"},
-    {"LHA", FileKind::Pack, "9  LHA Art Pack"},
-    {"RAR", FileKind::Pack, "9  RAR Art Pack"},
-}};
+using platform::KindRow;
 
 constexpr const char* kDirectoryLabel = "9 <Directory>";
 
-// The order the default mask tests the extensions in.
-constexpr std::array<const char*, 13> kKnownExtensions = {
-    "AVT", "ASC", "ANS", "LIT", "VRL", "TXT", "GIF", "BIN", ".XB", "ADF", "IDF", "TND", "PCB"};
+bool isDirectoryName(std::string_view name) { return !name.empty() && name.back() == '\\'; }
 
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-// The last three characters, or the whole name when it is shorter.
-std::string lastThree(std::string_view name) {
-  return upperAscii(name.size() > 3 ? name.substr(name.size() - 3) : name);
-}
-
+// The row a browser row's name takes, by its last three characters.
 const KindRow* rowFor(std::string_view name) {
-  std::string ext = lastThree(name);
-  for (const KindRow& row : kKinds) {
-    if (ext != row.extension) continue;
-    // A picture is described as one only when the browser will show it so.
-    if (row.kind == FileKind::Gif && !isGifName(name)) return nullptr;
-    return &row;
-  }
-  return nullptr;
+  const KindRow* row = platform::kindOfLastThree(name);
+  // A picture is described as one only when the browser will show it so.
+  if (row && row->kind == FileKind::Gif && !isGifName(name)) return nullptr;
+  return row;
+}
+
+// The row of a name's real extension.
+const KindRow* rowOfExtension(std::string_view name) {
+  return platform::kindOfExtension(platform::upperExtension(name));
 }
 
 }  // namespace
 
 FileKind fileKind(std::string_view name) {
-  if (!name.empty() && name.back() == '\\') return FileKind::Directory;
+  if (isDirectoryName(name)) return FileKind::Directory;
   const KindRow* row = rowFor(name);
   return row ? row->kind : FileKind::Other;
 }
 
 // Pictures and Avatar art go by their real extension: X.GIF.ANS is ANSI art.
-bool isGifName(std::string_view name) { return platform::upperExtension(name) == "GIF"; }
-
-ArtForm artFormByName(std::string_view name) {
-  struct FormExtension {
-    std::string_view extension;
-    ArtForm form;
-  };
-  static constexpr FormExtension kForms[] = {
-      {"BIN", ArtForm::BinaryText}, {"XB", ArtForm::XBin},        {"ADF", ArtForm::ArtWorx},
-      {"IDF", ArtForm::IceDraw},    {"TND", ArtForm::TundraDraw}, {"PCB", ArtForm::PCBoard}};
-  const std::string extension = platform::upperExtension(name);
-  for (const FormExtension& f : kForms)
-    if (extension == f.extension) return f.form;
-  return ArtForm::Text;
+bool isGifName(std::string_view name) {
+  const KindRow* row = rowOfExtension(name);
+  return row && row->kind == FileKind::Gif;
 }
 
-bool isAvatarName(std::string_view name) { return platform::upperExtension(name) == "AVT"; }
+ArtForm artFormByName(std::string_view name) {
+  const KindRow* row = rowOfExtension(name);
+  return row ? row->form : ArtForm::Text;
+}
+
+bool isAvatarName(std::string_view name) {
+  const KindRow* row = rowOfExtension(name);
+  return row && row->kind == FileKind::Avatar;
+}
 
 bool isKnownExtension(std::string_view extension) {
-  std::string ext = upperAscii(extension);
-  for (const char* known : kKnownExtensions)
-    if (ext == known) return true;
-  return false;
+  const KindRow* row = extension.size() == 3 ? platform::kindOfLastThree(extension) : nullptr;
+  return row && row->listedByDefault;
 }
 
 bool isScreenFontName(std::string_view name) {
-  const std::string upper = upperAscii(name);
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper.size() == 12 && upper.starts_with("VRL-FNT") && upper[7] >= '1' && upper[7] <= '3' &&
          upper.ends_with(".BIN");
 }
 
 bool listedByDefaultMask(std::string_view name) {
-  return isKnownExtension(lastThree(name)) && !isScreenFontName(name);
+  const KindRow* row = platform::kindOfLastThree(name);
+  return row && row->listedByDefault && !isScreenFontName(name);
 }
 
 std::string kindLabel(std::string_view name) {
-  if (!name.empty() && name.back() == '\\') return kDirectoryLabel;
+  if (isDirectoryName(name)) return kDirectoryLabel;
   const KindRow* row = rowFor(name);
-  return row && row->label ? row->label : "";
+  return row ? std::string(row->label) : std::string();
 }
 
 int colourFromCode(std::string_view code) {

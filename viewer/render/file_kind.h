@@ -1,32 +1,20 @@
-// Every rule that judges a file by its name, in one place: the kind a
-// browser row holds (by the last three characters of its name), the
-// extensions the default mask lists, a picture and Avatar art (by their real
-// extension), and the colour code that starts every description. The packs
-// the disk enters are named by platform::isArchiveName, below the viewer.
+// Every rule that judges a file by its name, read from the one table of
+// kinds (platform/file_kinds.h, where the disk finds the packs it enters):
+// the kind a browser row holds (by the last three characters of its name),
+// the extensions the default mask lists, a picture and Avatar art (by their
+// real extension), the form of art a name gives, and the colour code that
+// starts every description.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "viewer/render/cell_art.h"
+#include "platform/file_kinds.h"
 
 namespace vorlan {
 
-// Cells: art stored as a grid of cells (BinaryText, XBin, ArtWorx, iCE Draw,
-// TundraDraw) or PCBoard text.
-enum class FileKind {
-  Directory,
-  Ansi,
-  Gif,
-  Avatar,
-  Vrl,
-  Text,
-  Literary,
-  Ascii,
-  Cells,
-  Pack,
-  Other
-};
+using platform::ArtForm;
+using platform::FileKind;
 
 // The kind of a name as the directory scan lists it (a directory ends in a
 // backslash). Letters are compared in upper case.

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/text_attribute.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
 #include "viewer/render/art_feed.h"
-#include "viewer/render/cell_art_view.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
+#include "viewer/render/shown_cell_look.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {
@@ -179,9 +180,6 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
   // The mode set loads the standard colours: the piece's own go back in.
   loadArtPalette(m, art);
   feedMiniByte(e, ctl::FormFeed);
-  // With 512 characters attribute bit 3 picks the glyph: the foreground
-  // has the eight colours of bits 0-2, as in the text views.
-  const std::uint8_t colourBits = art.font512 ? 0xF7 : 0xFF;
   int screenRow = 1;
   for (int row = 0; row < art.height; ++row, ++screenRow) {
     if (screenRow > kMiniLastRow) {
@@ -193,7 +191,7 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
         art.cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(art.width) * 2;
     for (int c = 0; c < art.width; ++c) {
       drawMiniCell(e, 1 + c * kMiniCols / art.width, screenRow, cells[c * 2],
-                   static_cast<std::uint8_t>(cells[c * 2 + 1] & colourBits));
+                   platform::colourAttribute(cells[c * 2 + 1], art.font512));
       // Each cell waits the pace a character of text waits.
       waitCharacter(m, e.drawing.line, characterWait(e.settings));
     }

@@ -19,27 +19,19 @@
 
 #include "platform/machine.h"
 #include "platform/sequential_file.h"
-#include "viewer/render/ansi_rules.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/cell_art.h"
-#include "viewer/render/text_screen.h"
+#include "viewer/render/mini_screen.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {
 
 struct Engine;
 
-struct MiniScreen {
-  std::int16_t miniCol = 1;  // 1-80
-  std::int16_t miniRow = 1;  // 1-640
-  std::int16_t miniAttribute = kBlankAttribute;
-  std::int16_t stripIndex = 0;  // floor(miniRow / 110) of the last drawn cell
-  AnsiColourMap colourMap = kAnsiColours;
-};
-
 // Columns, rows per strip, the last row a line feed may reach before the
 // screen restarts, the lowest row cursor positioning can reach, and the
 // lowest a wrap can.
-inline constexpr int kMiniCols = 80;
+inline constexpr int kMiniCols = kScreenCols;
 inline constexpr int kMiniStripRows = 110;
 inline constexpr int kMiniLastRow = 440;
 inline constexpr int kMiniPositionLimit = 150;

@@ -8,6 +8,7 @@
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_state.h"
 #include "viewer/render/engine.h"
+#include "viewer/render/mini_renderer.h"
 
 namespace vorlan {
 namespace {

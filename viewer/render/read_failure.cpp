@@ -2,17 +2,18 @@
 
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/text_screen.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {
 
 constexpr int kFirstReasonRow = 3;
 constexpr int kReasonAttr = 7;
-// Room below the prompt in the shortest art window (24 rows).
-constexpr std::size_t kMaxReasonLines = 20;
+// Room below the prompt in the shortest art window, and a row to spare.
+constexpr std::size_t kMaxReasonLines = kPageRows - kFirstReasonRow - 1;
 
 }  // namespace
 
@@ -37,7 +38,7 @@ ViewEnd showReadFailure(Engine& e, std::string_view shownName, const std::string
   std::string text(shownName);
   text += ": ";
   text += platform::utf8ToCp437(reason);
-  std::vector<std::string> lines = wrapText(text, 80);
+  std::vector<std::string> lines = wrapText(text, kScreenCols);
   if (lines.size() > kMaxReasonLines) lines.resize(kMaxReasonLines);
   clearWindow(e.machine, e.screen);
   int row = kFirstReasonRow;

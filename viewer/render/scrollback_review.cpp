@@ -14,8 +14,8 @@
 #include "viewer/render/art_feed.h"
 #include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/read_failure.h"
+#include "viewer/render/view_frame.h"
 
 namespace vorlan {
 namespace {
@@ -28,6 +28,7 @@ constexpr std::string_view kReviewEnd = " ) \xB3 Space/CR - Next \xB3 Esc - File
 // In place of the position, once the store has no line left for the file.
 constexpr std::string_view kReviewFull = " \xB3 Scroll-back full at line ";
 constexpr std::string_view kReviewFullEnd = " \xB3 Space/CR - Next \xB3 Esc - Files";
+constexpr int kStatusRow = kScreenRows;
 constexpr int kReviewStatusAttribute = 1;
 constexpr std::array<std::uint8_t, 10> kGlintAttributes = {1, 5, 9, 13, 11, 15, 11, 13, 9, 5};
 
@@ -62,7 +63,7 @@ bool fillPage(Engine& e, ArtLineReader& reader) {
 // Screen rows 1-24 into store lines first .. first + 23.
 void saveRows(Engine& e, int first) {
   std::vector<std::uint8_t> cells;
-  saveBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
+  saveBlock(e.machine, cells, 1, 1, kPageRows, kPageCols, 0);
   for (int r = 0; r < kPageRows; ++r)
     std::memcpy(e.scrollback.line(first + r).data(), cells.data() + r * kRowBytes, kRowBytes);
 }
@@ -73,14 +74,15 @@ void redraw(Engine& e, const ReviewState& r) {
   for (int i = 0; i < kPageRows; ++i)
     std::memcpy(cells.data() + i * kRowBytes, e.scrollback.line(r.topLine + 1 + i).data(),
                 kRowBytes);
-  restoreBlock(e.machine, cells, 1, 1, kPageRows, 80, 0);
+  restoreBlock(e.machine, cells, 1, 1, kPageRows, kPageCols, 0);
 }
 
 void glint(Machine& m, const std::string& status, ReviewState& r) {
   for (int i = 0; i < 10; ++i) {
     std::size_t pos = static_cast<std::size_t>(r.glintPos) - 1 + i;
     if (pos >= status.size()) break;
-    writeText(m, status.substr(pos, 1), {25, static_cast<int>(pos) + 1}, kGlintAttributes[i], 0);
+    writeText(m, status.substr(pos, 1), {kStatusRow, static_cast<int>(pos) + 1},
+              kGlintAttributes[i], 0);
   }
   if (++r.glintPos >= static_cast<int>(status.size())) r.glintPos = 1;
 }
@@ -142,12 +144,12 @@ void moveUp(Review& v) {
 // stops one line after the last saved screenful.
 void moveDown(Review& v) {
   ReviewState& r = v.r;
-  if (r.lineCount >= r.topLine && r.topLine + 25 <= v.capacity) {
+  if (r.lineCount >= r.topLine && r.topLine + kPageRows + 1 <= v.capacity) {
     ++r.topLine;
     if (r.atEnd && r.lineCount <= r.topLine) r.topLine = r.lineCount - 1;
     if (!r.atEnd && r.lineCount == r.topLine) {
-      scrollBlockUp(v.e.machine, 1, 1, kPageRows, 80, 1);
-      writeText(v.e.machine, std::string(80, ' '), {kPageRows, 1}, kBlankAttribute, 0);
+      scrollBlockUp(v.e.machine, 1, 1, kPageRows, kPageCols, 1);
+      writeText(v.e.machine, std::string(kPageCols, ' '), {kPageRows, 1}, kBlankAttribute, 0);
       r.needMore = true;
     } else {
       redraw(v.e, r);
@@ -206,7 +208,7 @@ std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
 // The store lines used are blank again; what the page form held back and
 // its cursor belong to this file only.
 void endReview(Review& v) {
-  int last = std::min(v.r.lineCount + 25, v.capacity);
+  int last = std::min(v.r.lineCount + kPageRows + 1, v.capacity);
   for (int i = 1; i <= last; ++i) v.e.scrollback.line(i) = blankLine;
   dropPagePending(v.e);
   v.e.page.col = 1;
@@ -245,7 +247,7 @@ ViewEnd scrollbackReview(Engine& e, platform::SequentialFile& file, std::string_
   while (!end) {
     if (v.r.needMore) readPage(v);
     const std::string status = reviewStatusText(shownName, v.r);
-    writeText(e.machine, status, {25, 1}, kReviewStatusAttribute, 0);
+    writeText(e.machine, status, {kStatusRow, 1}, kReviewStatusAttribute, 0);
     end = handleKey(v, waitForKey(v, status));
   }
   file.close();

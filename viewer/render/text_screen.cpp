@@ -161,9 +161,9 @@ void clampToWindow(const TextScreen& s, std::int16_t& col, std::int16_t& row) {
 }
 
 void clampCursor(std::int16_t& col, std::int16_t& row) {
-  if (col > 80) col = 80;
+  if (col > kPageCols) col = kPageCols;
   if (col < 1) col = 1;
-  if (row > 24) row = 24;
+  if (row > kPageRows) row = kPageRows;
   if (row < 1) row = 1;
 }
 
@@ -207,42 +207,59 @@ void loadScreenFont(Machine& m, ViewerSettings& settings, int n) {
 
 namespace {
 
-// One row (1-based) of an 80x25 image, columns col1..col2, as block bytes.
+// One row (1-based) of a screen image, columns col1..col2, as block bytes.
 std::vector<std::uint8_t> imageRow(const ScreenImage& image, int row, int col1, int col2) {
   auto first = image.begin() + (row - 1) * kRowBytes + (col1 - 1) * 2;
   auto last = image.begin() + (row - 1) * kRowBytes + col2 * 2;
   return std::vector<std::uint8_t>(first, last);
 }
 
+// Columns col1..col2 of the screen move up a row, and image row `row` comes
+// in at the bottom.
+void riseInto(Machine& m, const ScreenImage& image, int row, int col1, int col2) {
+  scrollBlockUp(m, 1, col1, kScreenRows, col2, 1);
+  restoreBlock(m, imageRow(image, row, col1, col2), kScreenRows, col1, kScreenRows, col2, 0);
+}
+
+// Columns col1..col2 of the screen move down a row, and image row `row`
+// comes in at the top.
+void dropInto(Machine& m, const ScreenImage& image, int row, int col1, int col2) {
+  scrollBlockDown(m, 1, col1, kScreenRows, col2, 1);
+  restoreBlock(m, imageRow(image, row, col1, col2), 1, col1, 1, col2, 0);
+}
+
+constexpr int kRevealStepDelay = 10;
+
 }  // namespace
 
 void revealFromBottom(Machine& m, const ScreenImage& image) {
-  for (int i = 0; i < 25; ++i) {
-    scrollBlockUp(m, 1, 1, 25, 80, 1);
-    restoreBlock(m, imageRow(image, i + 1, 1, 80), 25, 1, 25, 80, 0);
-    retraceDelay(m, 10);
+  for (int i = 0; i < kScreenRows; ++i) {
+    riseInto(m, image, i + 1, 1, kScreenCols);
+    retraceDelay(m, kRevealStepDelay);
   }
 }
 
 void revealFromTop(Machine& m, const ScreenImage& image) {
-  for (int i = 0; i < 25; ++i) {
-    scrollBlockDown(m, 1, 1, 25, 80, 1);
-    restoreBlock(m, imageRow(image, i + 1, 1, 80), 1, 1, 1, 80, 0);
-    retraceDelay(m, 10);
+  for (int i = 0; i < kScreenRows; ++i) {
+    dropInto(m, image, i + 1, 1, kScreenCols);
+    retraceDelay(m, kRevealStepDelay);
   }
 }
 
 void unsplitReveal(Machine& m, const ScreenImage& image) {
-  for (int i = 0; i < 25; ++i) {
-    scrollBlockUp(m, 1, 1, 25, 20, 1);
-    restoreBlock(m, imageRow(image, i + 1, 1, 20), 25, 1, 25, 20, 0);
-    scrollBlockDown(m, 1, 21, 25, 40, 1);
-    restoreBlock(m, imageRow(image, 25 - i, 21, 40), 1, 21, 1, 40, 0);
-    scrollBlockUp(m, 1, 41, 25, 60, 1);
-    restoreBlock(m, imageRow(image, i + 1, 41, 60), 25, 41, 25, 60, 0);
-    scrollBlockDown(m, 1, 61, 25, 80, 1);
-    restoreBlock(m, imageRow(image, 25 - i, 61, 80), 1, 61, 1, 80, 0);
-    retraceDelay(m, 10);
+  // Four bands: the first and the third rise from the bottom, the second
+  // and the fourth come down from the top.
+  constexpr int kBands = 4;
+  constexpr int kBandCols = kScreenCols / kBands;
+  for (int i = 0; i < kScreenRows; ++i) {
+    for (int band = 0; band < kBands; ++band) {
+      const int col1 = band * kBandCols + 1, col2 = col1 + kBandCols - 1;
+      if (band % 2 == 0)
+        riseInto(m, image, i + 1, col1, col2);
+      else
+        dropInto(m, image, kScreenRows - i, col1, col2);
+    }
+    retraceDelay(m, kRevealStepDelay);
   }
 }
 

@@ -17,16 +17,9 @@
 
 namespace vorlan {
 
-// PC text attribute: bits 0-2 foreground, bit 3 bright, bits 4-6 background,
-// bit 7 blink.
-using TextAttribute = std::uint8_t;
-inline constexpr TextAttribute kResetAttribute = 7;  // start-up and SGR 0
-inline constexpr TextAttribute kBlankAttribute = 3;  // form feed, blankLine, page clears
-inline constexpr TextAttribute kStatusBarAttribute = 0x1B;
-
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
-  std::int16_t winLeft = 1, winTop = 1, winRight = 80, winBottom = 25;
+  std::int16_t winLeft = 1, winTop = 1, winRight = kScreenCols, winBottom = kScreenRows;
   std::int16_t cursorCol = 1, cursorRow = 1;  // absolute, 1-based
   std::int16_t savedCol = 1, savedRow = 1;    // ESC [ s, shared by every form
   std::int16_t page = -1;                     // -1: the displayed page
@@ -103,8 +96,7 @@ struct ScrollbackBuffer {
 void createScrollback(ScrollbackBuffer& buffer, int capacity);
 
 // Attribute 7, colour map, segment from the BIOS mode, CRT port, then a
-// full-screen window on the displayed page (the engine's initScreen also
-// puts the interpreter back to idle).
+// full-screen window on the displayed page.
 void initScreen(platform::Machine& m, TextScreen& s);
 // page -1: the displayed page. left -1: the whole screen (and rowStride from
 // the BIOS column count); otherwise the given window and rowStride kept.

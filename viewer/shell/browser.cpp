@@ -10,10 +10,11 @@
 #include "platform/cp437.h"
 #include "platform/disk.h"
 #include "platform/video_bios.h"
+#include "viewer/console/console.h"
 #include "viewer/console/mouse.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/graphics/screen_saver.h"
 #include "viewer/render/file_kind.h"
-#include "viewer/render/file_view.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/browser_layout.h"
@@ -34,8 +35,8 @@ void writeMarquee(Viewer& v) { writeText(v.machine, kMarqueeText, kMarqueeAt, kM
 void backToBrowserScreen(Viewer& v) {
   platform::Machine& m = v.machine;
   if (platform::getVideoMode(m) != 3) platform::setVideoMode(m, 3);
-  if (platform::textRows(m) != 25) setTextRows(m, 25);
-  setWindow(m, v.engine.screen, -1, 1, 1, 80, 24);
+  if (platform::textRows(m) != kScreenRows) setTextRows(m, kScreenRows);
+  setWindow(m, v.engine.screen, -1, 1, 1, kPageCols, kPageRows);
   setCursor(m, false);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/disk.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/graphics/show_gif.h"
 #include "viewer/graphics/text_effects.h"
 #include "viewer/render/file_kind.h"
@@ -66,7 +67,7 @@ void prepareViewingScreen(Viewer& v) {
   ViewerSettings& s = v.engine.settings;
   screenWipe(m, kRandomWipe);
   loadScreenFont(m, s, 2);
-  if (s.viewMode == ViewMode::Lines50) setTextRows(m, 50);
+  if (s.viewMode == ViewMode::Lines50) setTextRows(m, kTallScreenRows);
 }
 
 // A picture goes to the GIF display, anything else to the text-art viewing.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "viewer/render/file_view.h"
+#include "viewer/console/console.h"
 #include "viewer/shell/browser_keys.h"
 #include "viewer/shell/texts.h"
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "viewer/render/file_view.h"
+#include "viewer/console/console.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/render/interpreter.h"
 #include "viewer/render/text_screen.h"
 #include "viewer/shell/browser_keys.h"
@@ -94,10 +95,10 @@ std::vector<std::uint8_t> openLowerWindow(Viewer& v, std::string_view title) {
     retraceDelay(m, 17);
   }
   loadScreenFont(m, e.settings, 3);
-  setWindow(m, e.screen, -1, 1, 1, 80, 25);
+  setWindow(m, e.screen, -1, 1, 1, kScreenCols, kScreenRows);
   feedText(e, helpFrameText(title));
-  writeText(m, "\xDB", {25, 80}, 15, 0);
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  writeText(m, "\xDB", {kScreenRows, kScreenCols}, 15, 0);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   return saved;
 }
 

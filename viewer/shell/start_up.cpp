@@ -8,6 +8,7 @@
 
 #include "platform/disk.h"
 #include "viewer/console/mouse.h"
+#include "viewer/console/screen_geometry.h"
 #include "viewer/graphics/builtin_screens.h"
 #include "viewer/graphics/hardware.h"
 #include "viewer/render/interpreter.h"
@@ -33,10 +34,13 @@ std::uintptr_t stackHere() {
 
 // Turns rows 1-24 of page 1 upside down; row 25 stays.
 void turnTitleUpsideDown(Viewer& v) {
-  for (int r = 1; r <= 24; ++r)
-    saveBlock(v.machine, v.titleRows[static_cast<std::size_t>(r)], r, 1, r, 80, 1);
-  for (int r = 24; r >= 1; --r)
-    restoreBlock(v.machine, v.titleRows[static_cast<std::size_t>(r)], 25 - r, 1, 25 - r, 80, 1);
+  for (int r = 1; r <= kPageRows; ++r)
+    saveBlock(v.machine, v.titleRows[static_cast<std::size_t>(r)], r, 1, r, kPageCols, 1);
+  for (int r = kPageRows; r >= 1; --r) {
+    const int turned = kPageRows + 1 - r;
+    restoreBlock(v.machine, v.titleRows[static_cast<std::size_t>(r)], turned, 1, turned, kPageCols,
+                 1);
+  }
 }
 
 std::int64_t textBytes(std::string_view s) { return static_cast<std::int64_t>(s.size()); }
@@ -112,11 +116,11 @@ void prepareViewer(Viewer& v) {
   // from the top, which turns it the right way up again, one row down.
   std::string title = builtinScreen(kTitleScreen);
   initScreen(e);
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   placeCursor(m, e.screen);
-  setWindow(m, e.screen, 1, 1, 1, 80, 25);
+  setWindow(m, e.screen, 1, 1, 1, kScreenCols, kScreenRows);
   feedText(e, title);
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   setCursor(m, false);
   turnTitleUpsideDown(v);
   savePage(m, v.browserImage, 1);
@@ -132,11 +136,11 @@ void prepareViewer(Viewer& v) {
 
   // The browser frame, prepared the same way and kept for every return.
   std::string frame = builtinScreen(kBrowserFrame);
-  setWindow(m, e.screen, 1, 1, 1, 80, 25);
+  setWindow(m, e.screen, 1, 1, 1, kScreenCols, kScreenRows);
   feedText(e, frame);
   writeText(m, kFrameMark, kFrameMarkAt, kFrameMarkAttr, 1);
   writeText(m, kFrameCorner, kFrameCornerAt, kFrameCornerAttr, 1);
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   setCursor(m, false);
   savePage(m, v.browserImage, 1);
 
@@ -151,9 +155,9 @@ void endViewer(Viewer& v) {
   Engine& e = v.engine;
   platform::changeDirectory(m.disk, e.settings.startDirectory);
   loadScreenFont(m, e.settings, 2);
-  setWindow(m, e.screen, 1, 1, 1, 80, 24);
+  setWindow(m, e.screen, 1, 1, 1, kPageCols, kPageRows);
   feedText(e, creditsText());
-  setWindow(m, e.screen, -1, 1, 1, 80, 24);
+  setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   savePage(m, v.browserImage, 1);
   revealFromBottom(m, v.browserImage);
   setCursor(m, true, -1, -1, 11, 1);

@@ -51,8 +51,8 @@ struct Viewer {
   BrowserState browser;
   FileList files;
   ScreenImage browserImage{};
-  // Rows of page 1 while the title is turned upside down.
-  std::array<std::vector<std::uint8_t>, 25> titleRows;
+  // Rows 1 .. kPageRows of page 1 while the title is turned upside down.
+  std::array<std::vector<std::uint8_t>, kPageRows + 1> titleRows;
   // Where the host stack stood when the viewer started, for the help's
   // free stack figure.
   std::uintptr_t stackBase = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
+#include "platform/text_attribute.h"
 
 namespace platform {
 namespace {
@@ -40,7 +41,7 @@ TermScreen composeText(const Frame& f, const GlyphTable& glyphs, const GlyphTabl
     if (i == pointer) attr ^= 0x77;
     TermCell& c = s.cells[static_cast<std::size_t>(i)];
     const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
-    c.glyph = (second && f.font512 && (attr & 8) ? *second : glyphs)[ch];
+    c.glyph = (second && inSecondFont(attr, f.font512) ? *second : glyphs)[ch];
     c.fg = static_cast<std::uint8_t>(colours.fg);
     c.bg = static_cast<std::uint8_t>(colours.bg);
     c.blink = colours.blinking;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/display/raster.h"
+#include "platform/text_attribute.h"
 
 namespace platform {
 namespace {
@@ -74,10 +75,8 @@ void appendColourSgr(std::string& out, ColourDepth depth, bool foreground, std::
       out += std::to_string(nearestXterm256(r, g, b));
       return;
     case ColourDepth::Colours16: {
-      // PC colour order is blue-green-red; ANSI order is red-green-blue.
-      static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
       int pc = pcColour >= 0 ? pcColour : nearestPc16(rgb);
-      int base = ansi[pc & 7];
+      int base = kAnsiColourOrder[static_cast<std::size_t>(pc & 7)];
       bool bright = (pc & 8) != 0;
       int code = foreground ? (bright ? 90 : 30) : (bright ? 100 : 40);
       out += std::to_string(code + base);
