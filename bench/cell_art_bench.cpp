@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "generated_art.h"
-#include "viewer/render/art_render.h"
-#include "viewer/render/cell_art.h"
+#include "viewer/render/cell_forms/cell_art.h"
+#include "viewer/render/pictures/art_render.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/machine.h"
-#include "viewer/render/art_feed.h"
-#include "viewer/render/art_render.h"
 #include "viewer/render/engine.h"
+#include "viewer/render/pictures/art_render.h"
+#include "viewer/render/screens/art_feed.h"
 
 namespace {
 

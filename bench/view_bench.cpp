@@ -17,7 +17,7 @@
 #include "platform/machine.h"
 #include "platform/video_bios.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
+#include "viewer/render/views/file_view.h"
 
 namespace {
 

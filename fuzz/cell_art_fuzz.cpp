@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/render/cell_art.h"
+#include "viewer/render/cell_forms/cell_art.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "viewer/render/art_feed.h"
-#include "viewer/render/art_file.h"
 #include "viewer/render/engine.h"
+#include "viewer/render/pieces/art_file.h"
+#include "viewer/render/screens/art_feed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view file(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/display/gif_recorder.h"
-#include "viewer/render/cell_art_picture.h"
+#include "viewer/render/pictures/cell_art_picture.h"
 
 namespace render_tool {
 

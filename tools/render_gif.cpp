@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/display/gif_recorder.h"
 #include "tools/render_letters.h"
-#include "viewer/render/art_pace.h"
+#include "viewer/render/state/art_pace.h"
 
 namespace render_tool {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/display/gif_recorder.h"
-#include "viewer/render/art_playback.h"
-#include "viewer/render/art_render.h"
+#include "viewer/render/pictures/art_playback.h"
+#include "viewer/render/pictures/art_render.h"
 
 namespace render_tool {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "viewer/render/art_file.h"
-#include "viewer/render/art_letters.h"
+#include "viewer/render/letters/art_letters.h"
+#include "viewer/render/pieces/art_file.h"
 
 namespace vorlan_render {
 

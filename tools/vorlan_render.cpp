@@ -24,10 +24,10 @@
 #include "tools/render_gif.h"
 #include "tools/render_letters.h"
 #include "viewer/console/screen_geometry.h"
-#include "viewer/render/art_file.h"
-#include "viewer/render/art_render.h"
-#include "viewer/render/art_shape.h"
-#include "viewer/render/cell_art_picture.h"
+#include "viewer/render/pictures/art_render.h"
+#include "viewer/render/pictures/cell_art_picture.h"
+#include "viewer/render/pieces/art_file.h"
+#include "viewer/render/pieces/art_shape.h"
 
 namespace {
 

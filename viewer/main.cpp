@@ -11,7 +11,7 @@
 #include "platform/disk.h"
 #include "platform/display/run_program.h"
 #include "platform/options.h"
-#include "viewer/render/art_pace.h"
+#include "viewer/render/state/art_pace.h"
 #include "viewer/shell/viewer_program.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "support/test_machine.h"
 #include "viewer/graphics/builtin_screens.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/interpreter.h"
-#include "viewer/render/text_screen.h"
+#include "viewer/render/screens/text_screen.h"
+#include "viewer/render/state/interpreter.h"
 
 namespace vorlan {
 namespace {

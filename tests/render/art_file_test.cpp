@@ -11,8 +11,8 @@
 #include "render/view_rig.h"
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
-#include "viewer/render/art_file.h"
-#include "viewer/render/art_render.h"
+#include "viewer/render/pictures/art_render.h"
+#include "viewer/render/pieces/art_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sauce_fixture.h"
-#include "viewer/render/art_letters.h"
+#include "viewer/render/letters/art_letters.h"
 
 namespace {
 

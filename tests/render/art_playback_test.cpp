@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "render/art_streams.h"
-#include "viewer/render/art_playback.h"
-#include "viewer/render/art_render.h"
+#include "viewer/render/pictures/art_playback.h"
+#include "viewer/render/pictures/art_render.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/sequential_file.h"
 #include "render/art_streams.h"
 #include "support/temp_dir.h"
-#include "viewer/render/art_feed.h"
-#include "viewer/render/art_lines.h"
-#include "viewer/render/art_reader.h"
+#include "viewer/render/reading/art_lines.h"
+#include "viewer/render/reading/art_reader.h"
+#include "viewer/render/screens/art_feed.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/clock.h"
 
 #include "render/text_screen_rig.h"
@@ -135,9 +133,14 @@ TEST(AvatarHostile, NestedPatternExpansionIsBounded) {
   Rig rig;
   rig.feed("\x1b[24;1Hstatus");
   vorlan::setWindow(*rig.machine, rig.engine.screen, -1, 1, 1, 80, 23);
-  auto start = std::chrono::steady_clock::now();
+  // At delay 2 each drawn character waits 50 retraces: the time spent on
+  // the virtual clock counts what was drawn.
+  rig.engine.settings.delay = 2;
+  rig.engine.settings.viewingActive = 1;
+  auto before = platform::retracePulses(*rig.machine);
   rig.feed(bytes({0x16, 0x19, static_cast<int>(inner.size())}) + inner + "\xff");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LE(platform::retracePulses(*rig.machine) - before,
+            static_cast<std::int64_t>(vorlan::kMaxRepeatOutput) * 50 + 50);
   EXPECT_EQ(rig.text(24), "status");  // nothing outside the window
   EXPECT_EQ(rig.engine.drawing.repeatDepth, 0);
 }

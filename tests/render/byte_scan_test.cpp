@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/render/byte_scan.h"
+#include "viewer/render/reading/byte_scan.h"
 
 namespace {
 

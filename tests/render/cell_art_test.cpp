@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "viewer/render/art_file.h"
-#include "viewer/render/art_render.h"
-#include "viewer/render/cell_art.h"
+#include "viewer/render/cell_forms/cell_art.h"
+#include "viewer/render/pictures/art_render.h"
+#include "viewer/render/pieces/art_file.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "support/temp_dir.h"
 #include "view_rig.h"
 #include "viewer/console/console.h"
-#include "viewer/render/cell_art_picture.h"
-#include "viewer/render/cell_art_view.h"
-#include "viewer/render/mini_renderer.h"
-#include "viewer/render/scrollback_review.h"
-#include "viewer/render/shown_cell_look.h"
-#include "viewer/render/view_frame.h"
+#include "viewer/render/letters/shown_cell_look.h"
+#include "viewer/render/pictures/cell_art_picture.h"
+#include "viewer/render/views/cell_art_view.h"
+#include "viewer/render/views/overview_view.h"
+#include "viewer/render/views/scrollback_review.h"
+#include "viewer/render/views/view_frame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/disk.h"
-#include "viewer/render/file_kind.h"
+#include "viewer/render/files/file_kind.h"
 
 namespace vorlan {
 namespace {

@@ -7,7 +7,7 @@
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
 #include "view_rig.h"
-#include "viewer/render/art_file.h"
+#include "viewer/render/pieces/art_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/png_pixels.h"
 #include "support/sauce_fixture.h"
 #include "support/temp_dir.h"
-#include "viewer/render/art_render.h"
+#include "viewer/render/pictures/art_render.h"
 
 namespace {
 

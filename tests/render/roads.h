@@ -18,9 +18,9 @@
 #include "platform/video_bios.h"
 #include "render/art_streams.h"
 #include "render/text_screen_rig.h"
-#include "viewer/render/art_feed.h"
-#include "viewer/render/cell_art.h"
-#include "viewer/render/mini_renderer.h"
+#include "viewer/render/cell_forms/cell_art.h"
+#include "viewer/render/screens/art_feed.h"
+#include "viewer/render/views/overview_view.h"
 
 namespace render_test {
 

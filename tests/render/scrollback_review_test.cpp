@@ -7,7 +7,7 @@
 
 #include "platform/mouse_driver.h"
 #include "render/view_rig.h"
-#include "viewer/render/scrollback_review.h"
+#include "viewer/render/views/scrollback_review.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/frame.h"
 #include "platform/video_bios.h"
 #include "support/test_machine.h"
-#include "viewer/render/shown_letters.h"
+#include "viewer/render/letters/shown_letters.h"
 
 namespace {
 

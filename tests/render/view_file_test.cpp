@@ -8,7 +8,7 @@
 #include "platform/display/key_script.h"
 #include "render/view_rig.h"
 #include "viewer/console/console.h"
-#include "viewer/render/read_failure.h"
+#include "viewer/console/wrap_text.h"
 
 namespace {
 

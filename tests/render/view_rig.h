@@ -18,8 +18,8 @@
 #include "platform/video_bios.h"
 #include "support/temp_dir.h"
 #include "viewer/render/engine.h"
-#include "viewer/render/file_view.h"
-#include "viewer/render/view_frame.h"
+#include "viewer/render/views/file_view.h"
+#include "viewer/render/views/view_frame.h"
 
 namespace view_test {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/machine.h"
-#include "viewer/render/interpreter.h"
-#include "viewer/render/mini_screen.h"
-#include "viewer/render/text_screen.h"
+#include "viewer/render/screens/mini_screen.h"
+#include "viewer/render/screens/text_screen.h"
+#include "viewer/render/state/interpreter.h"
 #include "viewer/render/viewer_settings.h"
 
 namespace vorlan {

@@ -2,6 +2,7 @@
 // the file viewing and the picture display all read and write it directly.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,19 @@ struct ViewerSettings {
   // level 1 (art_pace.h); 0: no pace. Set at the start.
   std::int32_t lineSpeed = 0;
 };
+
+// The slowest delay level.
+inline constexpr int kMaxDelay = 17;
+
+// The delay level 1-17 as a percentage, 0 to 100.
+inline int delayPercent(int delay) { return (delay - 1) * 100 / 16; }
+// "+" and "-" while a file is viewed: the delay one level up or down, 1-17.
+inline void changeDelay(ViewerSettings& settings, int step) {
+  settings.delay = static_cast<std::int16_t>(std::clamp(settings.delay + step, 1, kMaxDelay));
+}
+
+// A number as the viewer shows it: a blank before it unless it is negative.
+inline std::string shownNumber(int n) { return (n < 0 ? "" : " ") + std::to_string(n); }
 
 // How the view of one file ended: on to the next tagged file, or the whole
 // sequence of tagged files stopped (Esc at the view's end).

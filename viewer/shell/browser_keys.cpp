@@ -9,7 +9,7 @@
 namespace vorlan {
 namespace {
 
-constexpr std::int16_t kMinDelay = 1, kMaxDelay = 17;
+constexpr std::int16_t kMinDelay = 1;
 
 // PgUp and PgDn move four entries, one step per pass.
 void countPageStep(BrowserState& b) {

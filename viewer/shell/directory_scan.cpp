@@ -4,8 +4,8 @@
 
 #include "platform/cp437.h"
 #include "viewer/console/console.h"
-#include "viewer/render/file_kind.h"
-#include "viewer/render/sauce.h"
+#include "viewer/render/files/file_kind.h"
+#include "viewer/render/files/sauce.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/texts.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "viewer/render/art_file.h"
-#include "viewer/render/art_letters.h"
-#include "viewer/render/art_shape.h"
-#include "viewer/render/cell_art_view.h"
-#include "viewer/render/read_failure.h"
+#include "viewer/console/wrap_text.h"
+#include "viewer/render/letters/art_letters.h"
+#include "viewer/render/pieces/art_file.h"
+#include "viewer/render/pieces/art_shape.h"
+#include "viewer/render/views/cell_art_view.h"
 #include "viewer/shell/browser_layout.h"
 #include "viewer/shell/help.h"
 #include "viewer/shell/texts.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/render/sauce.h"
+#include "viewer/render/files/sauce.h"
 #include "viewer/shell/viewer_program.h"
 
 namespace vorlan {

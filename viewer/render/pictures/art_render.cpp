@@ -1,0 +1,137 @@
+#include "viewer/render/pictures/art_render.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/display/raster.h"
+#include "platform/machine.h"
+#include "platform/text_attribute.h"
+#include "platform/video_bios.h"
+#include "viewer/render/engine.h"
+#include "viewer/render/pictures/art_playback.h"
+
+namespace vorlan {
+
+RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
+                      platform::DiskState* disk, int columns, const ArtPlayback* playback) {
+  RenderedArt art;
+  art.rows = std::clamp(rows, 1, kMaxRenderRows);
+  art.columns = std::clamp(columns, 1, kMaxRenderColumns);
+  const int rowBytes = art.columns * 2;
+  art.ice = ice;
+  // Blank cells as the machine holds them after power on, filled in as the
+  // art reaches them, with room below the window for a few hundred lines so
+  // that it scrolls without moving its rows on every line.
+  constexpr int kScrollRoomRows = 256;
+  OffscreenCells surface;
+  surface.cells.resize(static_cast<std::size_t>(art.rows + kScrollRoomRows) *
+                       static_cast<std::size_t>(rowBytes));
+  surface.rowBytes = rowBytes;
+  surface.rows = art.rows;
+  surface.blankAttribute = kResetAttribute;
+
+  platform::Machine machine;
+  platform::powerOn(machine, platform::MachineConfig{});
+  Engine engine(machine);
+  engine.settings.startDirectory = fontDirectory;
+  initScreen(engine);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
+  loadScreenFont(machine, engine.settings, 2);
+  if (disk != nullptr) std::swap(machine.disk, *disk);
+  // Video memory holds no more than a few pages, so the window lies on a
+  // surface of its own, with rows as wide as the art's.
+  engine.screen.offscreen = &surface;
+  engine.screen.rowStride = static_cast<std::int16_t>(rowBytes);
+  setWindow(machine, engine.screen, -1, 1, 1, art.columns, art.rows);
+
+  engine.reader.avatarCodes = reader.avatarCodes;
+  // The art may turn bright backgrounds on or off (ESC [ ? 33 h and l): the
+  // picture shows them as the art leaves them.
+  platform::setBlinking(machine, !ice);
+  feedText(engine, "\f");
+  art.playNanos = playArt(engine, reader, ArtWindow{surface, art.rows, art.columns},
+                          playback ? *playback : ArtPlayback{});
+  art.ice = !machine.video.blinkEnabled;
+  art.cursorCol = engine.screen.cursorCol;
+  art.cursorRow = engine.screen.cursorRow;
+  art.font = machine.video.font16;
+  art.drawnRows = std::max(surface.rowsInUse, 1);
+  settleOffscreenCells(surface);
+  art.cells = std::move(surface.cells);
+  return art;
+}
+
+std::array<std::uint8_t, 4096> viewingFont(const std::string& fontDirectory) {
+  platform::Machine machine;
+  platform::powerOn(machine, platform::MachineConfig{});
+  ViewerSettings settings;
+  settings.startDirectory = fontDirectory;
+  loadScreenFont(machine, settings, 2);
+  return machine.video.font16;
+}
+
+platform::Frame artFrame(const RenderedArt& art) {
+  platform::Frame f;
+  f.mode = 3;
+  f.cols = art.columns;
+  f.rows = art.rows;
+  f.cells = art.cells;
+  f.font = art.font;
+  // The cells carry no glyphs of a piece's own: its second font is drawn
+  // in the same letters, in the colours bit 3 leaves.
+  f.font512 = art.font512;
+  if (art.font512) f.secondFont = art.font;
+  f.charHeight = art.charHeight;
+  f.dots = art.dots;
+  f.fontSet = art.fontSet;
+  f.cursorRow = art.cursorRow - 1;
+  f.cursorCol = art.cursorCol - 1;
+  f.cursorVisible = true;
+  f.cursorStart = 12;
+  f.cursorEnd = 13;
+  f.blink = !art.ice;
+  return f;
+}
+
+void useLetters(RenderedArt& art, const ArtLetters& letters) {
+  art.letters = letters;
+  art.dots = letters.dots;
+  // The viewing font stays for code page 437; a piece's own glyphs are not
+  // the machine's to hold.
+  if (letters.standard() || letters.ownFont) return;
+  const platform::FontSet& set = *letters.set;
+  const std::uint8_t* glyphs = platform::fontSetGlyphs(set, letters.height);
+  std::copy_n(glyphs, 256 * letters.height, art.font.begin());
+  art.charHeight = letters.height;
+  art.fontSet = static_cast<int>(&set - platform::fontSets().data());
+}
+
+std::string artTerminalText(const RenderedArt& art) {
+  std::string out;
+  out.reserve(art.cells.size() * 2);
+  for (int r = 0; r < art.rows; ++r) {
+    int last = -1;
+    for (int c = 0; c < art.columns; ++c) {
+      std::size_t i = (static_cast<std::size_t>(r) * static_cast<std::size_t>(art.columns) +
+                       static_cast<std::size_t>(c)) *
+                      2;
+      int attr = art.cells[i + 1];
+      if (attr != last) {
+        const platform::CellColours c = platform::cellColours(
+            platform::colourAttribute(static_cast<std::uint8_t>(attr), art.font512), false,
+            !art.ice);
+        out += "\x1b[0;";
+        if (c.blinking) out += "5;";
+        const auto& ansi = platform::kAnsiColourOrder;
+        out += std::to_string((c.fg & 8 ? 90 : 30) + ansi[c.fg & 7]) + ";" +
+               std::to_string((c.bg & 8 ? 100 : 40) + ansi[c.bg & 7]) + "m";
+        last = attr;
+      }
+      platform::appendUtf8(out, platform::shownCharacter(art.fontSet, art.cells[i]));
+    }
+    out += "\x1b[0m\n";
+  }
+  return out;
+}
+
+}  // namespace vorlan
