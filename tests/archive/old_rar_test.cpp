@@ -128,22 +128,25 @@ TEST(OldRar, FixturePacksReadAsUnarReadsThem) {
                  {{"FILE1.TXT", "file1\r\n"}, {"FILE2.TXT", "file2\r\n"}});
 }
 
-TEST(OldRar, ASolidRar3PackListsWholeAndSaysWhatItCannotRead) {
-  std::string error;
-  auto archive = platform::openArchiveBytes(archive_test::rarFixture("rar3-solid.rar"), error);
-  ASSERT_TRUE(archive) << error;
-  ASSERT_EQ(archive->entries.size(), 2u);
-  EXPECT_TRUE(archive->damage.empty()) << archive->damage;
-  auto theirs = unarOf(archive_test::rarFixture("rar3-solid.rar"));
-  platform::EntryData data;
-  ASSERT_TRUE(platform::readEntry(*archive, archive->entries[0], 1 << 20, data, error)) << error;
-  EXPECT_EQ(data.bytes.size(), 2048u);
-  if (theirs) {
-    EXPECT_TRUE((*theirs)["stest1.txt"] == data.bytes);
+TEST(OldRar, ASolidRar3PackReadsWhole) {
+  std::string pack = archive_test::rarFixture("rar3-solid.rar");
+  // Both entries hold the same 2048 bytes; the second is 14 bytes of
+  // matches into the first.
+  std::map<std::string, std::string> ours = oursOf(pack);
+  ASSERT_EQ(ours.size(), 2u);
+  EXPECT_EQ(ours["stest1.txt"].size(), 2048u) << ours["stest1.txt"].substr(0, 200);
+  EXPECT_TRUE(ours["stest1.txt"] == ours["stest2.txt"]);
+  if (auto theirs = unarOf(pack)) {
+    EXPECT_TRUE(*theirs == ours);
   }
-  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[1], 1 << 20, data, error));
-  EXPECT_EQ(error,
-            "stest2.txt uses compression method RAR 2.9 (solid), which the viewer cannot read");
+  // The second alone, read first, unpacks the first to reach it.
+  std::string error;
+  auto archive = platform::openArchiveBytes(pack, error);
+  ASSERT_TRUE(archive) << error;
+  platform::EntryData data;
+  ASSERT_TRUE(platform::readEntry(*archive, archive->entries[1], 1 << 20, data, error)) << error;
+  EXPECT_EQ(data.skipped, 2048u);
+  EXPECT_TRUE(data.bytes == ours["stest2.txt"]);
 }
 
 // The fixtures' archive comments are packed by RAR 1.5 and 2.0: made into
