@@ -110,53 +110,19 @@ bool undoRgb(std::vector<std::uint8_t>& b, std::uint32_t width, std::uint32_t re
   return true;
 }
 
-// Sound: each channel's samples predicted from the ones before by weights
-// that adapt every 32 samples.
+// Sound: each channel's samples stored one channel after another, as
+// differences from their prediction.
 bool undoAudio(std::vector<std::uint8_t>& b, std::uint32_t channels) {
   if (channels == 0) return false;
   const std::size_t n = b.size();
   std::vector<std::uint8_t> out(n);
   std::size_t from = 0;
   for (std::size_t c = 0; c < std::min<std::size_t>(channels, n); ++c) {
-    int weight[3] = {0, 0, 0};
-    int delta[3] = {0, 0, 0};
-    int lastDelta = 0;
-    unsigned last = 0;
-    unsigned dif[7] = {};
-    unsigned count = 0;
+    Rar3AudioPredictor predictor;
     for (std::size_t i = c; i < n; i += channels) {
-      delta[2] = delta[1];
-      delta[1] = lastDelta - delta[0];
-      delta[0] = lastDelta;
-      const unsigned predicted =
-          (static_cast<unsigned>(8 * static_cast<int>(last) + weight[0] * delta[0] +
-                                 weight[1] * delta[1] + weight[2] * delta[2]) >>
-           3) &
-          0xFF;
       const std::uint8_t stored = b[from++];
-      const auto value = static_cast<std::uint8_t>(predicted - stored);
-      out[i] = value;
-      lastDelta = static_cast<std::int8_t>(value - last);
-      last = value;
-      const int e = static_cast<std::int8_t>(stored) * 8;
-      const int tries[7] = {
-          e, e - delta[0], e + delta[0], e - delta[1], e + delta[1], e - delta[2], e + delta[2]};
-      for (int k = 0; k < 7; ++k) dif[k] += static_cast<unsigned>(std::abs(tries[k]));
-      if ((count++ & 0x1F) == 0) {
-        unsigned best = 0;
-        for (unsigned k = 1; k < 7; ++k) {
-          if (dif[k] < dif[best]) best = k;
-        }
-        std::fill(std::begin(dif), std::end(dif), 0u);
-        if (best > 0) {
-          int& w = weight[(best - 1) / 2];
-          if ((best - 1) % 2 == 0) {
-            if (w >= -16) --w;
-          } else if (w < 16) {
-            ++w;
-          }
-        }
-      }
+      out[i] = static_cast<std::uint8_t>(predictor.predictNext() - stored);
+      predictor.learn(stored, out[i]);
     }
   }
   b.swap(out);
@@ -164,6 +130,38 @@ bool undoAudio(std::vector<std::uint8_t>& b, std::uint32_t channels) {
 }
 
 }  // namespace
+
+std::uint8_t Rar3AudioPredictor::predictNext() {
+  delta_[2] = delta_[1];
+  delta_[1] = lastDelta_ - delta_[0];
+  delta_[0] = lastDelta_;
+  const int sum = 8 * static_cast<int>(last_) + weight_[0] * delta_[0] + weight_[1] * delta_[1] +
+                  weight_[2] * delta_[2];
+  return static_cast<std::uint8_t>(static_cast<unsigned>(sum) >> 3);
+}
+
+void Rar3AudioPredictor::learn(std::uint8_t stored, std::uint8_t value) {
+  lastDelta_ = static_cast<std::int8_t>(value - last_);
+  last_ = value;
+  const int e = static_cast<std::int8_t>(stored) * 8;
+  const int tries[7] = {
+      e, e - delta_[0], e + delta_[0], e - delta_[1], e + delta_[1], e - delta_[2], e + delta_[2]};
+  for (int k = 0; k < 7; ++k) dif_[k] += static_cast<unsigned>(std::abs(tries[k]));
+  if ((count_++ & 0x1F) != 0) return;
+  // Nudge the weight whose change would have predicted best.
+  unsigned best = 0;
+  for (unsigned k = 1; k < 7; ++k) {
+    if (dif_[k] < dif_[best]) best = k;
+  }
+  std::fill(std::begin(dif_), std::end(dif_), 0u);
+  if (best == 0) return;
+  int& w = weight_[(best - 1) / 2];
+  if ((best - 1) % 2 == 0) {
+    if (w >= -16) --w;
+  } else if (w < 16) {
+    ++w;
+  }
+}
 
 Rar3Filter standardRar3Filter(const std::uint8_t* code, std::size_t length) {
   struct Known {

@@ -16,6 +16,25 @@ namespace platform {
 
 enum class Rar3Filter { kOther, kE8, kE8E9, kItanium, kDelta, kRgb, kAudio };
 
+// The audio filter's prediction of one channel's next sample from the ones
+// before it, with weights that adapt every 32 samples; what is stored is the
+// prediction less the sample. The packer runs the same steps.
+class Rar3AudioPredictor {
+ public:
+  // Moves on to the next sample and predicts it.
+  std::uint8_t predictNext();
+  // What was stored for that sample, and the sample.
+  void learn(std::uint8_t stored, std::uint8_t value);
+
+ private:
+  int weight_[3] = {0, 0, 0};
+  int delta_[3] = {0, 0, 0};
+  int lastDelta_ = 0;
+  unsigned last_ = 0;
+  unsigned dif_[7] = {};
+  unsigned count_ = 0;
+};
+
 // The standard filter a program's code (its check byte included) is, or
 // kOther.
 Rar3Filter standardRar3Filter(const std::uint8_t* code, std::size_t length);
