@@ -68,9 +68,10 @@ class Ppmd7 {
   // at all), -2 when the coder's data fits no symbol.
   //
   // A coder has:
-  //   int choose(unsigned n, const PpmdState* const* states, std::uint32_t total)
-  //     one of n states, whose frequencies sum to less than total (the rest
-  //     is the escape): its index, n for the escape, -1 for bad data;
+  //   template <class At> int choose(unsigned n, const At& at, std::uint32_t total)
+  //     one of n states (at(i) is the i-th, a const PpmdState&), whose
+  //     frequencies sum to less than total (the rest is the escape): its
+  //     index, n for the escape, -1 for bad data;
   //   int chooseBit(const PpmdState& state, std::uint32_t size0)
   //     state (0, with probability size0 of kBinScale) or the escape (1),
   //     -1 for bad data.
@@ -162,11 +163,12 @@ int Ppmd7::codeSymbol(Coder& coder) {
   std::array<std::uint8_t, 256> open;
   open.fill(1);
   const PpmdState* listed[256];
+  auto listedAt = [&listed](unsigned i) -> const PpmdState& { return *listed[i]; };
   if (minContext_->numStats != 1) {
     PpmdState* s = statesOf(minContext_);
     const unsigned n = minContext_->numStats;
-    for (unsigned i = 0; i < n; ++i) listed[i] = &s[i];
-    const int chosen = coder.choose(n, listed, minContext_->summFreq);
+    const int chosen = coder.choose(
+        n, [s](unsigned i) -> const PpmdState& { return s[i]; }, minContext_->summFreq);
     if (chosen < 0) return -2;
     if (chosen == 0) {
       foundState_ = s;
@@ -226,7 +228,7 @@ int Ppmd7::codeSymbol(Coder& coder) {
     std::uint32_t escFreq = 0;
     PpmdSee* see = makeEscFreq(numMasked, escFreq);
     const std::uint32_t freqSum = escFreq + hiCnt;
-    const int chosen = coder.choose(n, listed, freqSum);
+    const int chosen = coder.choose(n, listedAt, freqSum);
     if (chosen < 0) return -2;
     if (static_cast<unsigned>(chosen) < n) {
       if (see->shift < kPeriodBits && --see->count == 0) {

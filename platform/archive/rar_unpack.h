@@ -57,7 +57,22 @@ class RarRangeDecoder {
  public:
   void init(RarBits& bits);
   void rebind(RarBits& bits) { bits_ = &bits; }
-  int choose(unsigned n, const PpmdState* const* states, std::uint32_t total);
+  template <class At>
+  int choose(unsigned n, const At& at, std::uint32_t total) {
+    const std::uint32_t count = threshold(total);
+    std::uint32_t low = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      const std::uint32_t freq = at(i).freq;
+      if (low + freq > count) {
+        decode(low, freq);
+        return failed_ ? -1 : static_cast<int>(i);
+      }
+      low += freq;
+    }
+    if (count >= total) return -1;
+    decode(low, total - low);
+    return failed_ ? -1 : static_cast<int>(n);
+  }
   int chooseBit(const PpmdState& state, std::uint32_t size0);
 
  private:

@@ -110,22 +110,6 @@ void RarRangeDecoder::decode(std::uint32_t start, std::uint32_t size) {
   }
 }
 
-int RarRangeDecoder::choose(unsigned n, const PpmdState* const* states, std::uint32_t total) {
-  const std::uint32_t count = threshold(total);
-  std::uint32_t low = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    const std::uint32_t freq = states[i]->freq;
-    if (low + freq > count) {
-      decode(low, freq);
-      return failed_ ? -1 : static_cast<int>(i);
-    }
-    low += freq;
-  }
-  if (count >= total) return -1;
-  decode(low, total - low);
-  return failed_ ? -1 : static_cast<int>(n);
-}
-
 int RarRangeDecoder::chooseBit(const PpmdState&, std::uint32_t size0) {
   const std::uint32_t count = threshold(Ppmd7::kBinScale);
   if (failed_ || size0 == 0 || size0 >= Ppmd7::kBinScale) return -1;

@@ -299,14 +299,16 @@ class RangeEncoder {
 struct SymbolCoder {
   RangeEncoder& range;
   int symbol;
-  int choose(unsigned n, const PpmdState* const* states, std::uint32_t total) {
+  template <class At>
+  int choose(unsigned n, const At& at, std::uint32_t total) {
     std::uint32_t low = 0;
     for (unsigned i = 0; i < n; ++i) {
-      if (states[i]->symbol == symbol) {
-        range.encode(low, states[i]->freq, total);
+      const PpmdState& state = at(i);
+      if (state.symbol == symbol) {
+        range.encode(low, state.freq, total);
         return static_cast<int>(i);
       }
-      low += states[i]->freq;
+      low += state.freq;
     }
     range.encode(low, total - low, total);
     return static_cast<int>(n);
