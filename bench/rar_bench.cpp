@@ -1,10 +1,13 @@
-// What old RAR packs cost through our reader, and through libarchive where
+// What RAR packs cost through our reader, and through libarchive where
 // libarchive reads the same pack: listing 5,000 stored entries and reading
-// every one, and unpacking one 20 MB stored entry; then our decoders alone
-// (libarchive reads neither): a 5,000-entry pack of RAR 2.0 entries, the same
-// as one solid stream, and 4 MB packed by RAR 2.0, as LZ and as audio. The
-// packs are made as the tests make them. Prints the median wall time of
-// seven runs; asserts nothing.
+// every one, and unpacking one 20 MB stored entry; our RAR 2.0 decoder alone
+// (libarchive reads none of it): a 5,000-entry pack of RAR 2.0 entries, the
+// same as one solid stream, and 4 MB packed by RAR 2.0, as LZ and as audio;
+// our RAR 2.9 decoder on 4 MB packed as LZ, as PPMd and through the E8
+// filter, each in a solid pack (ours) and in a plain one (libarchive's), and
+// 5,000 RAR 2.9 entries in one solid stream. The packs are made as the tests
+// make them. Prints the median wall time of seven runs and, for the 4 MB
+// ones, MB/s; asserts nothing.
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -18,6 +21,7 @@
 
 #include "archive/archive_builders.h"
 #include "archive/rar20_writer.h"
+#include "archive/rar29_writer.h"
 #include "bench/median_time.h"
 #include "platform/archive/archive.h"
 #include "support/temp_dir.h"
@@ -113,26 +117,80 @@ int main() {
   dir.write("LZ.RAR", archive_test::makeRar({lzMember}));
   dir.write("AUDIO.RAR", archive_test::makeRar({audioMember}));
 
+  // RAR 2.9: each 4 MB entry alone in a plain pack, and marked as going on
+  // from nothing in a solid one, which our decoder takes.
+  auto rar29 = [&](const char* name, const archive_test::Rar29Block& block) {
+    archive_test::Member m{"DATA.BIN", block.bytes};
+    m.packed = archive_test::packRar29({{block}})[0];
+    m.rarVersion = 29;
+    dir.write(std::string("PLAIN-") + name, archive_test::makeRar({m}));
+    m.rarFlags = 0x10;
+    dir.write(std::string("SOLID-") + name, archive_test::makeRar({m}, false, 0x08));
+  };
+  archive_test::Rar29Block lz29;
+  lz29.bytes = lz;
+  rar29("LZ29.RAR", lz29);
+  archive_test::Rar29Block ppmd29 = lz29;
+  ppmd29.ppmd = true;
+  ppmd29.order = 6;
+  ppmd29.megabytes = 16;
+  rar29("PPMD29.RAR", ppmd29);
+  std::string code(4 << 20, '\0');
+  std::mt19937 random(3);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    code[i] = i % 7 == 0 ? '\xE8' : static_cast<char>(i % 7 == 4 ? random() % 4 : random() % 16);
+  }
+  archive_test::Rar29Block e8;
+  e8.bytes = code;
+  for (std::size_t at = 0; at < code.size(); at += 0x20000) {
+    e8.filters.push_back({archive_test::Rar29Filter::kE8, at, 0x20000});
+  }
+  rar29("E8.RAR", e8);
+  std::vector<std::vector<archive_test::Rar29Block>> stream29;
+  for (const std::vector<archive_test::Rar20Block>& entry : stream) {
+    archive_test::Rar29Block b;
+    b.bytes = entry[0].bytes;
+    stream29.push_back({b});
+  }
+  std::vector<std::string> solid29 = archive_test::packRar29(stream29);
+  std::vector<archive_test::Member> solid29Members = solidMembers;
+  for (std::size_t i = 0; i < solid29Members.size(); ++i) {
+    solid29Members[i].packed = solid29[i];
+    solid29Members[i].rarVersion = 29;
+  }
+  dir.write("SOLID29.RAR", archive_test::makeRar(solid29Members, false, 0x08));
+
+  // theirs: the pack libarchive reads the same data from, if any.
   struct Case {
     const char* pack;
     const char* what;
-    bool both;
+    const char* theirs;
   } cases[] = {
-      {"STORED.RAR", "5,000 stored entries, listed and read", true},
-      {"BIG.RAR", "one 20 MB stored entry", true},
-      {"PACKED.RAR", "5,000 RAR 2.0 entries, listed and read", false},
-      {"SOLID.RAR", "5,000 RAR 2.0 entries in one solid stream", false},
-      {"LZ.RAR", "4 MB packed by RAR 2.0 (LZ)", false},
-      {"AUDIO.RAR", "4 MB packed by RAR 2.0 (audio, 2 channels)", false},
+      {"STORED.RAR", "5,000 stored entries, listed and read", "STORED.RAR"},
+      {"BIG.RAR", "one 20 MB stored entry", "BIG.RAR"},
+      {"PACKED.RAR", "5,000 RAR 2.0 entries, listed and read", nullptr},
+      {"SOLID.RAR", "5,000 RAR 2.0 entries in one solid stream", nullptr},
+      {"LZ.RAR", "4 MB packed by RAR 2.0 (LZ)", nullptr},
+      {"AUDIO.RAR", "4 MB packed by RAR 2.0 (audio, 2 channels)", nullptr},
+      {"SOLID29.RAR", "5,000 RAR 2.9 entries in one solid stream", nullptr},
+      {"SOLID-LZ29.RAR", "4 MB packed by RAR 2.9 (LZ)", "PLAIN-LZ29.RAR"},
+      {"SOLID-PPMD29.RAR", "4 MB packed by RAR 2.9 (PPMd, order 6)", "PLAIN-PPMD29.RAR"},
+      {"SOLID-E8.RAR", "4 MB packed by RAR 2.9 (LZ, E8 filter)", "PLAIN-E8.RAR"},
+  };
+  auto rate = [](std::size_t bytes, double millis) {
+    return millis > 0 ? static_cast<double>(bytes) / (1 << 20) / (millis / 1000) : 0.0;
   };
   for (const Case& c : cases) {
     std::string path = (dir / c.pack).string();
     std::size_t bytes = 0;
     double mine = medianMillis([&] { bytes = ours(path); });
-    std::printf("%-44s ours %8.1f ms (%zu bytes)", c.what, mine, bytes);
-    if (c.both) {
-      double theirs = medianMillis([&] { bytes = libarchive(path); });
-      std::printf("   libarchive %8.1f ms (%zu bytes)", theirs, bytes);
+    std::printf("%-44s ours %8.1f ms (%zu bytes, %.1f MB/s)", c.what, mine, bytes,
+                rate(bytes, mine));
+    if (c.theirs != nullptr) {
+      std::string other = (dir / c.theirs).string();
+      double theirs = medianMillis([&] { bytes = libarchive(other); });
+      std::printf("   libarchive %8.1f ms (%zu bytes, %.1f MB/s)", theirs, bytes,
+                  rate(bytes, theirs));
     }
     std::printf("\n");
   }

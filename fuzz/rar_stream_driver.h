@@ -1,4 +1,4 @@
-// What the old RAR decoders' fuzzers share: the first two bytes give the
+// What the RAR decoders' fuzzers share: the first two bytes give the
 // size of a first entry (up to 256 KB), the next two of a second one that
 // goes on from it; the rest is split in half between their packed data.
 // Each is made in pieces, as a capped read makes it; nothing may be made

@@ -83,11 +83,12 @@ void addEntries(Archive& archive, const std::vector<ListedEntry>& listed) {
 
 void closeHandle(ArchiveHandle* handle) { delete handle; }
 
-// An old RAR archive that libarchive cannot read whole: one with entries
-// packed by RAR 1.5 or 2.0, old-style comments or RAR 1.3/1.4 headers, or a
-// solid one of RAR 2.9 to 4, whose headers libarchive stops at. Listed by
-// our reader, which hands libarchive the entries it can read
-// (rar_reader.h). False when it is none of these, for libarchive alone.
+// A RAR archive that libarchive cannot read whole: one with entries packed
+// by RAR 1.5 or 2.0, old-style comments or RAR 1.3/1.4 headers, or a solid
+// one of RAR 2.9 to 4, whose headers libarchive stops at. Listed and read by
+// our reader; one with entries of a method we do not decode among solid ones
+// hands libarchive those it can read (rar_reader.h). False when it is none
+// of these, for libarchive alone.
 bool openOldRar(const ArchiveSource& source, ArchiveHandle& handle,
                 std::vector<ListedEntry>& listed, bool& more, std::string& damage,
                 std::string& error) {

@@ -19,8 +19,9 @@ namespace platform {
 
 enum class DecodeResult {
   kOk,
-  kTruncated,  // the input ended before outSize bytes were made
-  kCorrupt,    // the input holds something the method cannot produce
+  kTruncated,    // the input ended before outSize bytes were made
+  kCorrupt,      // the input holds something the method cannot produce
+  kUnsupported,  // the input asks for something this reader does not do
 };
 
 // Method 1: dynamic LZW, 9 to 13 bit codes, with partial clearing.

@@ -1,5 +1,5 @@
-// Reading an old RAR entry's packed bytes as bits, highest bit of each byte
-// first, the order in which RAR 1.5 and 2.0 write their codes. The bytes are
+// Reading a RAR entry's packed bytes as bits, highest bit of each byte
+// first, the order in which RAR 1.5 to 2.9 write their codes. The bytes are
 // fetched a piece at a time where they lie, so that an entry of any size is
 // read through a small buffer; past the end of the entry they read as zeros,
 // and overrun() tells when a decoder has taken any of those.
@@ -43,6 +43,8 @@ class RarBits {
     return (three >> (8 - (pos_ & 7))) & 0xFFFF;
   }
   void skip(unsigned n) { pos_ += n; }
+  // Goes on to the next byte boundary.
+  void align() { pos_ = (pos_ + 7) & ~std::uint64_t{7}; }
   // The next n bits (1 to 16) as a number.
   unsigned read(unsigned n) {
     unsigned value = peek16() >> (16 - n);

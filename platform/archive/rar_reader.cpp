@@ -6,8 +6,11 @@ namespace platform {
 namespace {
 
 bool ourMethod(const RarEntry& entry) {
-  return entry.version <= 15 || entry.version == 20 || entry.version == 26;
+  return entry.version <= 15 || entry.version == 20 || entry.version == 26 || entry.version == 29 ||
+         entry.version == 36;
 }
+
+bool rar29(const RarEntry& entry) { return entry.version == 29 || entry.version == 36; }
 
 // A whole entry's checksum, made as its bytes come.
 class EntrySum {
@@ -47,6 +50,23 @@ std::size_t streamStart(const RarListing& listing, std::size_t index) {
 
 bool packed(const RarEntry& e) { return !e.stored && !e.directory; }
 
+// An entry the stream goes past without unpacking it. An empty one of RAR
+// 2.9 still holds its end marker, which says how the next one begins.
+bool passedOver(const RarEntry& e) {
+  return !packed(e) || (e.size == 0 && (e.packedSize == 0 || !rar29(e)));
+}
+
+std::string failureReason(RarReader::Failure failure) {
+  return failure == RarReader::Failure::kRefused
+             ? "an entry before it in its solid stream cannot be read"
+             : "an entry before it in its solid stream is damaged";
+}
+
+RarReader::Failure failureOf(DecodeResult result) {
+  return result == DecodeResult::kUnsupported ? RarReader::Failure::kRefused
+                                              : RarReader::Failure::kDamaged;
+}
+
 // Moves the unpacker to the start of entry index through the entries
 // before it in its stream, unpacking at most lead bytes of them.
 bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64_t& skipped,
@@ -59,14 +79,14 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
     reader.fresh = true;
   }
   for (std::size_t i = start; i < index; ++i) {
-    if (reader.damaged[i]) {
-      why = "an entry before it in its solid stream is damaged";
+    if (reader.failed[i] != RarReader::Failure::kNone) {
+      why = failureReason(reader.failed[i]);
       return false;
     }
   }
   while (reader.streamAt < index) {
     const RarEntry& e = reader.listing.entries[reader.streamAt];
-    if (!packed(e) || e.size == 0) {
+    if (passedOver(e)) {
       ++reader.streamAt;
       continue;
     }
@@ -88,10 +108,10 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
         reader.unpacker.run(reader.bits, before + allowed, [](const std::uint8_t*, std::size_t) {});
     skipped += reader.unpacker.made() - before;
     if (result != DecodeResult::kOk) {
-      reader.damaged[reader.streamAt] = true;
+      reader.failed[reader.streamAt] = failureOf(result);
+      why = failureReason(reader.failed[reader.streamAt]);
       reader.streamAt = SIZE_MAX;
       reader.fresh = true;
-      why = "an entry before it in its solid stream is damaged";
       return false;
     }
     if (!reader.unpacker.whole()) {
@@ -110,10 +130,14 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
 bool ownsRar(const RarListing& listing) {
   if (listing.rar13) return true;
   if (listing.encryptedHeaders) return false;
+  bool older = false, newer = false, solid = false;
   for (const RarEntry& e : listing.entries) {
-    if (packed(e) && e.version > 26) return false;
+    if (!packed(e)) continue;
+    if (!ourMethod(e)) return false;
+    (rar29(e) ? newer : older) = true;
+    solid = solid || e.solid;
   }
-  return true;
+  return !newer || older || solid;
 }
 
 bool libarchiveReads(const RarReader& reader, std::size_t index) {
@@ -149,7 +173,7 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
     return false;
   }
   const RarEntry& e = reader.listing.entries[index];
-  reader.damaged.resize(reader.listing.entries.size());
+  reader.failed.resize(reader.listing.entries.size());
   if (e.encrypted) {
     error = encryptedMessage(name);
     return false;
@@ -168,6 +192,7 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
   EntrySum sum(reader.listing.rar13);
   std::string why;
   bool read = false;
+  bool refused = false;  // why says what the reader does not do
   bool opened = withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t) {
     if (e.stored) {
       if (e.packedSize != e.size) {
@@ -197,10 +222,12 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
           sum.add(bytes, length);
         });
     if (result != DecodeResult::kOk) {
-      reader.damaged[index] = true;
+      reader.failed[index] = failureOf(result);
       reader.streamAt = SIZE_MAX;
       reader.fresh = true;
-      why = decodeFailure(result);
+      why = result == DecodeResult::kUnsupported ? reader.unpacker.unsupported()
+                                                 : decodeFailure(result);
+      refused = result == DecodeResult::kUnsupported;
       return;
     }
     if (reader.unpacker.whole()) {
@@ -218,9 +245,9 @@ bool readRar(RarReader& reader, std::size_t index, const std::string& name, std:
   if (!read) {
     out.clear();
     cut = false;
-    error = why == "too large"                   ? solidLeadMessage(name)
-            : why.starts_with("an entry before") ? name + " cannot be read (" + why + ")"
-                                                 : damagedEntryMessage(name, why);
+    error = why == "too large"                              ? solidLeadMessage(name)
+            : refused || why.starts_with("an entry before") ? name + " cannot be read (" + why + ")"
+                                                            : damagedEntryMessage(name, why);
   }
   return read;
 }

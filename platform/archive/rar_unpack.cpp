@@ -1,5 +1,5 @@
-// What the old RAR methods share: the window, the making of an entry a piece
-// at a time, and RAR 2.0's Huffman codes.
+// What the RAR methods share: the window, the making of an entry a piece at
+// a time, and the Huffman codes of RAR 2.0 and 2.9.
 #include "platform/archive/rar_unpack.h"
 
 namespace platform {
@@ -59,21 +59,56 @@ int RarHuffman::decode(RarBits& bits) const {
 RarUnpacker::RarUnpacker() {
   reset15();
   reset20();
+  reset29();
+}
+
+// Makes the window size bytes long; with keep, the bytes it holds stay at
+// the places their count gives them.
+void RarUnpacker::sizeWindow(std::size_t size, bool keep) {
+  if (window_.size() == size) return;
+  std::vector<std::uint8_t> bigger(size);
+  if (keep) {
+    const std::uint64_t kept = std::min<std::uint64_t>(made_total_, window_.size());
+    for (std::uint64_t p = made_total_ - kept; p < made_total_; ++p) {
+      bigger[p & (size - 1)] = window_[p & windowMask_];
+    }
+  }
+  window_.swap(bigger);
+  windowMask_ = size - 1;
 }
 
 void RarUnpacker::begin(int version, bool solid, std::uint64_t size, RarBits& bits) {
-  if (window_.empty()) window_.resize(kWindow);
+  method29_ = version == 29 || version == 36;
+  method20_ = version == 20 || version == 26;
+  const std::size_t windowSize = method29_ ? kLargeWindow : kSmallWindow;
   if (!solid) {
     made_total_ = 0;
     reset15();
     reset20();
+    reset29();
+    if (window_.size() != windowSize) window_.clear();
   }
+  // A solid stream that changes method keeps the larger window.
+  if (window_.size() < windowSize) sizeWindow(windowSize, solid);
   flushed_ = made_total_;
+  entryStart_ = made_total_;
   made_ = 0;
   size_ = size;
   pendingLength_ = 0;
-  method20_ = version == 20 || version == 26;
-  if (!method20_) begin15(bits);
+  unsupported_.clear();
+  if (method29_) {
+    s29_.endOfEntry = false;
+    s29_.started = false;
+    s29_.finished = false;
+    s29_.filtered.clear();
+    s29_.filteredAt = 0;
+    // A filter left waiting by the entry before can no longer apply.
+    while (!s29_.blocks.empty() && s29_.blocks.front().start < made_total_) {
+      s29_.blocks.pop_front();
+    }
+  } else if (!method20_) {
+    begin15(bits);
+  }
 }
 
 void RarUnpacker::drain(std::uint64_t upTo) {
@@ -83,7 +118,7 @@ void RarUnpacker::drain(std::uint64_t upTo) {
     // itself gives for a damaged distance.
     std::uint8_t byte = distance == 0 || distance > made_total_
                             ? 0
-                            : window_[(made_total_ - distance) & (kWindow - 1)];
+                            : window_[(made_total_ - distance) & windowMask_];
     put(byte);
     --pendingLength_;
   }
@@ -91,9 +126,9 @@ void RarUnpacker::drain(std::uint64_t upTo) {
 
 void RarUnpacker::flush(const Emit& emit) {
   while (flushed_ < made_total_) {
-    const std::size_t at = static_cast<std::size_t>(flushed_ & (kWindow - 1));
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(made_total_ - flushed_, kWindow - at));
+    const std::size_t at = static_cast<std::size_t>(flushed_ & windowMask_);
+    const std::size_t length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(made_total_ - flushed_, window_.size() - at));
     emit(&window_[at], length);
     flushed_ += length;
   }
@@ -101,6 +136,7 @@ void RarUnpacker::flush(const Emit& emit) {
 
 DecodeResult RarUnpacker::run(RarBits& bits, std::uint64_t upTo, const Emit& emit) {
   upTo = std::min(upTo, size_);
+  if (method29_) return run29(bits, upTo, emit);
   DecodeResult result = DecodeResult::kOk;
   if (method20_ && made_ == 0 && !s20_.tablesRead && size_ > 0 && !readTables20(bits)) {
     result = DecodeResult::kCorrupt;

@@ -2,6 +2,7 @@
 // Huffman codes sent as tables that each block changes by differences, or,
 // for sound and pictures, blocks of bytes predicted per channel from the
 // ones before them by a small adaptive filter.
+#include "platform/archive/rar_lz_codes.h"
 #include "platform/archive/rar_unpack.h"
 
 namespace platform {
@@ -12,49 +13,6 @@ constexpr std::size_t kDistanceSymbols = 48;
 constexpr std::size_t kRepeatSymbols = 28;
 constexpr std::size_t kAudioSymbols = 257;  // 256 differences, and a new table
 constexpr std::size_t kLengthSymbols = 19;
-
-struct Base {
-  std::uint32_t base;
-  unsigned extraBits;
-};
-
-// Lengths: 8 of one, then runs of four with one more extra bit each.
-constexpr std::array<Base, kRepeatSymbols> kLengths = [] {
-  std::array<Base, kRepeatSymbols> table{};
-  std::uint32_t base = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    unsigned bits = i < 8 ? 0 : static_cast<unsigned>(i - 4) / 4;
-    table[i] = {base, bits};
-    base += 1u << bits;
-  }
-  return table;
-}();
-
-// Distances: four of one, then pairs with one more extra bit each up to 15,
-// then steps of 64 KB.
-constexpr std::array<Base, kDistanceSymbols> kDistances = [] {
-  std::array<Base, kDistanceSymbols> table{};
-  std::uint32_t base = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    unsigned bits = i < 4 ? 0 : i < 34 ? static_cast<unsigned>(i - 2) / 2 : 16;
-    table[i] = {base, bits};
-    base += 1u << bits;
-  }
-  return table;
-}();
-
-constexpr Base kShortDistances[8] = {{0, 2},  {4, 2},  {8, 3},   {16, 4},
-                                     {32, 5}, {64, 6}, {128, 6}, {192, 6}};
-
-std::uint32_t withExtra(RarBits& bits, const Base& code) {
-  return code.base + (code.extraBits > 0 ? bits.read(code.extraBits) : 0);
-}
-
-// Longer distances pay for their length: a match that far is at least
-// this much longer than its code says.
-std::uint32_t distanceBonus(std::uint32_t distance) {
-  return (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
-}
 
 }  // namespace
 
@@ -188,10 +146,11 @@ bool RarUnpacker::step20(RarBits& bits) {
   if (symbol < 256) {
     put(static_cast<std::uint8_t>(symbol));
   } else if (symbol > 269) {
-    std::uint32_t length = withExtra(bits, kLengths[static_cast<std::size_t>(symbol - 270)]) + 3;
+    std::uint32_t length = withExtra(bits, kRarLengths[static_cast<std::size_t>(symbol - 270)]) + 3;
     const int code = s.distance.decode(bits);
     if (code < 0) return false;
-    const std::uint32_t distance = withExtra(bits, kDistances[static_cast<std::size_t>(code)]) + 1;
+    const std::uint32_t distance =
+        withExtra(bits, kRarDistances[static_cast<std::size_t>(code)]) + 1;
     remember20(distance, length + distanceBonus(distance));
   } else if (symbol == 269) {
     return readTables20(bits);
@@ -202,11 +161,11 @@ bool RarUnpacker::step20(RarBits& bits) {
         s.oldDist[(s.oldDistPtr - static_cast<unsigned>(symbol - 256)) & 3];
     const int code = s.repeat.decode(bits);
     if (code < 0) return false;
-    std::uint32_t length = withExtra(bits, kLengths[static_cast<std::size_t>(code)]) + 2;
+    std::uint32_t length = withExtra(bits, kRarLengths[static_cast<std::size_t>(code)]) + 2;
     if (distance >= 0x101) length += 1 + distanceBonus(distance);
     remember20(distance, length);
   } else {
-    const std::uint32_t distance = withExtra(bits, kShortDistances[symbol - 261]) + 1;
+    const std::uint32_t distance = withExtra(bits, kRarShortDistances[symbol - 261]) + 1;
     remember20(distance, 2);
   }
   return true;

@@ -14,102 +14,20 @@
 #include "archive/archive_builders.h"
 #include "archive/rar15_writer.h"
 #include "archive/rar20_writer.h"
+#include "archive/rar_checks.h"
 #include "platform/archive/archive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using archive_test::expectContents;
 using archive_test::Member;
+using archive_test::noise;
+using archive_test::oursOf;
 using archive_test::Rar20Block;
-
-// What unar extracts from a pack, by name; nothing when unar is missing.
-std::optional<std::map<std::string, std::string>> unarOf(const std::string& pack) {
-  if (std::system("command -v unar >/dev/null 2>&1") != 0) return std::nullopt;
-  fs::path dir = fs::temp_directory_path() / ("old-rar-test-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::path file = dir / "PACK.RAR";
-  std::ofstream(file, std::ios::binary) << pack;
-  fs::path out = dir / "out";
-  std::string command =
-      "unar -q -f -D -o '" + out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
-  std::map<std::string, std::string> files;
-  std::system(command.c_str());  // what it could not extract is missing, or empty
-  if (fs::exists(out)) {
-    for (const auto& item : fs::recursive_directory_iterator(out)) {
-      if (item.is_regular_file()) {
-        files[fs::relative(item.path(), out).string()] = archive_test::readFile(item.path());
-      }
-    }
-  }
-  fs::remove_all(dir);
-  return files;
-}
-
-// Every file of the pack as we read it, by name; failures as their message.
-std::map<std::string, std::string> oursOf(const std::string& pack, std::size_t cap = 1 << 24) {
-  std::string error;
-  auto archive = platform::openArchiveBytes(pack, error);
-  EXPECT_TRUE(archive) << error;
-  std::map<std::string, std::string> files;
-  if (!archive) return files;
-  EXPECT_TRUE(archive->damage.empty()) << archive->damage;
-  for (const platform::ArchiveEntry& entry : archive->entries) {
-    if (entry.directory) continue;
-    platform::EntryData data;
-    files[entry.name] =
-        platform::readEntry(*archive, entry, cap, data, error) ? data.bytes : "failed: " + error;
-  }
-  return files;
-}
-
-// Holds our reading of a pack against the contents given, and unar's
-// against them too except for the names in unarFails.
-void expectContents(const std::string& pack, const std::map<std::string, std::string>& contents,
-                    const std::set<std::string>& unarFails = {}) {
-  std::map<std::string, std::string> ours = oursOf(pack);
-  EXPECT_EQ(ours.size(), contents.size());
-  for (const auto& [name, bytes] : contents) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(ours[name].size(), bytes.size()) << ours[name].substr(0, 200);
-    EXPECT_TRUE(ours[name] == bytes);
-  }
-  if (auto theirs = unarOf(pack)) {
-    for (const auto& [name, bytes] : contents) {
-      if (unarFails.contains(name)) continue;
-      SCOPED_TRACE("unar: " + name);
-      EXPECT_TRUE((*theirs)[name] == bytes) << (*theirs)[name].size() << " bytes";
-    }
-  }
-}
-
-std::string textLike(std::size_t size, unsigned seed) {
-  static const char* kWords[] = {"\x1b[1;33m", "\xdb\xdb\xdb", " art ",   "\r\n", "\xb0\xb1\xb2",
-                                 "pack ",      "vorlan ",      "\x1b[0m", "  ",   "GREETS TO "};
-  std::mt19937 random(seed);
-  std::string out;
-  while (out.size() < size) out += kWords[random() % 10];
-  out.resize(size);
-  return out;
-}
-
-std::string noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(random());
-  return out;
-}
-
-// Samples of a slow wave on each of a few interleaved channels.
-std::string sound(std::size_t size, int channels) {
-  std::string out(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) {
-    std::size_t t = i / static_cast<std::size_t>(channels);
-    int c = static_cast<int>(i % static_cast<std::size_t>(channels));
-    out[i] = static_cast<char>(128 + (t * (3 + c) % 64) - 32 + (t / 7 % 5));
-  }
-  return out;
-}
+using archive_test::sound;
+using archive_test::textLike;
+using archive_test::unarOf;
 
 Member packed20(const std::string& name, const std::vector<Rar20Block>& blocks) {
   std::string data;
@@ -128,22 +46,25 @@ TEST(OldRar, FixturePacksReadAsUnarReadsThem) {
                  {{"FILE1.TXT", "file1\r\n"}, {"FILE2.TXT", "file2\r\n"}});
 }
 
-TEST(OldRar, ASolidRar3PackListsWholeAndSaysWhatItCannotRead) {
-  std::string error;
-  auto archive = platform::openArchiveBytes(archive_test::rarFixture("rar3-solid.rar"), error);
-  ASSERT_TRUE(archive) << error;
-  ASSERT_EQ(archive->entries.size(), 2u);
-  EXPECT_TRUE(archive->damage.empty()) << archive->damage;
-  auto theirs = unarOf(archive_test::rarFixture("rar3-solid.rar"));
-  platform::EntryData data;
-  ASSERT_TRUE(platform::readEntry(*archive, archive->entries[0], 1 << 20, data, error)) << error;
-  EXPECT_EQ(data.bytes.size(), 2048u);
-  if (theirs) {
-    EXPECT_TRUE((*theirs)["stest1.txt"] == data.bytes);
+TEST(OldRar, ASolidRar3PackReadsWhole) {
+  std::string pack = archive_test::rarFixture("rar3-solid.rar");
+  // Both entries hold the same 2048 bytes; the second is 14 bytes of
+  // matches into the first.
+  std::map<std::string, std::string> ours = oursOf(pack);
+  ASSERT_EQ(ours.size(), 2u);
+  EXPECT_EQ(ours["stest1.txt"].size(), 2048u) << ours["stest1.txt"].substr(0, 200);
+  EXPECT_TRUE(ours["stest1.txt"] == ours["stest2.txt"]);
+  if (auto theirs = unarOf(pack)) {
+    EXPECT_TRUE(*theirs == ours);
   }
-  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[1], 1 << 20, data, error));
-  EXPECT_EQ(error,
-            "stest2.txt uses compression method RAR 2.9 (solid), which the viewer cannot read");
+  // The second alone, read first, unpacks the first to reach it.
+  std::string error;
+  auto archive = platform::openArchiveBytes(pack, error);
+  ASSERT_TRUE(archive) << error;
+  platform::EntryData data;
+  ASSERT_TRUE(platform::readEntry(*archive, archive->entries[1], 1 << 20, data, error)) << error;
+  EXPECT_EQ(data.skipped, 2048u);
+  EXPECT_TRUE(data.bytes == ours["stest2.txt"]);
 }
 
 // The fixtures' archive comments are packed by RAR 1.5 and 2.0: made into

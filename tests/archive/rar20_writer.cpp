@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <queue>
 #include <utility>
+
+#include "archive/rar_writer_codes.h"
 
 namespace archive_test {
 namespace {
@@ -53,84 +54,6 @@ int codeOf(const std::vector<Base>& table, std::uint32_t value) {
 
 unsigned bonus(std::uint32_t distance) {
   return (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
-}
-
-class BitWriter {
- public:
-  void put(std::uint32_t value, unsigned bits) {
-    for (unsigned i = bits; i > 0; --i) {
-      acc_ = acc_ << 1 | ((value >> (i - 1)) & 1);
-      if (++count_ == 8) {
-        out_ += static_cast<char>(acc_);
-        acc_ = 0;
-        count_ = 0;
-      }
-    }
-  }
-  std::string take() {
-    if (count_ > 0) put(0, 8 - count_);
-    return std::move(out_);
-  }
-
- private:
-  std::string out_;
-  unsigned acc_ = 0, count_ = 0;
-};
-
-// Code lengths of at most 15 bits for the frequencies given.
-std::vector<std::uint8_t> huffmanLengths(std::vector<std::uint64_t> freq) {
-  std::vector<std::uint8_t> lengths(freq.size(), 0);
-  while (true) {
-    using Node = std::pair<std::uint64_t, int>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<>> queue;
-    std::vector<int> parent;
-    for (std::size_t i = 0; i < freq.size(); ++i) {
-      if (freq[i] > 0) queue.push({freq[i], static_cast<int>(i)});
-    }
-    parent.assign(freq.size(), -1);
-    if (queue.empty()) return lengths;
-    if (queue.size() == 1) {
-      lengths[static_cast<std::size_t>(queue.top().second)] = 1;
-      return lengths;
-    }
-    while (queue.size() > 1) {
-      Node a = queue.top();
-      queue.pop();
-      Node b = queue.top();
-      queue.pop();
-      parent.push_back(-1);
-      int joined = static_cast<int>(parent.size()) - 1;
-      parent[static_cast<std::size_t>(a.second)] = joined;
-      parent[static_cast<std::size_t>(b.second)] = joined;
-      queue.push({a.first + b.first, joined});
-    }
-    bool fits = true;
-    for (std::size_t i = 0; i < freq.size(); ++i) {
-      if (freq[i] == 0) continue;
-      unsigned depth = 0;
-      for (int n = static_cast<int>(i); parent[static_cast<std::size_t>(n)] >= 0;
-           n = parent[static_cast<std::size_t>(n)])
-        ++depth;
-      lengths[i] = static_cast<std::uint8_t>(depth);
-      fits = fits && depth <= 15;
-    }
-    if (fits) return lengths;
-    for (std::uint64_t& f : freq)
-      if (f > 0) f = f / 2 + 1;
-  }
-}
-
-// Canonical codes for the lengths: by length, then by symbol.
-std::vector<std::uint32_t> codesFor(const std::vector<std::uint8_t>& lengths) {
-  std::vector<std::uint32_t> codes(lengths.size(), 0);
-  std::uint32_t code = 0;
-  for (unsigned n = 1; n <= 15; ++n) {
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-      if (lengths[i] == n) codes[i] = code++;
-    }
-    code <<= 1;
-  }
-  return codes;
 }
 
 struct Token {
@@ -367,43 +290,12 @@ class Writer {
     if (block.audio) bits_.put(static_cast<std::uint32_t>(block.channels - 1), 2);
     // The table as codes of the length alphabet: changes, runs of zeros and
     // repeats.
-    struct Code {
-      int symbol;
-      std::uint32_t extra;
-      unsigned bits;
-    };
-    std::vector<Code> codes;
-    for (std::size_t i = 0; i < table.size();) {
-      std::size_t run = 1;
-      while (i + run < table.size() && table[i + run] == table[i]) ++run;
-      if (table[i] == 0 && run >= 11) {
-        std::size_t n = std::min<std::size_t>(run, 138);
-        codes.push_back({18, static_cast<std::uint32_t>(n - 11), 7});
-        i += n;
-      } else if (table[i] == 0 && run >= 3) {
-        std::size_t n = std::min<std::size_t>(run, 10);
-        codes.push_back({17, static_cast<std::uint32_t>(n - 3), 3});
-        i += n;
-      } else if (i > 0 && table[i] == table[i - 1] && run >= 3) {
-        std::size_t n = std::min<std::size_t>(run, 6);
-        codes.push_back({16, static_cast<std::uint32_t>(n - 3), 2});
-        i += n;
-      } else {
-        codes.push_back({(table[i] - old_[i]) & 0xF, 0, 0});
-        ++i;
-      }
-    }
+    const std::vector<LengthCode> codes = tableAsLengthCodes(
+        table, old_.data(), {{18, true, 11, 138, 7}, {17, true, 3, 10, 3}, {16, false, 3, 6, 2}});
     std::copy(table.begin(), table.end(), old_.begin());
-    std::vector<std::uint64_t> lengthFreq(19, 0);
-    for (const Code& c : codes) ++lengthFreq[static_cast<std::size_t>(c.symbol)];
-    std::vector<std::uint8_t> lengthLengths = huffmanLengths(lengthFreq);
-    std::vector<std::uint32_t> lengthCodes = codesFor(lengthLengths);
+    std::vector<std::uint8_t> lengthLengths = huffmanLengths(lengthFrequencies(codes, 19));
     for (std::uint8_t l : lengthLengths) bits_.put(l, 4);
-    for (const Code& c : codes) {
-      bits_.put(lengthCodes[static_cast<std::size_t>(c.symbol)],
-                lengthLengths[static_cast<std::size_t>(c.symbol)]);
-      if (c.bits > 0) bits_.put(c.extra, c.bits);
-    }
+    putLengthCodes(bits_, codes, lengthLengths);
   }
 
   void put(int table, int symbol) {

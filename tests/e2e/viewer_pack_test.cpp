@@ -143,6 +143,39 @@ TEST(ViewerPack, EachPkzipMethodIsViewedThroughTheBrowser) {
   }
 }
 
+// Both entries of a solid RAR 3 pack (the second only matches into the
+// first) open from the browser and show their text, 000 to 511 a line.
+TEST(ViewerPack, EachEntryOfASolidRar3PackIsViewedThroughTheBrowser) {
+  TempDir tmp("rar3-solid");
+  fs::path dir = tmp / "art";
+  fs::create_directories(dir);
+  std::ofstream(dir / "SOLID.RAR", std::ios::binary) << archive_test::rarFixture("rar3-solid.rar");
+  ViewerRun run = runViewer(dir, R"(
+snap list
+key End
+wait 1
+key Enter
+wait 5
+snap second
+key Esc
+wait 3
+key Up
+wait 1
+key Enter
+wait 5
+snap first
+key Esc
+)",
+                            "SOLID.RAR");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.snap("list").listName(kListTop + 2), "stest1.txt");
+  EXPECT_EQ(run.snap("list").listName(kListTop + 3), "stest2.txt");
+  for (const char* name : {"second", "first"}) {
+    EXPECT_TRUE(run.snap(name).contains("510")) << name;
+    EXPECT_TRUE(run.snap(name).contains("511")) << name;
+  }
+}
+
 TEST(ViewerPack, APackThatCannotBeReadEndsTheStartWithItsReason) {
   TempDir tmp("bad-packs");
   fs::path dir = makeFolderWithPack(tmp);
