@@ -295,4 +295,8 @@ std::string legacyFixture(const std::string& name) {
   return readFile(std::string(VORLAN_SOURCE_DIR) + "/tests/data/legacy-zip/" + name);
 }
 
+std::string packFixture(const std::string& name) {
+  return readFile(std::string(VORLAN_SOURCE_DIR) + "/tests/data/packs/" + name);
+}
+
 }  // namespace archive_test

@@ -53,5 +53,6 @@ void patchZipHeaders(std::string& zip, int localOffset, int centralOffset, int w
 
 std::string readFile(const std::string& path);
 std::string legacyFixture(const std::string& name);  // tests/data/legacy-zip/NAME
+std::string packFixture(const std::string& name);    // tests/data/packs/NAME
 
 }  // namespace archive_test

@@ -105,14 +105,34 @@ TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
     }
 }
 
+TEST(StreamArchive, SevenZipPasswordsAndCuts) {
+  std::string error;
+  auto archive = platform::openArchiveBytes(archive_test::packFixture("7z_encrypted.7z"), error);
+  ASSERT_TRUE(archive) << error;
+  ASSERT_EQ(archive->entries.size(), 1u);
+  EXPECT_TRUE(archive->entries[0].encrypted);
+  platform::EntryData data;
+  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 100, data, error));
+  EXPECT_EQ(error, "README.TXT is encrypted");
+
+  EXPECT_FALSE(
+      platform::openArchiveBytes(archive_test::packFixture("7z_encrypted_names.7z"), error));
+  EXPECT_EQ(error, "the archive is encrypted");
+
+  // The directory of a 7-Zip archive is at its end: without it nothing opens.
+  std::string whole = archive_test::packFixture("7z_lzma2.7z");
+  EXPECT_FALSE(platform::openArchiveBytes(whole.substr(0, whole.size() - 20), error));
+  EXPECT_TRUE(error.starts_with("the archive is damaged (")) << error;
+}
+
 TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
   std::string error;
   auto archive = platform::openArchiveBytes(
-      archive_test::makeLha(1, {{"Y.ANS", "packed", false, false, "-lh1-"}}), error);
+      archive_test::makeLha(1, {{"Y.ANS", "packed", false, false, "-lh2-"}}), error);
   ASSERT_TRUE(archive) << error;
   platform::EntryData data;
   EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 100, data, error));
-  EXPECT_EQ(error, "Y.ANS uses compression method -lh1-, which the viewer cannot read");
+  EXPECT_EQ(error, "Y.ANS uses compression method -lh2-, which the viewer cannot read");
 }
 
 TEST(StreamArchive, ABrokenOffPackKeepsTheEntriesBeforeTheBreak) {
