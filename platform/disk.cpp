@@ -13,11 +13,27 @@
 #include <system_error>
 
 #include "platform/archive/archive_loader.h"
+#include "platform/archive/pack_signature.h"
 #include "platform/disk_paths.h"
 #include "platform/pack_cache.h"
 
 namespace platform {
 namespace {
+
+// Whether a host file begins as a pack does. Opened without waiting, as
+// something other than the regular file just listed may have taken its
+// place; a file that cannot be read is no pack.
+bool hostFileIsPack(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[kPackSignatureBytes];
+  struct stat st {};
+  ssize_t got =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head, sizeof head, 0) : -1;
+  ::close(fd);
+  return got > 0 &&
+         packSignature(std::string_view(head, static_cast<std::size_t>(got))) != PackKind::kNone;
+}
 
 std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& path,
                                                              std::string& error) {
@@ -37,7 +53,7 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
     if (::stat(full.c_str(), &st) == 0) {
       e.directory = S_ISDIR(st.st_mode);
       e.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-      e.archive = S_ISREG(st.st_mode) && isArchiveName(e.name);
+      e.archive = S_ISREG(st.st_mode) && (isArchiveName(e.name) || hostFileIsPack(full));
     } else if (d->d_type == DT_DIR) {
       e.directory = true;
     }
@@ -100,7 +116,7 @@ std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const A
     for (const ArchiveEntry& e : pack.archive.entries) {
       std::size_t cap = std::min(budget.perEntry, budget.left);
       // A pack's own bytes are no art, and hold no record to show.
-      if (readers == nullptr || e.directory || e.size > cap || isArchiveName(e.name)) continue;
+      if (readers == nullptr || e.directory || e.size > cap || isPackEntry(pack, e)) continue;
       EntryData data;
       if (!readers->read(pack.archive, e, cap, data, error)) continue;
       budget.left -= std::min(budget.left, data.bytes.size());
@@ -274,7 +290,7 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
   if (!path.empty() && path.back() == '/') return PathKind::kFolder;
   if (place->pack) {
     const ArchiveEntry* entry = place->entry;
-    bool folder = entry == nullptr || entry->directory || isArchiveName(lastPathPart(entry->name));
+    bool folder = entry == nullptr || entry->directory || isPackEntry(*place->pack, *entry);
     return folder ? PathKind::kFolder : PathKind::kFile;
   }
   struct stat st {};
@@ -282,12 +298,15 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
     error = std::strerror(errno);
     return PathKind::kMissing;
   }
-  bool folder = S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isArchiveName(place->host));
+  bool folder =
+      S_ISDIR(st.st_mode) ||
+      (S_ISREG(st.st_mode) && (isArchiveName(place->host) || hostFileIsPack(place->host)));
   return folder ? PathKind::kFolder : PathKind::kFile;
 }
 
 bool isArchiveName(const std::string& name) {
-  static const char* const kPacks[] = {"ZIP", "LZH", "LHA", "RAR", "ARJ", "ZOO", "7Z"};
+  static const char* const kPacks[] = {"ZIP", "LZH", "LHA", "LZS", "PMA",
+                                       "RAR", "ARJ", "ZOO", "7Z"};
   std::string ext = upperExtension(lastPathPart(name));
   return std::any_of(std::begin(kPacks), std::end(kPacks),
                      [&ext](const char* pack) { return ext == pack; });

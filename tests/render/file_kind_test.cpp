@@ -38,7 +38,11 @@ TEST(FileKind, KindLabelAndDefaultMaskByName) {
       {"old.lzh", FileKind::Pack, "9  LHA Art Pack", false},
       {"OLD.LHA", FileKind::Pack, "9  LHA Art Pack", false},
       {"NEW.RAR", FileKind::Pack, "9  RAR Art Pack", false},
-      {"GONE.ARJ", FileKind::Other, "", false},  // no reader: no label
+      {"OLD.ARJ", FileKind::Pack, "9  ARJ Art Pack", false},
+      {"old.lzs", FileKind::Pack, "9  LHA Art Pack", false},
+      {"OLD.PMA", FileKind::Pack, "9  LHA Art Pack", false},
+      {"NEW.7Z", FileKind::Pack, "9  7-Zip Art Pack", false},
+      {"GONE.ZOO", FileKind::Other, "", false},  // no reader: no label
       {"AN", FileKind::Other, "", false},
       {"", FileKind::Other, "", false},
       {"logo.ans", FileKind::Ansi, "9  ANSi Grafix", true},  // host names keep their case

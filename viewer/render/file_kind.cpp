@@ -16,7 +16,7 @@ struct KindRow {
 // In the order the labels are tested; ASC has no label of its own. The
 // packs the browser enters are named as such, so that they are not taken for
 // art.
-constexpr std::array<KindRow, 17> kKinds = {{
+constexpr std::array<KindRow, 21> kKinds = {{
     {"ANS", FileKind::Ansi, "9  ANSi Grafix"},
     {"GIF", FileKind::Gif, "9  HighRez Grafic"},
     {"AVT", FileKind::Avatar, "9  Avatar Grafix"},
@@ -33,8 +33,15 @@ constexpr std::array<KindRow, 17> kKinds = {{
     {"ZIP", FileKind::Pack, "9  ZIP Art Pack"},
     {"LZH", FileKind::Pack, "9  LHA Art Pack"},
     {"LHA", FileKind::Pack, "9  LHA Art Pack"},
+    {"LZS", FileKind::Pack, "9  LHA Art Pack"},
+    {"PMA", FileKind::Pack, "9  LHA Art Pack"},
+    {"ARJ", FileKind::Pack, "9  ARJ Art Pack"},
     {"RAR", FileKind::Pack, "9  RAR Art Pack"},
+    {".7Z", FileKind::Pack, "9  7-Zip Art Pack"},
 }};
+
+// A pack known by its first bytes alone, whatever its name says.
+constexpr const char* kPackLabel = "9  Art Pack";
 
 constexpr const char* kDirectoryLabel = "9 <Directory>";
 
@@ -113,6 +120,11 @@ std::string kindLabel(std::string_view name) {
   if (!name.empty() && name.back() == '\\') return kDirectoryLabel;
   const KindRow* row = rowFor(name);
   return row && row->label ? row->label : "";
+}
+
+std::string packLabel(std::string_view name) {
+  const KindRow* row = rowFor(name);
+  return row && row->kind == FileKind::Pack ? row->label : kPackLabel;
 }
 
 int colourFromCode(std::string_view code) {
