@@ -24,6 +24,8 @@ struct Member {
 
 // LHA with stored (-lh0-) members; level 0, 1 or 2 headers.
 std::string makeLha(int level, const std::vector<Member>& members);
+// ARJ with stored (method 0) members, made on DOS.
+std::string makeArj(const std::vector<Member>& members);
 // RAR 4 with stored (m0) members; unicode writes each name in RAR's Unicode
 // form (name is then UTF-8 and the plain-name field gets '?' for non-ASCII).
 std::string makeRar(const std::vector<Member>& members, bool unicode = false);
