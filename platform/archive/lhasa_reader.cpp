@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/archive/capped_buffer.h"
+#include "platform/archive/pack_signature.h"
 
 namespace platform {
 namespace {
@@ -86,13 +87,18 @@ std::string nameOf(const LHAFileHeader& header) {
 }
 
 // Why the walk stopped where the next header should begin, or nothing when
-// the archive ends there as it should: with a zero byte.
+// the archive ends there as it should: with a zero byte (a header that
+// liblhasa could not read may begin with one too; its method tells it).
 std::optional<std::string> whyTheWalkStopped(const SourceReader& source, std::uint64_t at) {
   const std::string cut = "it is cut short";
   if (at >= source.size()) return cut;
   std::uint8_t head[28] = {};
   std::size_t got = source.readSome(at, sizeof head, head);
-  if (head[0] == 0) return std::nullopt;
+  std::string_view bytes(reinterpret_cast<const char*>(head), got);
+  if (got < 7 || packSignature(bytes) != PackKind::kLha) {
+    if (head[0] == 0) return std::nullopt;
+    return got < 7 ? cut : "a header is damaged";
+  }
   if (got < 22) return cut;
   std::uint64_t length = head[0] + 2u;  // levels 0 and 1
   if (head[20] == 2) length = head[0] | head[1] << 8;

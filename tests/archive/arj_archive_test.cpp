@@ -1,6 +1,6 @@
 // ARJ packs as the format defines them beyond what the reference packs
 // show: garbled files, files split across volumes, methods we do not know,
-// the cap, and packed data cut short, each saying why in its own words.
+// and packed data cut short, each saying why in its own words.
 #include <zlib.h>
 
 #include <cstring>
@@ -82,22 +82,6 @@ TEST(ArjArchive, AMethodPastFourIsNamed) {
   std::string error;
   EXPECT_FALSE(platform::readEntry(archive, archive.entries[0], 100, data, error));
   EXPECT_EQ(error, "LICENSE uses compression method 7, which the viewer cannot read");
-}
-
-TEST(ArjArchive, EntriesAreCutAtTheCap) {
-  for (const char* pack : {"stored.arj", "method1.arj", "method4.arj"}) {
-    SCOPED_TRACE(pack);
-    platform::Archive archive = open(packFixture(pack));
-    platform::EntryData whole, start;
-    std::string error;
-    ASSERT_TRUE(
-        platform::readEntry(archive, archive.entries[0], platform::kDefaultEntryCap, whole, error))
-        << error;
-    ASSERT_TRUE(platform::readEntry(archive, archive.entries[0], 100, start, error)) << error;
-    EXPECT_TRUE(start.cut);
-    EXPECT_EQ(start.bytes, whole.bytes.substr(0, 100));
-    EXPECT_LE(start.bytes.capacity(), 100u);
-  }
 }
 
 // A packed stream that ends early ends the decoding with kTruncated (or

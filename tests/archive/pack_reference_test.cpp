@@ -105,6 +105,27 @@ TEST(PackReference, EveryEntryIsWhatTheUnarchiverUnpacks) {
   }
 }
 
+// An entry larger than the cap is handed back cut there, its first bytes
+// as they are, in no more memory than the cap.
+TEST(PackReference, EveryReaderCutsAnEntryAtTheCap) {
+  for (const char* name : {"stored.arj", "method1.arj", "method4.arj", "lharc113_lh1.lzh",
+                           "lha213_lh5.lzh", "pmarc2_pm2.pma", "7z_lzma2.7z"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    auto archive = platform::openArchiveBytes(archive_test::packFixture(name), error);
+    ASSERT_TRUE(archive) << error;
+    const platform::ArchiveEntry& entry = archive->entries.back();
+    platform::EntryData whole, start;
+    ASSERT_TRUE(platform::readEntry(*archive, entry, platform::kDefaultEntryCap, whole, error))
+        << error;
+    ASSERT_GT(whole.bytes.size(), 100u);
+    ASSERT_TRUE(platform::readEntry(*archive, entry, 100, start, error)) << error;
+    EXPECT_TRUE(start.cut);
+    EXPECT_EQ(start.bytes, whole.bytes.substr(0, 100));
+    EXPECT_LE(start.bytes.capacity(), 100u);
+  }
+}
+
 // A pack spoilt anywhere, a byte changed or its end cut off, may lose
 // entries or say why they cannot be read, but what it does hand back of an
 // entry is what the whole pack holds: every entry is checked against its
