@@ -71,7 +71,9 @@ class Pass {
     return text != nullptr ? text : "it cannot be read";
   }
   // Whether what stopped it is a password: names and all can be hidden.
-  bool encrypted() { return archive_read_has_encrypted_entries(archive_) > 0; }
+  // libarchive says so in its words only (asking it whether entries are
+  // encrypted is not safe once a header has failed).
+  bool encrypted() const { return why().find("ncrypt") != std::string::npos; }
   // Why an entry's data cannot be read, in libarchive's words.
   std::string readFailure(const std::string& name) const {
     return name + " cannot be read (" + why() + ")";
