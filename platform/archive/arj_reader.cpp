@@ -190,21 +190,14 @@ bool readArj(const ArjReader& reader, std::size_t index, const std::string& name
     MsbBits bits(packed);
     result = entry.method == 4 ? arjFastest(bits, want, out) : arjHuffman(bits, want, out);
   }
+  std::string why;
   if (result != DecodeResult::kOk) {
-    error = damagedEntryMessage(name, end > reader.source.size() ? "it is cut short"
-                                      : result == DecodeResult::kTruncated
-                                          ? "its data ends early"
-                                          : "its data cannot be decoded");
-  } else if (entry.size > cap) {
-    cut = true;
-    return true;
-  } else if (crc32Of(out) != entry.crc) {
-    error = damagedEntryMessage(name, "CRC check failed");
-  } else {
-    return true;
+    why = end > reader.source.size()           ? "it is cut short"
+          : result == DecodeResult::kTruncated ? "its data ends early"
+                                               : "its data cannot be decoded";
   }
-  out.clear();
-  return false;
+  return finishEntry(
+      name, entry.size, cap, why, [&] { return crc32Of(out) == entry.crc; }, out, cut, error);
 }
 
 }  // namespace platform

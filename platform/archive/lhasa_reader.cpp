@@ -200,19 +200,12 @@ bool readLha(const LhaReader& reader, std::size_t index, const std::string& name
   }
   std::uint16_t crc = lha_decoder_get_crc(decoder);
   lha_decoder_free(decoder);
+  std::string why;
   if (out.size() < want) {
-    error = damagedEntryMessage(
-        name, packed.end > reader.source.size() ? "it is cut short" : "its data ends early");
-  } else if (entry.size > cap) {
-    cut = true;
-    return true;
-  } else if (crc != entry.crc) {
-    error = damagedEntryMessage(name, "CRC check failed");
-  } else {
-    return true;
+    why = packed.end > reader.source.size() ? "it is cut short" : "its data ends early";
   }
-  out.clear();
-  return false;
+  return finishEntry(
+      name, entry.size, cap, why, [&] { return crc == entry.crc; }, out, cut, error);
 }
 
 }  // namespace platform
