@@ -217,7 +217,7 @@ DeflateCodeLengths DeflateBits::block(const DeflateTokens& tokens, bool final) {
   while (hclen > 4 && !clLengths[static_cast<std::size_t>(kCodeLengthOrder[hclen - 1])]) --hclen;
 
   // The most a block can take: the tables, and each item at its longest.
-  out_.reserve(out_.size() + 512 + tokens.items_.size() * 8);
+  reserve(512 + tokens.items_.size() * 8);
   put(final ? 1 : 0, 1);
   put(2, 2);  // codes of its own
   put(hlit - 257, 5);
@@ -263,8 +263,9 @@ DeflateCodeLengths DeflateBits::block(const DeflateTokens& tokens, bool final) {
 }
 
 void DeflateBits::alignToByte() {
+  reserve(8);
   while (used_ > 0) {
-    out_.push_back(static_cast<std::uint8_t>(buffer_));
+    out_[length_++] = static_cast<std::uint8_t>(buffer_);
     buffer_ >>= 8;
     used_ = std::max(used_ - 8, 0);
   }

@@ -60,15 +60,22 @@ class DeflateBits {
   // Up to a byte boundary, as the end of a stream is.
   void alignToByte();
   // The bytes whole so far; the caller takes them with `drop`.
-  const std::vector<std::uint8_t>& bytes() const { return out_; }
-  void drop() { out_.clear(); }
+  const std::uint8_t* data() const { return out_.data(); }
+  std::size_t size() const { return length_; }
+  void drop() { length_ = 0; }
 
  private:
+  // Room for `bytes` more, written through put.
+  void reserve(std::size_t bytes) {
+    if (out_.size() < length_ + bytes) out_.resize(length_ + bytes);
+  }
   void put(std::uint64_t bits, int count) {
     buffer_ |= bits << used_;
     used_ += count;
     if (used_ >= 32) {
-      for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(buffer_ >> (8 * i)));
+      std::uint8_t* at = out_.data() + length_;
+      for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(buffer_ >> (8 * i));
+      length_ += 4;
       buffer_ >>= 32;
       used_ -= 32;
     }
@@ -77,6 +84,7 @@ class DeflateBits {
   std::uint64_t buffer_ = 0;
   int used_ = 0;  // bits waiting in buffer_, fewer than 32 between calls
   std::vector<std::uint8_t> out_;
+  std::size_t length_ = 0;  // bytes of out_ written
 };
 
 // Code lengths for `freq.size()` symbols, none longer than `limit` bits,

@@ -166,7 +166,7 @@ void PictureDeflate::flush(bool final) {
   tokens_.clear();
   literalUses_.fill(0);
   if (final) bits_.alignToByte();
-  out_(bits_.bytes().data(), bits_.bytes().size());
+  out_(bits_.data(), bits_.size());
   bits_.drop();
 }
 

@@ -1,6 +1,6 @@
 // The compressed image data of a PNG whose pixels are text cells: a zlib
-// stream (RFC 1950) of its lines, each a filter byte of 0 and a byte a
-// pixel, made a line at a time in a window of 32 KB, never the whole
+// stream (RFC 1950) of its lines, each a filter byte of 0 and the line's
+// bytes, made a line at a time in a window of 32 KB, never the whole
 // picture.
 //
 // A general deflate searches a hash of every position for earlier copies.
@@ -23,8 +23,8 @@ namespace platform {
 
 class PictureDeflate {
  public:
-  // Pictures `width` pixels wide of cells `cellWidth` pixels wide; `out`
-  // is handed the stream's bytes as they are made.
+  // Lines of `width` bytes, in which a cell repeats `cellWidth` bytes on;
+  // `out` is handed the stream's bytes as they are made.
   using Sink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
   PictureDeflate(std::size_t width, int cellWidth, Sink out);
 

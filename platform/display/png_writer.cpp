@@ -1,5 +1,6 @@
 #include "platform/display/png_writer.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,14 +55,36 @@ class ChunkWriter {
 
 using Palette = std::array<std::array<std::uint8_t, 3>, 16>;
 
-// A picture of `width` x `height` pixels: a byte a pixel, a colour of
-// `palette` (PNG's 8-bit palette form: the lines repeat at whole cells,
-// which deflate finds where two pixels a byte would split them), or three
-// bytes a pixel, RGB, when there is no palette. Compressed by
-// PictureDeflate with cells `cellBytes` wide; `row(y)` gives line y, asked
-// for in order.
+// Two pixels a byte, the first in the high half; an odd width leaves the
+// last byte's low half 0.
+void packNibbles(const std::uint8_t* colours, std::size_t width, std::uint8_t* out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: byte k of `pairs` is pixel k in the high half
+    // and pixel k + 1 in the low half; the even bytes are the ones wanted.
+    for (; x + 8 <= width; x += 8, out += 4) {
+      std::uint64_t eight;
+      std::memcpy(&eight, colours + x, 8);
+      std::uint64_t pairs = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFull;
+      pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+      auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+      std::memcpy(out, &four, 4);
+    }
+  }
+  for (; x + 1 < width; x += 2)
+    *out++ = static_cast<std::uint8_t>(colours[x] << 4 | colours[x + 1]);
+  if (x < width) *out = static_cast<std::uint8_t>(colours[x] << 4);
+}
+
+// A picture of `width` x `height` pixels: a colour of `palette` a pixel,
+// written two pixels a byte, or three bytes a pixel, RGB, when there is no
+// palette. `row(y)` gives line y a byte a pixel (three for RGB), asked for
+// in order. Compressed by PictureDeflate with cells `cellWidth` pixels
+// wide: in the palette's half bytes a cell of an odd width repeats whole
+// only two cells on, and pictures of real pieces are smaller so than a byte
+// a pixel makes them, as the window then reaches twice as many lines back.
 std::string writePicture(const std::string& path, int width, int height, const Palette* palette,
-                         int cellBytes, const std::function<const std::uint8_t*(int)>& row) {
+                         int cellWidth, const std::function<const std::uint8_t*(int)>& row) {
   if (width < 1 || height < 1 || width > (1 << 24) || height > (1 << 30))
     return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
            " pixels cannot be written";
@@ -76,7 +99,7 @@ std::string writePicture(const std::string& path, int width, int height, const P
   std::uint8_t header[13] = {};
   ChunkWriter::putBigEndian(header, static_cast<std::uint32_t>(width));
   ChunkWriter::putBigEndian(header + 4, static_cast<std::uint32_t>(height));
-  header[8] = 8;                // bits a sample
+  header[8] = palette ? 4 : 8;  // bits a sample
   header[9] = palette ? 3 : 2;  // a colour of the palette, or RGB
   png.chunk("IHDR", header, sizeof header);
   if (palette) {
@@ -88,7 +111,10 @@ std::string writePicture(const std::string& path, int width, int height, const P
   // The image data in chunks of up to 64 KB, as the stream is made.
   std::vector<std::uint8_t> data;
   constexpr std::size_t kChunkBytes = 1 << 16;
-  const std::size_t lineBytes = static_cast<std::size_t>(width) * (palette ? 1 : 3);
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t lineBytes = palette ? (w + 1) / 2 : w * 3;
+  const int cellBytes = palette ? (cellWidth % 2 ? cellWidth : cellWidth / 2) : cellWidth * 3;
+  std::vector<std::uint8_t> packed(palette ? lineBytes : 0);
   PictureDeflate deflate(lineBytes, cellBytes, [&](const std::uint8_t* bytes, std::size_t count) {
     data.insert(data.end(), bytes, bytes + count);
     std::size_t taken = 0;
@@ -96,7 +122,14 @@ std::string writePicture(const std::string& path, int width, int height, const P
       png.chunk("IDAT", data.data() + taken, kChunkBytes);
     data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(taken));
   });
-  for (int y = 0; y < height; ++y) deflate.line(row(y));
+  for (int y = 0; y < height; ++y) {
+    if (!palette) {
+      deflate.line(row(y));
+      continue;
+    }
+    packNibbles(row(y), w, packed.data());
+    deflate.line(packed.data());
+  }
   deflate.finish();
   png.chunk("IDAT", data.data(), data.size());
   png.chunk("IEND", nullptr, 0);
@@ -107,7 +140,7 @@ std::string writePicture(const std::string& path, int width, int height, const P
 }  // namespace
 
 std::string writePng(const std::string& path, const RgbImage& image) {
-  return writePicture(path, image.width, image.height, nullptr, 3, [&](int y) {
+  return writePicture(path, image.width, image.height, nullptr, 1, [&](int y) {
     return &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
   });
 }
@@ -119,7 +152,7 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
   const int height = lines > 0 ? lines : drawnLines;
   const auto w = static_cast<std::size_t>(width);
   const Palette palette = textColours(frame);
-  // One row of cells at a time, a byte a pixel.
+  // One row of cells at a time, a byte a pixel, packed as it is written.
   std::vector<std::uint8_t> colours(w * static_cast<std::size_t>(cellH));
   int paintedRow = -1;
   return writePicture(path, width, height, &palette, textCellWidth(frame), [&](int y) {
@@ -140,7 +173,7 @@ std::string writePaletteRowsPng(const std::string& path, int width, int height,
 
 std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
                             const std::function<const std::uint8_t*(int)>& row) {
-  return writePicture(path, width, height, nullptr, cellWidth * 3, row);
+  return writePicture(path, width, height, nullptr, cellWidth, row);
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 // the name is replaced, not followed.
 std::string writePng(const std::string& path, const RgbImage& image);
 
-// A text frame as a 16-colour picture (a byte a pixel, the text palette),
+// A text frame as a 16-colour picture (4 bits a pixel, the text palette),
 // pixel for pixel what `rasterize(frame)` draws. It is drawn one row of
 // cells at a time, never held whole, and compressed by an encoder that
 // knows the cells' grid (picture_deflate.h): pictures of long pieces of art

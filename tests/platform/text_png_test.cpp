@@ -76,11 +76,10 @@ TEST(TextPng, PixelForPixelTheRgbRasterisation) {
     EXPECT_EQ(written.width, expected.width);
     EXPECT_EQ(written.height, expected.height);
     EXPECT_TRUE(written.rgb == expected.rgb);
-    // A palette picture, a byte a pixel (IHDR: bit depth 8, then colour
-    // type 3), of 16 colours.
+    // A 4-bit palette picture (IHDR: bit depth, then colour type 3) of 16 colours.
     std::string bytes = fileBytes(path);
     ASSERT_GT(bytes.size(), 45u);
-    EXPECT_EQ(bytes[24], 8);
+    EXPECT_EQ(bytes[24], 4);
     EXPECT_EQ(bytes[25], 3);
     EXPECT_EQ(bytes.substr(37, 4), "PLTE");
     EXPECT_EQ(bytes.substr(33, 4), std::string("\0\0\0\x30", 4));  // 16 x RGB
