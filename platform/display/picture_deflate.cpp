@@ -15,6 +15,9 @@ namespace {
 // tables cost little beside them.
 constexpr std::size_t kBlockItems = 1 << 14;
 
+// The hash of four bytes that finds where they were last seen: 4096 places.
+constexpr int kRecentBits = 12;
+
 // Costs are counted in sixteenths of a bit.
 constexpr int kBit = 16;
 
@@ -69,6 +72,7 @@ PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out)
   // Room for a few windows' worth of lines, so that moving the last window
   // to the front is rare.
   window_.resize(2 * kDeflateWindow + lineBytes_ + 1);
+  recent_.assign(std::size_t{1} << kRecentBits, 0);
   // zlib's header: deflate with a 32 KB window, no dictionary.
   const std::uint8_t header[2] = {0x78, 0x5E};
   out_(header, 2);
@@ -81,6 +85,7 @@ void PictureDeflate::learnCosts(const DeflateCodeLengths& codes) {
     lengthCost_[static_cast<std::size_t>(l)] =
         bits(codes.litLen[static_cast<std::size_t>(257 + lengthSymbol(l))]) +
         lengthExtraBits(l) * kBit;
+  for (std::size_t s = 0; s < farCost_.size(); ++s) farCost_[s] = bits(codes.dist[s]);
   for (std::size_t k = 0; k < distances_.size(); ++k) {
     const int d = static_cast<int>(distances_[k]);
     distanceCost_[k] =
@@ -101,6 +106,7 @@ void PictureDeflate::line(const std::uint8_t* pixels) {
     // Only the last 32 KB can be matched: they move to the front.
     const std::size_t keep = std::min(filled_, kDeflateWindow);
     std::memmove(window_.data(), window_.data() + filled_ - keep, keep);
+    moved_ += filled_ - keep;
     filled_ = keep;
   }
   std::uint8_t* at = window_.data() + filled_;
@@ -147,6 +153,29 @@ void PictureDeflate::tokenize(std::size_t from, std::size_t to) {
           bestLength = length;
           bestDistance = distances_[k];
           if (length == most) break;
+        }
+      }
+      // Then where these four bytes last began something.
+      if (most >= 4) {
+        std::uint32_t four;
+        std::memcpy(&four, w + p, 4);
+        std::uint32_t& slot = recent_[(four * 2654435761u) >> (32 - kRecentBits)];
+        const auto here = static_cast<std::uint32_t>(moved_ + p);
+        const std::size_t d = here - slot;
+        slot = here;
+        const bool reaches = d > 0 && d <= std::min(kDeflateWindow, p);
+        const std::uint8_t* source = reaches ? w + p - d : w;
+        if (reaches && bestLength < most && firstThree(source) == head &&
+            (!bestLength || source[bestLength] == w[p + bestLength])) {
+          const std::size_t length = agreeing(w + p, source, most);
+          const int far = static_cast<int>(d);
+          const int gain = static_cast<int>(length) * literalCost_ - lengthCost_[length] -
+                           farCost_[static_cast<std::size_t>(distanceSymbol(far))] -
+                           distanceExtraBits(far) * kBit;
+          if (gain > bestGain) {
+            bestLength = length;
+            bestDistance = d;
+          }
         }
       }
     }

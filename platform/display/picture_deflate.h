@@ -8,7 +8,9 @@
 // is one line's length back (and the glyphs' shades two), the cell to the
 // left one cell's width, a run of one colour one byte. The encoder tries
 // those few distances at each place instead of searching, and chooses among
-// them by what each would cost.
+// them by what each would cost. One more place is tried: where the same four
+// bytes last began a literal or a match, which finds what a piece repeats at
+// no distance of the grid (a logo's letter along the row).
 #pragma once
 
 #include <array>
@@ -47,8 +49,14 @@ class PictureDeflate {
   int literalCost_ = 0;
   std::array<int, kDeflateMaxMatch + 1> lengthCost_{};
   std::vector<int> distanceCost_;
+  std::array<int, 30> farCost_{};             // each distance symbol's code
   std::array<long long, 256> literalUses_{};  // in the block being made
-  std::vector<std::uint8_t> window_;          // the lines up to 32 KB back, then the new one
+  // By a hash of four bytes, where they last began a literal or a match,
+  // counted from the stream's start (modulo 2^32: a place is checked byte
+  // for byte before it is used).
+  std::vector<std::uint32_t> recent_;
+  std::size_t moved_ = 0;             // bytes of the stream moved out of the window
+  std::vector<std::uint8_t> window_;  // the lines up to 32 KB back, then the new one
   std::size_t filled_ = 0;
   std::uint32_t adler_ = 1;
   DeflateTokens tokens_;
