@@ -17,6 +17,7 @@ constexpr std::size_t kBlockItems = 1 << 14;
 
 // The hash of four bytes that finds where they were last seen: 4096 places.
 constexpr int kRecentBits = 12;
+constexpr std::size_t kRememberedMatch = 32;
 
 // Costs are counted in sixteenths of a bit.
 constexpr int kBit = 16;
@@ -180,6 +181,16 @@ void PictureDeflate::tokenize(std::size_t from, std::size_t to) {
       }
     }
     if (bestLength) {
+      // The places inside a short match are remembered too (a long one
+      // goes on at a distance that is found again).
+      if (bestLength <= kRememberedMatch && p + bestLength + 3 <= to) {
+        for (std::size_t q = p + 1; q < p + bestLength; ++q) {
+          std::uint32_t four;
+          std::memcpy(&four, w + q, 4);
+          recent_[(four * 2654435761u) >> (32 - kRecentBits)] =
+              static_cast<std::uint32_t>(moved_ + q);
+        }
+      }
       tokens_.match(static_cast<int>(bestLength), static_cast<int>(bestDistance));
       p += bestLength;
     } else {

@@ -9,8 +9,9 @@
 // left one cell's width, a run of one colour one byte. The encoder tries
 // those few distances at each place instead of searching, and chooses among
 // them by what each would cost. One more place is tried: where the same four
-// bytes last began a literal or a match, which finds what a piece repeats at
-// no distance of the grid (a logo's letter along the row).
+// bytes were last seen (at a literal, a match or inside a short one), which
+// finds what a piece repeats at no distance of the grid (a logo's letter
+// along the row).
 #pragma once
 
 #include <array>
@@ -51,8 +52,8 @@ class PictureDeflate {
   std::vector<int> distanceCost_;
   std::array<int, 30> farCost_{};             // each distance symbol's code
   std::array<long long, 256> literalUses_{};  // in the block being made
-  // By a hash of four bytes, where they last began a literal or a match,
-  // counted from the stream's start (modulo 2^32: a place is checked byte
+  // By a hash of four bytes, where they were last seen, counted from the
+  // stream's start (modulo 2^32: a place is checked byte
   // for byte before it is used).
   std::vector<std::uint32_t> recent_;
   std::size_t moved_ = 0;             // bytes of the stream moved out of the window
