@@ -1,7 +1,7 @@
 #include "platform/display/deflate_block.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
 
 namespace platform {
 
@@ -260,6 +260,14 @@ DeflateCodeLengths DeflateBits::block(const DeflateTokens& tokens, bool final) {
   }
   put(litCodes[256], litLengths[256]);
   return DeflateCodeLengths{litLengths, distLengths};
+}
+
+void DeflateBits::reserve(std::size_t bytes) {
+  if (room_ >= length_ + bytes) return;
+  room_ = length_ + bytes;
+  std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[room_]);
+  if (length_) std::memcpy(grown.get(), out_.get(), length_);
+  out_ = std::move(grown);
 }
 
 void DeflateBits::alignToByte() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -60,20 +61,19 @@ class DeflateBits {
   // Up to a byte boundary, as the end of a stream is.
   void alignToByte();
   // The bytes whole so far; the caller takes them with `drop`.
-  const std::uint8_t* data() const { return out_.data(); }
+  const std::uint8_t* data() const { return out_.get(); }
   std::size_t size() const { return length_; }
   void drop() { length_ = 0; }
 
  private:
-  // Room for `bytes` more, written through put.
-  void reserve(std::size_t bytes) {
-    if (out_.size() < length_ + bytes) out_.resize(length_ + bytes);
-  }
+  // Room for `bytes` more, written through put (left uninitialised: only
+  // the bytes written take memory).
+  void reserve(std::size_t bytes);
   void put(std::uint64_t bits, int count) {
     buffer_ |= bits << used_;
     used_ += count;
     if (used_ >= 32) {
-      std::uint8_t* at = out_.data() + length_;
+      std::uint8_t* at = out_.get() + length_;
       for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(buffer_ >> (8 * i));
       length_ += 4;
       buffer_ >>= 32;
@@ -83,7 +83,8 @@ class DeflateBits {
 
   std::uint64_t buffer_ = 0;
   int used_ = 0;  // bits waiting in buffer_, fewer than 32 between calls
-  std::vector<std::uint8_t> out_;
+  std::unique_ptr<std::uint8_t[]> out_;
+  std::size_t room_ = 0;    // bytes out_ holds
   std::size_t length_ = 0;  // bytes of out_ written
 };
 

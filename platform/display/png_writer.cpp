@@ -108,19 +108,22 @@ std::string writePicture(const std::string& path, int width, int height, const P
       for (std::size_t c = 0; c < 3; ++c) colours[i * 3 + c] = (*palette)[i][c];
     png.chunk("PLTE", colours, sizeof colours);
   }
-  // The image data in chunks of up to 64 KB, as the stream is made.
+  // The image data in chunks as the stream is made: small pieces gathered
+  // up to 32 KB, a block's bytes written as they come.
   std::vector<std::uint8_t> data;
-  constexpr std::size_t kChunkBytes = 1 << 16;
+  constexpr std::size_t kChunkBytes = 1 << 15;
   const auto w = static_cast<std::size_t>(width);
   const std::size_t lineBytes = palette ? (w + 1) / 2 : w * 3;
   const int cellBytes = palette ? (cellWidth % 2 ? cellWidth : cellWidth / 2) : cellWidth * 3;
   std::vector<std::uint8_t> packed(palette ? lineBytes : 0);
   PictureDeflate deflate(lineBytes, cellBytes, [&](const std::uint8_t* bytes, std::size_t count) {
-    data.insert(data.end(), bytes, bytes + count);
-    std::size_t taken = 0;
-    for (; data.size() - taken >= kChunkBytes; taken += kChunkBytes)
-      png.chunk("IDAT", data.data() + taken, kChunkBytes);
-    data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (data.size() + count <= kChunkBytes) {
+      data.insert(data.end(), bytes, bytes + count);
+      return;
+    }
+    if (!data.empty()) png.chunk("IDAT", data.data(), data.size());
+    data.clear();
+    png.chunk("IDAT", bytes, count);
   });
   for (int y = 0; y < height; ++y) {
     if (!palette) {
