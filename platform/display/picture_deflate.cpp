@@ -156,7 +156,7 @@ void PictureDeflate::tokenize(std::size_t from, std::size_t to) {
           if (length == most) break;
         }
       }
-      // Then where these four bytes last began something.
+      // Then where these four bytes were last seen.
       if (most >= 4) {
         std::uint32_t four;
         std::memcpy(&four, w + p, 4);

@@ -85,7 +85,9 @@ void packNibbles(const std::uint8_t* colours, std::size_t width, std::uint8_t* o
 // a pixel makes them, as the window then reaches twice as many lines back.
 std::string writePicture(const std::string& path, int width, int height, const Palette* palette,
                          int cellWidth, const std::function<const std::uint8_t*(int)>& row) {
-  if (width < 1 || height < 1 || width > (1 << 24) || height > (1 << 30))
+  // No larger than libpng, and the readers built on it, take by default.
+  constexpr int kMostPixels = 1'000'000;
+  if (width < 1 || height < 1 || width > kMostPixels || height > kMostPixels)
     return path + ": a picture of " + std::to_string(width) + "x" + std::to_string(height) +
            " pixels cannot be written";
   // A picture cut short is no picture: it never takes the name.

@@ -312,13 +312,21 @@ TEST(PicturePng, LibpngReadsBackTheSamePixels) {
   }
 }
 
-TEST(PicturePng, NoPictureOfNoPixels) {
+// A picture of no pixels, or larger than readers take, is refused before
+// anything is written.
+TEST(PicturePng, NoPictureOfNoPixelsOrTooMany) {
   vorlan_test::TempDir dir("picture-png");
   const std::string path = (dir / "none.png").string();
-  const std::string problem =
-      platform::writeRgbRowsPng(path, 0, 5, 9, [](int) -> const std::uint8_t* { return nullptr; });
-  EXPECT_NE(problem.find("0x5 pixels"), std::string::npos) << problem;
-  EXPECT_FALSE(std::filesystem::exists(path));
+  struct Case {
+    int width, height;
+    const char* said;
+  } cases[] = {{0, 5, "0x5 pixels"}, {5, -1, "5x-1 pixels"}, {1'000'001, 1, "1000001x1 pixels"}};
+  for (const Case& c : cases) {
+    const std::string problem = platform::writeRgbRowsPng(
+        path, c.width, c.height, 9, [](int) -> const std::uint8_t* { return nullptr; });
+    EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 }  // namespace
