@@ -17,7 +17,6 @@ constexpr std::size_t kBlockItems = 1 << 14;
 
 // The hash of four bytes that finds where they were last seen: 4096 places.
 constexpr int kRecentBits = 12;
-constexpr std::size_t kRememberedMatch = 32;
 
 // Costs are counted in sixteenths of a bit.
 constexpr int kBit = 16;
@@ -52,11 +51,9 @@ PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out)
   // Along the line: runs of a colour, a glyph's dots repeating, the cells
   // to the left. Up the picture: the line above (and beside it, where a
   // shade's dots move along a dot a line), two lines above for the shades'
-  // other phase, and farther, where glyphs repeat their lines.
-  const std::size_t tried[] = {1,        2,        3,        4,        cell - 1,    cell,
-                               cell + 1, 2 * cell, 3 * cell, 4 * cell, line - cell, line - 2,
-                               line - 1, line,     line + 1, line + 2, line + cell, 2 * line,
-                               3 * line, 4 * line, 6 * line, 8 * line};
+  // other phase, and four. What repeats elsewhere the hash below finds.
+  const std::size_t tried[] = {1,        2,        4,    cell - 1, cell,     cell + 1,
+                               2 * cell, line - 1, line, line + 1, 2 * line, 4 * line};
   for (std::size_t d : tried)
     if (d >= 1 && d <= kDeflateWindow &&
         std::find(distances_.begin(), distances_.end(), d) == distances_.end())
@@ -181,9 +178,8 @@ void PictureDeflate::tokenize(std::size_t from, std::size_t to) {
       }
     }
     if (bestLength) {
-      // The places inside a short match are remembered too (a long one
-      // goes on at a distance that is found again).
-      if (bestLength <= kRememberedMatch && p + bestLength + 3 <= to) {
+      // The places inside the match are remembered too.
+      if (p + bestLength + 3 <= to) {
         for (std::size_t q = p + 1; q < p + bestLength; ++q) {
           std::uint32_t four;
           std::memcpy(&four, w + q, 4);

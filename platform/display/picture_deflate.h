@@ -9,9 +9,8 @@
 // left one cell's width, a run of one colour one byte. The encoder tries
 // those few distances at each place instead of searching, and chooses among
 // them by what each would cost. One more place is tried: where the same four
-// bytes were last seen (at a literal, a match or inside a short one), which
-// finds what a piece repeats at no distance of the grid (a logo's letter
-// along the row).
+// bytes were last seen, which finds what a piece repeats at no distance of
+// the grid (a logo's letter along the row, the shades' phases farther up).
 #pragma once
 
 #include <array>
