@@ -76,15 +76,87 @@ void packNibbles(const std::uint8_t* colours, std::size_t width, std::uint8_t* o
   if (x < width) *out = static_cast<std::uint8_t>(colours[x] << 4);
 }
 
+// Eight dots of a glyph line as eight half bytes, the first dot the
+// highest: 0xF where a dot is set.
+constexpr std::array<std::uint32_t, 256> kDotNibbles = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned dot = 0; dot < 8; ++dot)
+      if (bits & (0x80u >> dot)) t[bits] |= 0xFu << (28 - 4 * dot);
+  return t;
+}();
+
+// Stores `value`'s last `count` bytes, the highest first.
+void putHighFirst(std::uint8_t* at, std::uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+}
+
+// A row of text cells as PNG's 4-bit lines (textCellHeight lines of
+// `packedWidth` bytes), each cell's glyph line put in its half bytes at
+// once, as textRowColours and packNibbles together would give them, for
+// cells 8 or 9 dots wide; false for any other width.
+bool packedTextRow(const Frame& f, int row, std::size_t packedWidth, std::uint8_t* out) {
+  const int cellW = textCellWidth(f), cellH = textCellHeight(f);
+  if (cellW != 8 && cellW != 9) return false;
+  const bool mono = f.mode == 7;
+  const auto cols = static_cast<std::size_t>(f.cols);
+  struct Ink {
+    const std::uint8_t* glyph;
+    std::uint32_t bg, flip;
+    std::uint8_t fg4, bg4;
+    bool ninth;
+  };
+  std::vector<Ink> inks(cols + 1);
+  for (std::size_t c = 0; c < cols; ++c) {
+    const std::size_t i = (static_cast<std::size_t>(row) * cols + c) * 2;
+    const std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
+    const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
+    const auto fg = static_cast<std::uint32_t>(colours.fg),
+               bg = static_cast<std::uint32_t>(colours.bg);
+    inks[c] = Ink{cellGlyph(f, ch, attr, cellH), bg * 0x11111111u,
+                  (fg ^ bg) * 0x11111111u,       static_cast<std::uint8_t>(fg),
+                  static_cast<std::uint8_t>(bg), repeatsNinthDot(ch)};
+  }
+  for (int l = 0; l < cellH; ++l) {
+    std::uint8_t* line = out + static_cast<std::size_t>(l) * packedWidth;
+    // A cell's line: its eight dots, then the ninth (the eighth again for
+    // the line drawing codes, else the background).
+    auto dots = [&](const Ink& ink) {
+      const std::uint8_t bits = ink.glyph[l];
+      return ink.bg ^ (ink.flip & kDotNibbles[bits]);
+    };
+    auto nine = [&](const Ink& ink) {
+      const std::uint8_t bits = ink.glyph[l];
+      return static_cast<std::uint64_t>(dots(ink)) << 4 |
+             (ink.ninth && (bits & 1) ? ink.fg4 : ink.bg4);
+    };
+    std::size_t c = 0;
+    if (cellW == 8) {
+      for (; c < cols; ++c) putHighFirst(line + 4 * c, dots(inks[c]), 4);
+      continue;
+    }
+    // Two cells of nine dots are nine bytes.
+    for (; c + 2 <= cols; c += 2) {
+      const std::uint64_t first = nine(inks[c]), second = nine(inks[c + 1]);
+      std::uint8_t* at = line + c / 2 * 9;
+      putHighFirst(at, first << 28 | second >> 8, 8);
+      at[8] = static_cast<std::uint8_t>(second);
+    }
+    if (c < cols) putHighFirst(line + c / 2 * 9, nine(inks[c]) << 4, 5);
+  }
+  return true;
+}
+
 // A picture of `width` x `height` pixels: a colour of `palette` a pixel,
 // written two pixels a byte, or three bytes a pixel, RGB, when there is no
-// palette. `row(y)` gives line y a byte a pixel (three for RGB), asked for
-// in order. Compressed by PictureDeflate with cells `cellWidth` pixels
-// wide: in the palette's half bytes a cell of an odd width repeats whole
+// palette. `row(y)` gives line y a byte a pixel (three for RGB), or two
+// pixels a byte already when `packedRows`, asked for in order. Compressed by PictureDeflate with
+// cells `cellWidth` pixels wide: in the palette's half bytes a cell of an odd width repeats whole
 // only two cells on, and pictures of real pieces are smaller so than a byte
 // a pixel makes them, as the window then reaches twice as many lines back.
 std::string writePicture(const std::string& path, int width, int height, const Palette* palette,
-                         int cellWidth, const std::function<const std::uint8_t*(int)>& row) {
+                         int cellWidth, bool packedRows,
+                         const std::function<const std::uint8_t*(int)>& row) {
   // No larger than libpng, and the readers built on it, take by default.
   constexpr int kMostPixels = 1'000'000;
   if (width < 1 || height < 1 || width > kMostPixels || height > kMostPixels)
@@ -128,7 +200,7 @@ std::string writePicture(const std::string& path, int width, int height, const P
     png.chunk("IDAT", bytes, count);
   });
   for (int y = 0; y < height; ++y) {
-    if (!palette) {
+    if (!palette || packedRows) {
       deflate.line(row(y));
       continue;
     }
@@ -145,7 +217,7 @@ std::string writePicture(const std::string& path, int width, int height, const P
 }  // namespace
 
 std::string writePng(const std::string& path, const RgbImage& image) {
-  return writePicture(path, image.width, image.height, nullptr, 1, [&](int y) {
+  return writePicture(path, image.width, image.height, nullptr, 1, false, [&](int y) {
     return &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
   });
 }
@@ -156,29 +228,36 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
   const int width = frame.cols * textCellWidth(frame);
   const int height = lines > 0 ? lines : drawnLines;
   const auto w = static_cast<std::size_t>(width);
+  const std::size_t packedWidth = (w + 1) / 2;
   const Palette palette = textColours(frame);
-  // One row of cells at a time, a byte a pixel, packed as it is written.
-  std::vector<std::uint8_t> colours(w * static_cast<std::size_t>(cellH));
+  // One row of cells at a time, in half bytes as the picture holds them.
+  std::vector<std::uint8_t> colours, packed(packedWidth * static_cast<std::size_t>(cellH));
   int paintedRow = -1;
-  return writePicture(path, width, height, &palette, textCellWidth(frame), [&](int y) {
+  return writePicture(path, width, height, &palette, textCellWidth(frame), true, [&](int y) {
     const int from = drawnLineOf(y, drawnLines, height);
     if (from / cellH != paintedRow) {
       paintedRow = from / cellH;
-      textRowColours(frame, paintedRow, true, colours.data());
+      if (!packedTextRow(frame, paintedRow, packedWidth, packed.data())) {
+        colours.resize(w * static_cast<std::size_t>(cellH));
+        textRowColours(frame, paintedRow, true, colours.data());
+        for (int l = 0; l < cellH; ++l)
+          packNibbles(&colours[static_cast<std::size_t>(l) * w], w,
+                      &packed[static_cast<std::size_t>(l) * packedWidth]);
+      }
     }
-    return &colours[static_cast<std::size_t>(from % cellH) * w];
+    return &packed[static_cast<std::size_t>(from % cellH) * packedWidth];
   });
 }
 
 std::string writePaletteRowsPng(const std::string& path, int width, int height,
                                 const Palette& palette, int cellWidth,
                                 const std::function<const std::uint8_t*(int)>& row) {
-  return writePicture(path, width, height, &palette, cellWidth, row);
+  return writePicture(path, width, height, &palette, cellWidth, false, row);
 }
 
 std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
                             const std::function<const std::uint8_t*(int)>& row) {
-  return writePicture(path, width, height, nullptr, cellWidth, row);
+  return writePicture(path, width, height, nullptr, cellWidth, false, row);
 }
 
 }  // namespace platform
