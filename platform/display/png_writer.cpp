@@ -91,6 +91,18 @@ void putHighFirst(std::uint8_t* at, std::uint64_t value, int count) {
   for (int i = 0; i < count; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
 }
 
+// The same for all eight bytes, in one store where the machine allows.
+void putHighFirst8(std::uint8_t* at, std::uint64_t value) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t swapped = __builtin_bswap64(value);
+    std::memcpy(at, &swapped, 8);
+    return;
+  }
+#endif
+  putHighFirst(at, value, 8);
+}
+
 // A row of text cells as PNG's 4-bit lines (textCellHeight lines of
 // `packedWidth` bytes), each cell's glyph line put in its half bytes at
 // once, as textRowColours and packNibbles together would give them, for
@@ -132,14 +144,17 @@ bool packedTextRow(const Frame& f, int row, std::size_t packedWidth, std::uint8_
     };
     std::size_t c = 0;
     if (cellW == 8) {
-      for (; c < cols; ++c) putHighFirst(line + 4 * c, dots(inks[c]), 4);
+      for (; c + 2 <= cols; c += 2)
+        putHighFirst8(line + 4 * c,
+                      static_cast<std::uint64_t>(dots(inks[c])) << 32 | dots(inks[c + 1]));
+      if (c < cols) putHighFirst(line + 4 * c, dots(inks[c]), 4);
       continue;
     }
     // Two cells of nine dots are nine bytes.
     for (; c + 2 <= cols; c += 2) {
       const std::uint64_t first = nine(inks[c]), second = nine(inks[c + 1]);
       std::uint8_t* at = line + c / 2 * 9;
-      putHighFirst(at, first << 28 | second >> 8, 8);
+      putHighFirst8(at, first << 28 | second >> 8);
       at[8] = static_cast<std::uint8_t>(second);
     }
     if (c < cols) putHighFirst(line + c / 2 * 9, nine(inks[c]) << 4, 5);
