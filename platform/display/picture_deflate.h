@@ -3,14 +3,15 @@
 // bytes, made a line at a time in a window of 32 KB, never the whole
 // picture.
 //
-// A general deflate searches a hash of every position for earlier copies.
-// A picture of cells repeats at distances known beforehand: the line above
-// is one line's length back (and the glyphs' shades two), the cell to the
-// left one cell's width, a run of one colour one byte. The encoder tries
-// those few distances at each place instead of searching, and chooses among
-// them by what each would cost. One more place is tried: where the same four
-// bytes were last seen, which finds what a piece repeats at no distance of
-// the grid (a logo's letter along the row, the shades' phases farther up).
+// Matches are found as a general deflate finds them, in chains of the
+// places where the same four bytes began, the nearest first, and one place
+// on is looked at before a match is taken (a literal and a longer match may
+// save more). A picture of cells also repeats at distances known
+// beforehand: the line above is one line's length back (and the shades'
+// other phase two), the cell to the left one cell's width, a run of one
+// colour one byte. Those are tried first at each place, whatever the
+// chains hold, and every match is chosen by what it would cost in the
+// codes of the last block.
 #pragma once
 
 #include <array>
@@ -36,7 +37,19 @@ class PictureDeflate {
   void finish();
 
  private:
-  void tokenize(std::size_t from, std::size_t to);
+  // A match at a place, and what it saves against literals in sixteenths
+  // of a bit.
+  struct Match {
+    std::uint32_t length = 0, distance = 0;
+    int gain = 0;
+  };
+  // The match at `p` that saves the most, at most `most` bytes long.
+  Match bestMatch(std::size_t p, std::size_t most) const;
+  // Puts the places from `from` to `to` into the hash chains.
+  void remember(std::size_t from, std::size_t to);
+  // Decides the places before `to`: a match may reach past it, to the end
+  // of the bytes in the window.
+  void tokenize(std::size_t to);
   void flush(bool final);
   // What literals and matches will cost, from the codes of the last block.
   void learnCosts(const DeflateCodeLengths& codes);
@@ -51,13 +64,22 @@ class PictureDeflate {
   std::vector<int> distanceCost_;
   std::array<int, 30> farCost_{};             // each distance symbol's code
   std::array<long long, 256> literalUses_{};  // in the block being made
-  // By a hash of four bytes, where they were last seen, counted from the
-  // stream's start (modulo 2^32: a place is checked byte
-  // for byte before it is used).
-  std::vector<std::uint32_t> recent_;
+  // By a hash of four bytes, the last place they began, counted from the
+  // stream's start modulo 2^16: a place is checked byte for byte before it
+  // is used, so one 64 KB or more back costs a look and no more.
+  std::vector<std::uint16_t> head_;
+  // For each place of the last 32 KB (by its number modulo 32768), how far
+  // back the place before it of the same hash lies; 0 for none in reach.
+  std::vector<std::uint16_t> older_;
   std::size_t moved_ = 0;             // bytes of the stream moved out of the window
-  std::vector<std::uint8_t> window_;  // the lines up to 32 KB back, then the new one
+  std::vector<std::uint8_t> window_;  // 32 KB back from the next place, and the bytes after it
   std::size_t filled_ = 0;
+  std::size_t next_ = 0;        // the first place not yet decided
+  std::size_t remembered_ = 0;  // the first place not yet in the chains
+  // The place before next_ waits to see whether the match there, `held_`,
+  // or a literal and the match after it saves more.
+  bool waiting_ = false;
+  Match held_;
   std::uint32_t adler_ = 1;
   DeflateTokens tokens_;
   DeflateBits bits_;

@@ -74,6 +74,20 @@ Lines periodic(std::size_t width, std::size_t height, std::size_t period, std::s
   return p;
 }
 
+// Each line a copy of one of the three above it with about one byte in
+// eight changed: short matches broken by literals, where looking one place
+// on decides, and many blocks of them.
+Lines mutatedCopies(std::size_t width, std::size_t height, unsigned seed) {
+  std::mt19937 random(seed);
+  Lines p = noise(width, height, seed);
+  for (std::size_t y = 3; y < height; ++y) {
+    const std::size_t from = y - 1 - random() % 3;
+    for (std::size_t x = 0; x < width; ++x)
+      if (random() % 8) p.bytes[y * width + x] = p.bytes[from * width + x];
+  }
+  return p;
+}
+
 // The zlib stream of the lines, and what inflate makes of it.
 struct RoundTrip {
   std::vector<std::uint8_t> stream, back;
@@ -134,6 +148,8 @@ TEST(PictureDeflate, InflateGivesBackEveryPicture) {
       {"one colour", filled(720, 400, 0), 9},
       {"noise", noise(720, 100, 7), 9},
       {"noise in RGB cells", noise(2160, 50, 8), 27},
+      {"near copies over many blocks", mutatedCopies(720, 700, 9), 9},
+      {"lines of one long chain", periodic(720, 300, 4, 0), 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +207,33 @@ TEST(PictureDeflate, CellsCompressBetterThanTheQuickestZlib) {
   ASSERT_EQ(compress2(quick.data(), &quickSize, raw.data(), static_cast<uLong>(raw.size()), 1),
             Z_OK);
   EXPECT_LT(t.stream.size(), quickSize);
+}
+
+// A stretch of noise repeated once, `distance` bytes on, in a line of its
+// own: no distance of the grid reaches it, only the chains do, and only
+// within the window.
+TEST(PictureDeflate, RepeatsAreFoundAnywhereInTheWindowAndNoFarther) {
+  constexpr std::size_t kStretch = 3000;
+  struct Case {
+    std::size_t distance;
+    bool found;
+  } cases[] = {{4099, true}, {20000, true}, {32768, true}, {32769, false}, {40000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    Lines p = noise(c.distance + kStretch + 500, 1, static_cast<unsigned>(c.distance));
+    std::copy_n(p.bytes.begin() + 100, kStretch,
+                p.bytes.begin() + static_cast<std::ptrdiff_t>(100 + c.distance));
+    const RoundTrip t = roundTrip(p, 9);
+    ASSERT_EQ(t.status, Z_STREAM_END);
+    ASSERT_TRUE(t.back == filteredLines(p));
+    // Noise takes a byte a byte; the stretch found costs a few.
+    const std::size_t unique = p.width - kStretch;
+    if (c.found) {
+      EXPECT_LT(t.stream.size(), unique + 200);
+    } else {
+      EXPECT_GT(t.stream.size(), unique + kStretch - 200);
+    }
+  }
 }
 
 TEST(HuffmanLengths, CompleteCodesWithinTheLimit) {
