@@ -8,8 +8,12 @@
 //    most 0.15x its time and 0.9x its file's size, and no more memory than
 //    the 5.6 MB zlib's quickest level took), and in its default 8-dot cells,
 //    a picture a ninth narrower;
+//    The generated pieces are random glyphs in random colours: they repeat
+//    far less than what people draw and are a poor guide to the pictures'
+//    size (the encoder gains on real art what it cannot on them), but they
+//    are kept as they were, so that figures stay comparable;
 //  - pieces drawn by people, ansilove's own examples where its package
-//    brings them, against ansilove in the same letters;
+//    brings them, against ansilove in the same letters: the size to go by;
 //  - the engine alone over 20 MB of mixed Avatar art (`--rows 25 --cells`;
 //    goal: 350 MB/s or more);
 //  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece;
@@ -140,6 +144,8 @@ void pictures(const std::string& tool, const std::string& ansilove, const fs::pa
     std::printf("  (ansilove is not installed: our times alone)\n");
   else
     std::printf("  against `%s -b 9` (9-dot cells), runs alternating\n", ansilove.c_str());
+  std::printf(
+      "  (random glyphs and colours: they compress far worse than drawn art, see `real`)\n");
   const fs::path ours = dir / "ours.png", peerPng = dir / "peer.png";
   for (const Piece& p : pieces) {
     const fs::path art = dir / p.name;

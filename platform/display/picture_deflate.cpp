@@ -26,6 +26,8 @@ constexpr std::size_t kGoodLength = 32;
 constexpr std::size_t kNiceLength = 128;
 // A match this long is taken without looking one place on for a better.
 constexpr std::size_t kLazyEnough = 16;
+// A run of one byte longer than this leaves its middle out of the chains.
+constexpr std::size_t kLongRun = 8;
 // Bytes kept ahead of the next place, so that its match may be the longest.
 constexpr std::size_t kLookahead = kDeflateMaxMatch + 1;
 constexpr std::size_t kWindowMask = kDeflateWindow - 1;
@@ -217,20 +219,32 @@ PictureDeflate::Match PictureDeflate::bestMatch(std::size_t p, std::size_t most)
 void PictureDeflate::tokenize(std::size_t to) {
   const std::uint8_t* w = window_.data();
   std::size_t p = next_;
+  // The places up to `place` into the chains, those with four bytes after
+  // them.
+  const std::size_t hashable = filled_ >= 3 ? filled_ - 3 : 0;
+  auto rememberUpTo = [&](std::size_t place) {
+    place = std::min(place, hashable);
+    if (remembered_ < place) {
+      remember(remembered_, place);
+      remembered_ = place;
+    }
+  };
   while (p < to) {
     // The places before this one go into the chains first (those of a
     // match taken among them), the place itself only after its search.
-    const std::size_t hashed = filled_ >= 3 ? std::min(p, filled_ - 3) : 0;
-    if (remembered_ < hashed) {
-      remember(remembered_, hashed);
-      remembered_ = hashed;
-    }
+    rememberUpTo(p);
     const std::size_t most = std::min<std::size_t>(kDeflateMaxMatch, filled_ - p);
     const bool lookOn = !(waiting_ && held_.length >= kLazyEnough);
     const Match found = lookOn ? bestMatch(p, most) : Match{};
     if (waiting_ && held_.length && (!lookOn || found.gain <= held_.gain)) {
       // The match one place back saves more.
       tokens_.match(static_cast<int>(held_.length), static_cast<int>(held_.distance));
+      if (held_.distance == 1 && held_.length > kLongRun) {
+        // A run of one byte: its places all hold the same four bytes, and
+        // its first and last few stand for the rest in the chains.
+        rememberUpTo(p + 1);
+        remembered_ = std::max(remembered_, std::min(p + held_.length - 5, hashable));
+      }
       p += held_.length - 1;
       waiting_ = false;
       held_ = Match{};
