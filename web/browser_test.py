@@ -58,13 +58,14 @@ STEPS = [("browser", [], 60), ("clicked", [("click", 23, 5)], 30),
 # The title bar's light sweeps along it all the time the browser waits.
 TITLE_SWEEP_ROW = 16
 
-# Packs dropped on the page: the file in tests/data/packs, its name on the
-# page, a file in it. Each is held to two runs of the desktop viewer: one
-# started on the pack, one on the file in it (shown, then listed).
+# Packs dropped on the page: the file in tests/data, its name on the page, a
+# file in it. Each is held to two runs of the desktop viewer: one started on
+# the pack, one on the file in it (shown, then listed).
 PACKS_FOLDER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                            "tests", "data", "packs")
-PACKS = [("lharc113_lh1.lzh", "LHARC113.LZH", "GPL-2"),
-         ("rar3-solid.rar", "RAR3.RAR", "stest1.txt")]
+                            "tests", "data")
+PACKS = [("packs/lharc113_lh1.lzh", "LHARC113.LZH", "GPL-2"),
+         ("rar/rar202-comment-nopsw.rar", "RAR20.RAR", "FILE2.TXT"),
+         ("packs/rar3-solid.rar", "RAR3.RAR", "stest1.txt")]
 
 
 def pack_runs():
