@@ -70,7 +70,7 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
         miniStatus(e);
       }
     }
-    waitCharacter(m, e.drawing.line, characterWait(e.settings));
+    waitByte(m, e.drawing.line, characterWait(e.settings));
     return !escape;
   });
   file.close();
@@ -79,8 +79,10 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
   return end;
 }
 
-ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::int64_t pieceBytes,
+                           std::string_view shownName) {
   Machine& m = e.machine;
+  CellLinePace pace{pieceBytes, art.height};
   platform::setVideoMode(m, kModeOverview);
   // The mode set loads the standard colours: the piece's own go back in.
   loadArtPalette(m, art);
@@ -97,8 +99,9 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
     for (int c = 0; c < art.width; ++c) {
       drawMiniCell(e, 1 + c * kMiniCols / art.width, screenRow, cells[c * 2],
                    platform::colourAttribute(cells[c * 2 + 1], art.font512));
-      // Each cell waits the pace a character of text waits.
-      waitCharacter(m, e.drawing.line, characterWait(e.settings));
+      // Each cell waits the delay a character of text waits, or for its
+      // share of the piece's bytes to come in over the line.
+      waitCell(m, e.drawing.line, characterWait(e.settings), pace, row, c, art.width);
     }
     if (auto polled = platform::pollKeyBusy(m)) {
       const KeyCode key = platform::keyCodeOf(*polled);

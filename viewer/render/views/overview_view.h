@@ -36,7 +36,9 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
 
 // The overview of a piece read into cells, row after row; a piece wider
 // than 80 columns is squeezed into the overview's 80, so that every column
-// shows. Keys and prompt as for a file.
-ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
+// shows. Keys and prompt as for a file; a modem's line brings in the
+// piece's `pieceBytes` bytes as its cells are drawn.
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::int64_t pieceBytes,
+                           std::string_view shownName);
 
 }  // namespace vorlan
