@@ -281,6 +281,36 @@ TEST(CellArtView, ARecordsFontIsShownAndGivenBack) {
   EXPECT_EQ(after.dots, 9);
 }
 
+// A piece with its own font is shown 8 dots a letter; D switches to 9 and
+// back while it is drawn (the keys are looked at between rows), and the
+// viewer's 9 come back after it.
+TEST(CellArtView, DSwitchesTheLettersBetweenEightAndNineDots) {
+  ViewSetup setup;
+  // An XBin of 80 x 6 cells with a font of 16 lines.
+  setup.art = std::string("XBIN\x1A\x50\0\x06\0\x10\x02", 11) + std::string(4096, '\x3C') +
+              std::string(80 * 6 * 2, '\x1E');
+  setup.artFile = setup.name = "OWN.XB";
+  // A row a second: slow enough to see each key take effect.
+  setup.prepare = [](vorlan::Engine& e) { e.settings.delay = 17; };
+  setup.script =
+      "wait 0.5\nsnap own\nkey d\nwait 1\nsnap nine\nkey D\nwait 1\nsnap eight\n"
+      "wait 60\nkey Enter\n";
+  int dotsAfter = 0;
+  setup.inspect = [&](vorlan::Engine& e) { dotsAfter = e.machine.video.dots; };
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  const struct {
+    const char* snap;
+    int width;
+  } cases[] = {{"own", 640}, {"nine", 720}, {"eight", 640}};
+  for (const auto& c : cases)
+    EXPECT_EQ(
+        vorlan_test::readPng((*run.dir / "snaps" / (std::string(c.snap) + ".png")).string()).width,
+        c.width)
+        << c.snap;
+  EXPECT_EQ(dotsAfter, 9);
+}
+
 // The piece looks as the render tool draws it, in the views and the review;
 // the overview shows the same colours; afterwards the machine holds one font
 // of 256 characters again.
@@ -293,10 +323,12 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
   vorlan_test::TempDir dir("font512");
   const std::string tool = (dir.path() / "tool.png").string();
   ASSERT_EQ(vorlan::writeCellArtPng(
-                tool, art, vorlan::cellArtGlyphs(art, {}, vorlan::artLetters(std::nullopt))),
+                tool, art,
+                vorlan::cellArtGlyphs(art, {}, vorlan::artLetters(std::nullopt, art.fontHeight))),
             "");
+  // Its own font, 8 dots a letter.
   const vorlan_test::PngPixels drawn = vorlan_test::readPng(tool);
-  ASSERT_EQ(drawn.width, 720);
+  ASSERT_EQ(drawn.width, 640);
   using Rgb = std::array<int, 3>;
   const Rgb black{0, 0, 0}, grey{170, 170, 170}, green{0, 170, 0}, brightBlue{85, 85, 255};
   // Upper left and lower right dots of the three cells: each in its font,
@@ -304,8 +336,8 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
   const struct Dot {
     int x, y;
     Rgb rgb;
-  } dots[] = {{1, 2, grey},      {6, 12, black},          {9 + 1, 2, black},
-              {9 + 6, 12, grey}, {18 + 1, 2, brightBlue}, {18 + 6, 12, green}};
+  } dots[] = {{1, 2, grey},      {6, 12, black},          {8 + 1, 2, black},
+              {8 + 6, 12, grey}, {16 + 1, 2, brightBlue}, {16 + 6, 12, green}};
   for (const Dot& d : dots) EXPECT_EQ(drawn.at(d.x, d.y), d.rgb) << d.x << "," << d.y;
 
   struct Case {
@@ -356,7 +388,7 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
       ASSERT_EQ(shown.height, 400);
       int greyDots = 0, whiteDots = 0;
       for (int y = 0; y < 8; ++y)
-        for (int x = 9; x < 18; ++x) {
+        for (int x = 8; x < 16; ++x) {
           greyDots += shown.at(x, y) == grey;
           whiteDots += shown.at(x, y) == Rgb{255, 255, 255};
         }

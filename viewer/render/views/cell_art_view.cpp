@@ -119,6 +119,8 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::int64_t pieceBytes,
       left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
       const int top = std::max(0, row + 1 - windowRows);
       drawArtRows(e, art, top, std::min(row + 1, windowRows), 1, left);
+    } else {
+      switchDotsByKey(m, k);
     }
   }
   // The rest of a wide piece can still be seen before the prompt: any other
@@ -168,6 +170,8 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
       return ViewEnd::Next;
     } else if (k == key::Escape) {
       return ViewEnd::Stop;
+    } else {
+      switchDotsByKey(m, k);
     }
     r.topLine = std::clamp(top, 0, lastTop);
   }

@@ -74,6 +74,12 @@ void writeStatusBar(Engine& e, std::string_view shownName, int row, std::uint8_t
             kStatusBarAttribute & attributeBits, 0);
 }
 
+bool switchDotsByKey(Machine& m, const KeyCode& key) {
+  if (key != "D" && key != "d") return false;
+  platform::setCharacterDots(m, m.video.dots == 9 ? 8 : 9);
+  return true;
+}
+
 void pauseForKey(Machine& m) {
   while (!platform::keyAvailableUntil(m, platform::kNoDeadline)) endIfNoInputCanCome(m);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "viewer/render/viewer_settings.h"
 
@@ -24,6 +25,11 @@ std::string statusBarText(std::string_view shownName, int delay);
 // font, and the viewer's own rows stay in the first).
 void writeStatusBar(Engine& e, std::string_view shownName, int row,
                     std::uint8_t attributeBits = 0xFF);
+
+// D (in either case) switches the letters between 8 and 9 dots while a
+// piece is shown; true when `key` was that key. The letters the piece asked
+// for come back when it is over.
+bool switchDotsByKey(platform::Machine& m, const platform::KeyCode& key);
 
 // Space between rows pauses: the next key press resumes, and stays in the
 // buffer for the following poll (so repeated spaces step row by row).
