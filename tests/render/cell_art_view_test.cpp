@@ -58,8 +58,9 @@ ViewSetup wideSetup(int rows) {
   return setup;
 }
 
-// Scrolled as a text file, then panned by half a screen at a time; any
-// other key answers the prompt.
+// Scrolled as a text file, then ending on the pulsing prompt as every piece
+// does, panned meanwhile by half a screen at a time; any other key answers
+// the prompt.
 TEST(CellArtView, ScrollsAndPansAWidePiece) {
   ViewSetup setup = wideSetup(30);
   setup.script =
@@ -69,7 +70,8 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   ASSERT_TRUE(run.returned);
   Snap end = run.snap("end");
   ASSERT_TRUE(end.ok());
-  EXPECT_EQ(end.row(25), vorlan::statusBarText("WIDE.BIN", 1));
+  EXPECT_EQ(end.row(25).substr(0, 22), "  Space/CR - Next Ansi");
+  EXPECT_EQ(end.row(25).substr(35, 8), "-Paused-");
   // The last 24 of the 30 rows: G to AD.
   EXPECT_EQ(end.row(1).substr(0, 4), "G0G0");
   EXPECT_EQ(end.row(24).substr(76, 4), "D7D7");
@@ -81,6 +83,7 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
   EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
   EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
+  EXPECT_EQ(run.snap("back").row(25).substr(35, 8), "-Paused-");
   // No cursor follows a piece put on the screen row by row.
   for (const char* name : {"end", "right", "last"})
     EXPECT_NE(run.snap(name).header.find(",hidden"), std::string::npos) << name;

@@ -123,20 +123,20 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::int64_t pieceBytes,
       switchDotsByKey(m, k);
     }
   }
-  // The rest of a wide piece can still be seen before the prompt: any other
-  // key goes on to the prompt as its answer.
+  // The prompt pulses as after any piece; the rest of a wide one can still
+  // be seen meanwhile, Left and Right panning it.
   const int top = std::max(0, row - windowRows);
-  while (art.width > kShownColumns) {
-    const platform::BiosKey b = platform::readKeyWait(m);
-    const KeyCode k = platform::keyCodeOf(b);
-    if (k != key::Left && k != key::Right) {
-      platform::pushKey(m, b);
-      break;
-    }
-    left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
-    drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
+  const int shownRows = std::min(row, windowRows);
+  PieceKeys panning;
+  if (art.width > kShownColumns) {
+    panning = [&](const KeyCode& k) {
+      if (k != key::Left && k != key::Right) return false;
+      left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
+      drawArtRows(e, art, top, shownRows, 1, left);
+      return true;
+    };
   }
-  return endTextView(e, statusRow, ownBits, false);
+  return endTextView(e, statusRow, ownBits, false, panning);
 }
 
 // The review: the piece is whole in memory, so every line is there at once.
