@@ -148,8 +148,8 @@ TEST(CellArtView, ReviewReachesTheLastRowOfAVeryTallPiece) {
   EXPECT_EQ(run.snap("up").text(24), "39999");
 }
 
-// The overview squeezes the 160 columns into its 80: the last column's cell
-// lands in the overview's last column.
+// The overview lays a wide piece out at its own width, scaled to the
+// screen's.
 TEST(CellArtView, OverviewFitsTheWholeWidth) {
   ViewSetup setup = wideSetup(2);
   setup.art[159 * 2] = ' ';
@@ -161,10 +161,38 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
   vorlan_test::PngPixels pixels =
       vorlan_test::readPng((run.dir->path() / "snaps" / "overview.png").string());
   ASSERT_EQ(pixels.width, 640);
-  int x = 0, y = 0;
-  vorlan::miniCellOrigin(80, 1, x, y);
-  EXPECT_EQ(pixels.at(x, y), (std::array<int, 3>{0, 170, 0}));
+  // Two rows of 160 columns fill the screen's width: each cell 4 x 8
+  // pixels, the last one's green at the right edge, the red half's
+  // second row below it.
+  EXPECT_EQ(pixels.at(639, 0), (std::array<int, 3>{0, 170, 0}));
+  EXPECT_EQ(pixels.at(636, 7), (std::array<int, 3>{0, 170, 0}));
+  EXPECT_EQ(pixels.at(636, 8), (std::array<int, 3>{170, 0, 0}));
+  EXPECT_EQ(pixels.at(0, 0), (std::array<int, 3>{0, 0, 170}));
   EXPECT_EQ(run.modeAfter, 3);
+}
+
+// A wide piece takes as few strips as hold it, its cells as large as fill
+// the width; a taller one more strips of smaller cells, no more than keep
+// a cell a pixel wide.
+TEST(CellArtView, AWideOverviewTakesAsFewStripsAsHoldThePiece) {
+  const struct {
+    int columns, rows;
+    int strips, stripRows;
+  } cases[] = {
+      {160, 2, 1, 55},      // cells of 4 x 8
+      {202, 60, 1, 69},     // 202 x 3.17 = 640
+      {160, 100, 2, 111},   // 316 pixels a strip: cells a little under 2 x 4
+      {202, 5000, 3, 212},  // the most strips, a pixel a column: the screen starts again
+      {700, 10, 1, 240},    // wider than the screen's pixels: one strip
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    const vorlan::WideOverview w = vorlan::wideOverview(c.columns, c.rows);
+    EXPECT_EQ(w.strips, c.strips);
+    EXPECT_EQ(w.stripRows, c.stripRows);
+    EXPECT_LE(w.strips * w.stripWidth, 640);
+    EXPECT_LE(2 * c.columns * w.scale, w.stripWidth + 0.001);
+  }
 }
 
 // Each cell waits the pace a character of text waits: the delay level's

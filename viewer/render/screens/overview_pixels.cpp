@@ -87,6 +87,42 @@ void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t a
       platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
 }
 
+WideOverview wideOverview(int columns, int rows) {
+  WideOverview w;
+  w.columns = std::max(columns, 1);
+  // Strips 4 pixels apart; no more of them than keep each cell a pixel
+  // wide (a piece wider than the screen's pixels is drawn in one).
+  const int most = std::max(1, 640 / (w.columns + 4));
+  for (int n = 1;; ++n) {
+    w.strips = n;
+    w.stripWidth = 640 / n;
+    w.scale = static_cast<double>(w.stripWidth - (n > 1 ? 4 : 0)) / (2.0 * w.columns);
+    w.stripRows = std::max(1, static_cast<int>(kMiniLastRow / (4 * w.scale)));
+    if (n >= most || static_cast<long long>(n) * w.stripRows >= rows) return w;
+  }
+}
+
+void drawWideMiniCell(Engine& e, const WideOverview& w, int col, int row, std::uint8_t code,
+                      std::uint8_t attribute) {
+  const int strip = row / w.stripRows;
+  const int stripRow = row - strip * w.stripRows;
+  const int left = strip * w.stripWidth;
+  const auto at = [&](int cells, int dots) { return static_cast<int>(cells * dots * w.scale); };
+  const int x0 = left + at(col, 2), x1 = left + at(col + 1, 2);
+  const int y0 = at(stripRow, 4), y1 = at(stripRow + 1, 4);
+  const auto background = static_cast<std::uint8_t>(attribute / 16);
+  const auto foreground = static_cast<std::uint8_t>(attribute % 16);
+  const std::uint8_t glyph = kGlyphs[code];
+  // Each pixel takes the dot of the 2x4 block it falls on.
+  for (int y = y0; y < y1; ++y) {
+    const int dy = std::clamp(static_cast<int>(y / w.scale) - 4 * stripRow, 0, 3);
+    for (int x = x0; x < x1; ++x) {
+      const int dx = std::clamp(static_cast<int>((x - left) / w.scale) - 2 * col, 0, 1);
+      platform::putPixel(e.machine, x, y, (glyph & px(dx, dy)) ? foreground : background);
+    }
+  }
+}
+
 void clearOverview(Engine& e) {
   platform::clearGraphics(e.machine, 0);
   miniStatus(e);
