@@ -171,9 +171,9 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
   EXPECT_EQ(run.modeAfter, 3);
 }
 
-// A wide piece takes as few strips as hold it, its cells as large as fill
-// the width; a taller one more strips of smaller cells, no more than keep
-// a cell a pixel wide.
+// A wide piece is laid out with the largest cells that hold every row in
+// the screen; a taller one in more strips of smaller cells, no more than
+// keep a cell a pixel wide.
 TEST(CellArtView, AWideOverviewTakesAsFewStripsAsHoldThePiece) {
   const struct {
     int columns, rows;
@@ -181,7 +181,8 @@ TEST(CellArtView, AWideOverviewTakesAsFewStripsAsHoldThePiece) {
   } cases[] = {
       {160, 2, 1, 55},      // cells of 4 x 8
       {202, 60, 1, 69},     // 202 x 3.17 = 640
-      {160, 100, 2, 111},   // 316 pixels a strip: cells a little under 2 x 4
+      {160, 100, 1, 100},   // as tall as the screen: cells of 2.2 x 4.4
+      {120, 300, 3, 126},   // three strips hold it with the largest cells
       {202, 5000, 3, 212},  // the most strips, a pixel a column: the screen starts again
       {700, 10, 1, 240},    // wider than the screen's pixels: one strip
   };

@@ -90,16 +90,31 @@ void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t a
 WideOverview wideOverview(int columns, int rows) {
   WideOverview w;
   w.columns = std::max(columns, 1);
-  // Strips 4 pixels apart; no more of them than keep each cell a pixel
-  // wide (a piece wider than the screen's pixels is drawn in one).
+  rows = std::max(rows, 1);
+  // Strips 4 pixels apart, a cell's block as wide as they leave it; no
+  // more strips than keep a cell a pixel wide (a piece wider than the
+  // screen's pixels is drawn in one).
   const int most = std::max(1, 640 / (w.columns + 4));
-  for (int n = 1;; ++n) {
-    w.strips = n;
-    w.stripWidth = 640 / n;
-    w.scale = static_cast<double>(w.stripWidth - (n > 1 ? 4 : 0)) / (2.0 * w.columns);
-    w.stripRows = std::max(1, static_cast<int>(kMiniLastRow / (4 * w.scale)));
-    if (n >= most || static_cast<long long>(n) * w.stripRows >= rows) return w;
+  const auto widthScale = [&](int n) {
+    return static_cast<double>(640 / n - (n > 1 ? 4 : 0)) / (2.0 * w.columns);
+  };
+  const double least = widthScale(most);
+  // The layout with the largest cells that holds every row; a piece that
+  // none holds takes the most strips, and the screen starts again.
+  w.strips = most;
+  w.scale = least;
+  for (int n = 1; n <= most; ++n) {
+    const int stripRows = (rows + n - 1) / n;
+    const double scale = std::min(widthScale(n), kMiniLastRow / (4.0 * stripRows));
+    if (scale >= least && scale > w.scale) {
+      w.strips = n;
+      w.scale = scale;
+    }
   }
+  w.stripWidth = 640 / w.strips;
+  // Rows that fill a strip exactly are not lost to rounding.
+  w.stripRows = std::max(1, static_cast<int>(kMiniLastRow / (4 * w.scale) + 1e-6));
+  return w;
 }
 
 void drawWideMiniCell(Engine& e, const WideOverview& w, int col, int row, std::uint8_t code,

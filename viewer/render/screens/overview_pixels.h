@@ -35,10 +35,10 @@ void miniCellOrigin(int col, int row, int& x, int& y);
 void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t attribute);
 // A piece wider than the overview's 80 columns, laid out at its own width:
 // `strips` side by side, `stripRows` of its rows each, every cell's 2x4
-// block scaled by `scale` so that the strips fill the screen's width. As
-// few strips as hold the piece (the larger its cells), and no more than
-// keep a cell at least a pixel wide; a piece taller than they hold starts
-// the screen again, as a long text does.
+// block scaled by `scale`: the layout with the largest cells that holds
+// every row, no wider than the screen, with no more strips than keep a cell
+// a pixel wide; a piece taller than they hold starts the screen again, as a
+// long text does.
 struct WideOverview {
   int columns = kMiniCols;
   int strips = 1;
