@@ -33,7 +33,7 @@ void printUsage(std::FILE* out) {
                "with the file highlighted; it may lie in a pack too: PACK.ZIP/GROUP/LOGO.ANS.\n"
                "\n"
                "  --bps N      draw the art at delay level 1 as a modem of N bits a second\n"
-               "               brought it in (2400 to 57600: N / 10 characters a second)\n"
+               "               brought it in (2400 to 57600: N / 10 bytes a second)\n"
                "  --help       show this text\n"
                "  --version    show the program's version\n"
                "%s",

@@ -201,6 +201,8 @@ std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
     return ViewEnd::Next;
   } else if (key == platform::key::Escape) {
     return ViewEnd::Stop;
+  } else {
+    switchDotsByKey(v.e.machine, key);
   }
   return std::nullopt;
 }
