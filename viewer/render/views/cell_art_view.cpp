@@ -187,7 +187,8 @@ bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, Cel
   if (!file.isOpen()) return false;
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
-  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
+  RenderedArt drawn =
+      renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns, nullptr, true);
   art.width = drawn.columns;
   art.height = drawn.drawnRows;
   drawn.cells.resize(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height) *
