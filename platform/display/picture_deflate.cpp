@@ -105,7 +105,9 @@ void PictureDeflate::learnCosts(const DeflateCodeLengths& codes) {
     lengthCost_[static_cast<std::size_t>(l)] =
         bits(codes.litLen[static_cast<std::size_t>(257 + lengthSymbol(l))]) +
         lengthExtraBits(l) * kBit;
-  for (std::size_t s = 0; s < farCost_.size(); ++s) farCost_[s] = bits(codes.dist[s]);
+  // Distance symbols 4 on take a bit more of extra bits every second one.
+  for (std::size_t s = 0; s < farCost_.size(); ++s)
+    farCost_[s] = bits(codes.dist[s]) + (s < 4 ? 0 : static_cast<int>(s / 2 - 1)) * kBit;
   for (std::size_t k = 0; k < distances_.size(); ++k) {
     const int d = static_cast<int>(distances_[k]);
     distanceCost_[k] =
@@ -202,8 +204,7 @@ PictureDeflate::Match PictureDeflate::bestMatch(std::size_t p, std::size_t most)
       const std::size_t length = agreeing(w + p, source, most);
       const int far = static_cast<int>(back);
       const int gain = static_cast<int>(length) * literalCost_ - lengthCost_[length] -
-                       farCost_[static_cast<std::size_t>(distanceSymbol(far))] -
-                       distanceExtraBits(far) * kBit;
+                       farCost_[static_cast<std::size_t>(distanceSymbol(far))];
       if (gain > best.gain) {
         best = Match{static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(back), gain};
         if (length >= std::min(most, kNiceLength)) break;

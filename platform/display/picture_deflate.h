@@ -62,7 +62,7 @@ class PictureDeflate {
   int literalCost_ = 0;
   std::array<int, kDeflateMaxMatch + 1> lengthCost_{};
   std::vector<int> distanceCost_;
-  std::array<int, 30> farCost_{};             // each distance symbol's code
+  std::array<int, 30> farCost_{};             // each distance symbol's, with its extra bits
   std::array<long long, 256> literalUses_{};  // in the block being made
   // By a hash of four bytes, the last place they began, counted from the
   // stream's start modulo 2^16: a place is checked byte for byte before it

@@ -198,7 +198,8 @@ bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, Cel
   if (!file.isOpen()) return false;
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
-  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
+  RenderedArt drawn =
+      renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns, nullptr, true);
   pieceBytes = static_cast<std::int64_t>(reader.pos);
   art.width = drawn.columns;
   art.height = drawn.drawnRows;
