@@ -12,7 +12,6 @@
 // down to the rows the picture ends with.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
