@@ -321,7 +321,9 @@ TEST_F(PackDisk, EveryCopyOfANameOpensItsOwnEntry) {
   dir_.write("PACK5.RAR", archive_test::makeRar5(members));
   std::vector<Member> packed = members;  // RAR 2.9's compression, each entry on its own
   for (Member& m : packed) {
-    m.packed = archive_test::packRar29({{archive_test::Rar29Block{m.data}}}).front();
+    archive_test::Rar29Block block;
+    block.bytes = m.data;
+    m.packed = archive_test::packRar29({{block}}).front();
     m.rarVersion = 29;
   }
   dir_.write("PACK29.RAR", archive_test::makeRar(packed));
