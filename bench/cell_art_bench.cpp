@@ -5,6 +5,10 @@
 // draws an ANSI piece of about the same size into a 25-row window, as the
 // render tool does; then the tests' one picture in each form against its
 // ANSI form. Goal: every reader at least as fast per byte as the engine.
+// Last, pieces made to cost more than they show, at the widest a record may
+// ask for: lines fed to the bottom and cleared, positions far down, long
+// runs. Goal: the time a reader spends stays a small multiple of the cells
+// of the picture it gives, whatever the bytes do to get there.
 // Medians of several runs; figures only, nothing passes or fails.
 // Usage: cell_art_bench [--runs N]
 #include <algorithm>
@@ -157,6 +161,60 @@ std::vector<Form> forms() {
   return out;
 }
 
+// Pieces at kMaxArtColumns that make a reader work for cells it does not
+// give, each about a megabyte.
+std::vector<Form> hostileForms() {
+  constexpr int kWide = vorlan::kMaxArtColumns;
+  constexpr int kDeep = static_cast<int>(vorlan::kMaxArtCells / kWide) - 1;
+  constexpr std::size_t kSize = 1u << 20;
+  auto repeated = [&](const std::string& unit) {
+    std::string out;
+    while (out.size() + unit.size() <= kSize) out += unit;
+    return out;
+  };
+  const std::string down(kDeep, '\n');
+  std::string everyRow, farColumns;
+  for (int r = 0; r < kDeep; ++r) everyRow += "x\n", farColumns += "x@POS:4000@x\n";
+  std::vector<Form> out;
+  // Each drawing is cleared and drawn again, the last left standing.
+  auto drawnAgain = [&](const std::string& drawing, const std::string& clear) {
+    return repeated(drawing + clear) + drawing;
+  };
+  out.push_back(
+      {"PCBoard, LFs and FF", vorlan::ArtForm::PCBoard, drawnAgain(down + "x", "\f"), kWide});
+  out.push_back(
+      {"PCBoard, LFs and CLS", vorlan::ArtForm::PCBoard, drawnAgain(down + "x", "@CLS@"), kWide});
+  out.push_back(
+      {"PCBoard, rows and FF", vorlan::ArtForm::PCBoard, drawnAgain(everyRow, "\f"), kWide});
+  out.push_back(
+      {"PCBoard, far columns", vorlan::ArtForm::PCBoard, drawnAgain(farColumns, "\f"), kWide});
+  auto big = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  out.push_back(
+      {"TundraDraw, far rows", vorlan::ArtForm::TundraDraw,
+       "\x18TUNDRA24" + repeated("\1" + big(kDeep) + big(0) + "x\1" + big(0) + big(0) + "y"),
+       kWide});
+  const std::string xbinHeader =
+      std::string("XBIN\x1A", 5) + word16(kWide) + word16(kDeep) + "\x10" + '\4';
+  out.push_back({"XBin, runs of 64", vorlan::ArtForm::XBin,
+                 xbinHeader + repeated(std::string("\xFF\xDB\x1F", 3))
+                                  .substr(0, static_cast<std::size_t>(kWide) * kDeep / 64 * 3),
+                 0});
+  std::string ice = std::string(
+                        "\x04"
+                        "1.4") +
+                    word16(0) + word16(0) + word16(kWide - 1) + word16(kDeep - 1);
+  for (std::size_t cells = 0; cells + 65535 <= static_cast<std::size_t>(kWide) * kDeep;
+       cells += 65535)
+    ice += std::string("\1\0", 2) + word16(65535) + "\xDB\x1F";
+  out.push_back(
+      {"iCE Draw, long runs", vorlan::ArtForm::IceDraw, ice + std::string(4096 + 48, '\0'), 0});
+  out.push_back({"BinaryText", vorlan::ArtForm::BinaryText, cellPairs(kSize / 2), kWide});
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +284,35 @@ int main(int argc, char** argv) {
                 std::string(vorlan::artFormName(form)).c_str(), bytes.size() / 1e3, rate,
                 rate / engineRate, engineRate, ok ? "" : "  [NOT READ]");
   }
+  std::printf(
+      "Pieces made to cost more than they show, %d columns: time, time a MB of input, and "
+      "time a million cells of the picture given (goal: about the readers' own above)\n",
+      vorlan::kMaxArtColumns);
+  for (const Form& f : hostileForms()) {
+    vorlan::CellArt art;
+    std::string error;
+    bool ok = true;
+    const double ms =
+        medianMs(runs, [&] { ok = vorlan::readCellArt(f.form, f.bytes, f.columns, art, error); });
+    const double cells = static_cast<double>(art.width) * art.height;
+    std::printf("  %-21s %5.2f MB %8.1f ms: %8.1f ms/MB, %4d x %-6d cells, %7.1f ms/Mcell%s\n",
+                f.name, f.bytes.size() / 1e6, ms, ms / (f.bytes.size() / 1e6), art.width,
+                art.height, ms / (cells / 1e6), ok ? "" : ("  [NOT READ: " + error + "]").c_str());
+  }
+  // Text as wide goes through the engine into a window as tall as the render
+  // tool draws.
+  const std::string text = [&] {
+    std::string unit = std::string(vorlan::kMaxRenderRows, '\n') + "x\f", out;
+    while (out.size() + unit.size() <= (1u << 20)) out += unit;
+    return out;
+  }();
+  const double textMs = medianMs(runs, [&] {
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(text);
+    vorlan::renderArt(reader, vorlan::kMaxRenderRows, "", false, nullptr, vorlan::kMaxArtColumns);
+  });
+  std::printf("  %-21s %5.2f MB %8.1f ms: %8.1f ms/MB, %4d x %-6d cells, %7.1f ms/Mcell\n",
+              "Text, LFs and FF", text.size() / 1e6, textMs, textMs / (text.size() / 1e6),
+              vorlan::kMaxArtColumns, vorlan::kMaxRenderRows,
+              textMs / (vorlan::kMaxArtColumns * vorlan::kMaxRenderRows / 1e6));
   return 0;
 }

@@ -2,13 +2,16 @@
 // file as the viewer reads it: its art up to the SAUCE block, Avatar codes'
 // bytes as stored. Whatever the bytes, nothing may crash or hang, the block
 // may not claim more than the file holds, the lines shown stay within the
-// window's 78 columns, and the reader never reads into the block.
+// window's 78 columns, no form is laid out wider than the widest a record
+// may ask for, whatever width it says, and the reader never reads into the
+// block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/machine.h"
+#include "viewer/render/cell_forms/cell_art.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/pieces/art_file.h"
 #include "viewer/render/screens/art_feed.h"
@@ -20,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& line : vorlan::sauceInfoLines(block->record))
       if (line.size() > 78) std::abort();
     if (vorlan::sauceDescription(block->record, 27).size() > 27) std::abort();
+    for (vorlan::ArtForm form :
+         {vorlan::ArtForm::Text, vorlan::ArtForm::BinaryText, vorlan::ArtForm::ArtWorx,
+          vorlan::ArtForm::TundraDraw, vorlan::ArtForm::PCBoard}) {
+      const int columns = vorlan::artColumns(form, &block->record, size);
+      if (columns < 1 || columns > vorlan::kMaxArtColumns) std::abort();
+    }
   }
 
   const vorlan::ArtFileFacts facts = vorlan::artFactsOf("ART.AVT", file, size);

@@ -207,7 +207,7 @@ bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::st
   return readPackEntry(disk, *place, std::min(cap, kEntryCap), out, error);
 }
 
-std::optional<std::string> packNote(DiskState& disk, const std::string& path) {
+std::optional<PackNote> packNote(DiskState& disk, const std::string& path) {
   std::string error;
   std::optional<Place> place = resolvePath(disk, path, true, error);
   if (!place || !place->pack) return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<std::string> packNote(DiskState& disk, const std::string& path) {
     add("entries past the first " + std::to_string(kMaxArchiveEntries) + " left out");
   }
   if (note.empty()) return std::nullopt;
-  return note;
+  return PackNote{place->pack->path, note};
 }
 
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,

@@ -96,10 +96,15 @@ inline constexpr std::size_t kEntryCap = std::size_t{64} << 20;
 bool openFile(DiskState& disk, const std::string& path, OpenedFile& out, std::string& error,
               std::size_t cap = kEntryCap);
 // What the listing of a folder in a pack leaves out, in a line for the
-// user: that the pack breaks off (damaged or cut short), that entries were
-// left out for their names or past the most a pack may hold. Nothing for a
-// whole pack, and for a host folder.
-std::optional<std::string> packNote(DiskState& disk, const std::string& path);
+// user (`text`): that the pack breaks off (damaged or cut short), that
+// entries were left out for their names or past the most a pack may hold;
+// and the pack's own path (`pack`), the same for every folder in it.
+// Nothing for a whole pack, and for a host folder.
+struct PackNote {
+  std::string pack;
+  std::string text;
+};
+std::optional<PackNote> packNote(DiskState& disk, const std::string& path);
 
 // Reads up to maxBytes of a file; nothing when it cannot be opened.
 std::optional<std::string> readFileBytes(DiskState& disk, const std::string& path,

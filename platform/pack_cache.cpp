@@ -77,7 +77,35 @@ const ArchiveEntry* findEntry(const OpenPack& pack, const std::string& name, boo
 // pack of such files is rare, and one of thousands is read no further.
 constexpr std::size_t kMostLookedInto = 64;
 
+// The name of the nth copy of a file: its number after a tilde, before the
+// extension, so that the name still says what the file holds.
+std::string copyName(const std::string& name, int n) {
+  const std::size_t partAt = name.rfind('/') + 1;  // 0 without a folder
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= partAt) dot = name.size();
+  return name.substr(0, dot) + "~" + std::to_string(n) + name.substr(dot);
+}
+
+// An archive may hold two files of one name (added twice, or from two
+// places). Each copy after the first is named for its place among them,
+// by a name no entry has, so that every row of a listing, and every path,
+// leads to its own entry.
+void nameEveryCopy(Archive& archive) {
+  std::unordered_set<std::string> taken, files;
+  for (const ArchiveEntry& entry : archive.entries) taken.insert(entry.name);
+  std::unordered_map<std::string, int> copies;
+  for (ArchiveEntry& entry : archive.entries) {
+    if (entry.directory || files.insert(entry.name).second) continue;
+    int& copy = copies.try_emplace(entry.name, 1).first->second;
+    std::string name;
+    do name = copyName(entry.name, ++copy);
+    while (!taken.insert(name).second);
+    entry.name = std::move(name);
+  }
+}
+
 void indexNames(OpenPack& pack) {
+  nameEveryCopy(pack.archive);
   pack.byName.reserve(pack.archive.entries.size());
   for (const ArchiveEntry& entry : pack.archive.entries) pack.byName.emplace(entry.name, &entry);
 }

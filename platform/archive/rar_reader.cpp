@@ -1,5 +1,8 @@
 #include "platform/archive/rar_reader.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "platform/archive/capped_buffer.h"
 
 namespace platform {
@@ -125,6 +128,13 @@ bool reach(RarReader& reader, std::size_t index, std::uint64_t lead, std::uint64
   return true;
 }
 
+bool namesAFileTwice(const RarListing& listing) {
+  std::unordered_set<std::string_view> names;
+  for (const RarEntry& e : listing.entries)
+    if (!e.directory && !names.insert(e.name).second) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ownsRar(const RarListing& listing) {
@@ -137,7 +147,7 @@ bool ownsRar(const RarListing& listing) {
     (rar29(e) ? newer : older) = true;
     solid = solid || e.solid;
   }
-  return !newer || older || solid;
+  return !newer || older || solid || namesAFileTwice(listing);
 }
 
 bool libarchiveReads(const RarReader& reader, std::size_t index) {

@@ -39,7 +39,9 @@ struct RarReader {
 
 // Whether the walked headers are all ours to read: RAR 1.3/1.4, or RAR 1.5
 // to 4 with every packed entry of a method we decode, unless they are all
-// RAR 2.9's and none is solid (libarchive reads those packs).
+// RAR 2.9's, none is solid and no two files share a name (libarchive reads
+// those packs; it takes a file named as the one before it for more of that
+// file, and would list the two as one).
 bool ownsRar(const RarListing& listing);
 // Whether entry index is one for libarchive, in a pack that is not ours but
 // has solid entries (whose headers libarchive refuses): packed by a method

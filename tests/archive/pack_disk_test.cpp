@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_builders.h"
+#include "archive/rar29_writer.h"
 #include "platform/archive/archive_module.h"
 #include "platform/disk.h"
 #include "platform/pack_cache.h"
@@ -298,6 +299,53 @@ TEST_F(PackDisk, AFolderNamedLikeAFileIsEnteredAndTheFileStillReads) {
   EXPECT_EQ(read("PACK.ZIP/X.ANS/Y.ANS"), "inside");
   EXPECT_EQ(cd("PACK.ZIP/X.ANS"), dir_.str() + "/PACK.ZIP/X.ANS");
   EXPECT_EQ(names("."), (std::vector<std::string>{"./", "../", "Y.ANS"}));
+}
+
+// A pack may hold two files of one name. Every row of its listing opens its
+// own entry: each copy after the first is listed by its number, which no
+// entry of the pack has, in every format and in a pack inside a pack.
+TEST_F(PackDisk, EveryCopyOfANameOpensItsOwnEntry) {
+  const std::vector<Member> members = {{"A.ANS", "first"},
+                                       {"A.ANS", "second"},
+                                       {"A~2.ANS", "its own name"},
+                                       {"G\\A.ANS", "in a folder"},
+                                       {"G\\A.ANS", "again in a folder"},
+                                       {"A.ANS", "third"}};
+  std::vector<ZipMember> zipped;
+  for (const Member& m : members) zipped.push_back({m.name, m.data});
+  const std::string zip = archive_test::makePlainZip(zipped);
+  dir_.write("PACK.ZIP", zip);
+  dir_.write("PACK.LZH", archive_test::makeLha(1, members));
+  dir_.write("PACK.ARJ", archive_test::makeArj(members));
+  dir_.write("PACK.RAR", archive_test::makeRar(members));
+  dir_.write("PACK5.RAR", archive_test::makeRar5(members));
+  std::vector<Member> packed = members;  // RAR 2.9's compression, each entry on its own
+  for (Member& m : packed) {
+    archive_test::Rar29Block block;
+    block.bytes = m.data;
+    m.packed = archive_test::packRar29({{block}}).front();
+    m.rarVersion = 29;
+  }
+  dir_.write("PACK29.RAR", archive_test::makeRar(packed));
+  dir_.write("OUTER.ZIP", archive_test::makePlainZip(
+                              {{"IN.ZIP", makeZip({{"X.ANS", "one"}})}, {"IN.ZIP", zip}}));
+  for (const char* pack : {"PACK.ZIP", "PACK.LZH", "PACK.ARJ", "PACK.RAR", "PACK5.RAR",
+                           "PACK29.RAR", "OUTER.ZIP/IN~2.ZIP"}) {
+    SCOPED_TRACE(pack);
+    const std::string at = std::string(pack) + "/";
+    EXPECT_EQ(names(pack), (std::vector<std::string>{"./", "../", "A.ANS", "A~3.ANS", "A~2.ANS",
+                                                     "G/", "A~4.ANS"}));
+    EXPECT_EQ(names(at + "G"), (std::vector<std::string>{"./", "../", "A.ANS", "A~2.ANS"}));
+    EXPECT_EQ(read(at + "A.ANS"), "first");
+    EXPECT_EQ(read(at + "A~3.ANS"), "second");
+    EXPECT_EQ(read(at + "a~2.ans"), "its own name");
+    EXPECT_EQ(read(at + "A~4.ANS"), "third");
+    EXPECT_EQ(read(at + "G/A.ANS"), "in a folder");
+    EXPECT_EQ(read(at + "G/A~2.ANS"), "again in a folder");
+  }
+  EXPECT_EQ(names("OUTER.ZIP"),
+            (std::vector<std::string>{"./", "../", "IN.ZIP (pack)", "IN~2.ZIP (pack)"}));
+  EXPECT_EQ(read("OUTER.ZIP/IN.ZIP/X.ANS"), "one");
 }
 
 TEST_F(PackDisk, NamesMatchInAnyCaseBeyondAscii) {

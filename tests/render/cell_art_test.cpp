@@ -155,6 +155,16 @@ TEST(CellArt, ReadersGiveTheirCells) {
       {"PCBoard codes", ArtForm::PCBoard, "@X1Fa@POFF@b\r\n@X4Ec@POS:3@d@WAIT@ @", 4,
        "611F 621F 2007 2007\n634E 2007 644E 204E\n404E 2007 2007 2007\n"},
       {"PCBoard clears the screen", ArtForm::PCBoard, "x\r\ny@CLS@z", 2, "7A07 2007\n"},
+      // Rows reached before a clear are blank when the picture reaches them
+      // again, whether a few cells or more than the rows hold were drawn.
+      {"PCBoard reaches cleared rows again", ArtForm::PCBoard,
+       "ab\r\ncd\r\n\r\ne@CLS@\r\n\r\n\r\n\r\n\r\nz\fy", 2, "7907 2007\n"},
+      {"PCBoard draws below cleared rows", ArtForm::PCBoard,
+       "ab\r\ncd\r\n\r\ne@CLS@\r\n\r\n\r\n\r\n\r\nz", 2,
+       "2007 2007\n2007 2007\n2007 2007\n2007 2007\n2007 2007\n7A07 2007\n"},
+      {"PCBoard clears more than it reached", ArtForm::PCBoard,
+       "abcdefgh\r\nij\f\r\n\r\nk\r\nl@CLS@m\r\n\r\n\r\nn", 2,
+       "6D07 2007\n2007 2007\n2007 2007\n6E07 2007\n"},
       // A TAB stops where the text views stop, up to the last column.
       {"PCBoard tab stops", ArtForm::PCBoard, "a\tb\tc", 10,
        "6107 2007 2007 2007 2007 2007 2007 6207 2007 6307\n"},

@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 namespace k = platform::key;
 
 // A front end no one sits at: it notes every message shown on the prompt
-// row, and after `keyAt` seconds of machine time it presses Space.
+// row, and after `keyAt` seconds of machine time it presses Space. A wait
+// for a key alone ends the run once no key is to come.
 class WatchingFrontEnd : public platform::FrontEnd {
  public:
   bool realTime() const override { return false; }
@@ -42,8 +43,8 @@ class WatchingFrontEnd : public platform::FrontEnd {
       keyAt = -1;
     }
   }
-  void waitForInput(platform::Machine& m, std::int64_t) override {
-    if (keyAt < 0) throw platform::ProgramEnd{0, true};
+  void waitForInput(platform::Machine& m, std::int64_t deadline) override {
+    if (keyAt < 0 && deadline == platform::kNoDeadline) throw platform::ProgramEnd{0, true};
     platform::advanceVirtualClock(m, 1'000'000);
     pumpInput(m);
   }
@@ -572,6 +573,41 @@ TEST_F(BrowserFixture, WhatAPackLeavesOutIsShownWhenItIsListed) {
     v_.browser.listState = ListState::Rescan;
     enterBrowser(v_);
   }
+}
+
+// The note stays on the prompt row for a moment, less when a key waves it
+// away, and comes once a run for each pack, whichever of its folders is
+// listed.
+TEST_F(BrowserFixture, APacksNoteIsShownOnceAndAKeyEndsIt) {
+  WatchingFrontEnd watcher;
+  m_->frontEnd = &watcher;
+  temp_.write("NAMES.ZIP", archive_test::makeZip({{"../UP.ANS", "x"}, {"ART/OK.ANS", "ok"}}));
+  act(k::F2, {"*", "Enter"});
+  const auto noteShown = [&] {
+    return std::count_if(watcher.promptRows.begin(), watcher.promptRows.end(),
+                         [](const std::string& row) {
+                           return row.find("left out for an unsafe name") != std::string::npos;
+                         });
+  };
+  highlight("NAMES.ZIP");
+  const double start = platform::machineSeconds(*m_);
+  watcher.keyAt = start + 0.25;
+  act(k::Enter);
+  EXPECT_GT(noteShown(), 0);
+  EXPECT_LT(platform::machineSeconds(*m_) - start, 1.0);  // the whole note lasts about 1.6
+  EXPECT_TRUE(platform::keyboardEmpty(*m_));              // the key only ended the note
+  const auto shown = noteShown();
+  highlight("ART\\");
+  act(k::Enter);
+  highlight("..\\");
+  act(k::Enter);
+  ASSERT_FALSE(platform::changeDirectory(m_->disk, root_.string()));
+  v_.browser.listState = ListState::Rescan;
+  enterBrowser(v_);
+  highlight("NAMES.ZIP");
+  act(k::Enter);
+  EXPECT_EQ(cwd(), root_ / "NAMES.ZIP");
+  EXPECT_EQ(noteShown(), shown);
 }
 
 TEST_F(BrowserFixture, APackThatCannotBeReadShowsWhyAndStays) {

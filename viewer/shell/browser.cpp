@@ -195,8 +195,9 @@ void enterBrowser(Viewer& v) {
     flashMessage(m, platform::utf8ToCp437(*error));
   else if (v.files.leftOut > 0)
     flashMessage(m, tooManyEntriesText(v.files.entryCount, v.files.leftOut));
-  else if (auto note = platform::packNote(m.disk, "."))
-    flashMessage(m, platform::utf8ToCp437(*note));
+  else if (auto note = platform::packNote(m.disk, ".");
+           note && b.notedPacks.insert(note->pack).second)
+    flashNote(m, platform::utf8ToCp437(note->text));
 }
 
 void drawList(Viewer& v) {

@@ -1,6 +1,9 @@
 #include "viewer/shell/prompts.h"
 
+#include <cstdint>
 #include <string>
+
+#include "platform/clock.h"
 
 #include "viewer/console/console.h"
 #include "viewer/shell/browser_layout.h"
@@ -13,6 +16,20 @@ namespace {
 void putPromptChar(platform::Machine& m, std::string_view text, int col, int attr) {
   if (col < 1 || col > static_cast<int>(text.size())) return;
   writeText(m, text.substr(static_cast<std::size_t>(col - 1), 1), {kPromptRow, col}, attr, 0);
+}
+
+// How long a message stays, in retraceDelay's units (about 1.6 seconds).
+constexpr int kMessageDelay = 2000;
+
+void showMessage(platform::Machine& m, std::string_view text) {
+  std::string shown(text.substr(0, 78));
+  int col = 1 + (80 - static_cast<int>(shown.size())) / 2;
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
+  writeText(m, shown, {kPromptRow, col}, kMessageAttr, 0);
+}
+
+void blankPromptRow(platform::Machine& m) {
+  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
 }
 
 }  // namespace
@@ -54,12 +71,20 @@ void listWipe(platform::Machine& m) {
 }
 
 void flashMessage(platform::Machine& m, std::string_view text) {
-  std::string shown(text.substr(0, 78));
-  int col = 1 + (80 - static_cast<int>(shown.size())) / 2;
-  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
-  writeText(m, shown, {kPromptRow, col}, kMessageAttr, 0);
-  retraceDelay(m, 2000);
-  writeText(m, std::string(80, ' '), {kPromptRow, 1}, kHiddenAttr, 0);
+  showMessage(m, text);
+  retraceDelay(m, kMessageDelay);
+  blankPromptRow(m);
+}
+
+void flashNote(platform::Machine& m, std::string_view text) {
+  showMessage(m, text);
+  // As long as retraceDelay(kMessageDelay) waits: 25 retraces a unit.
+  const std::int64_t until =
+      platform::machineNanos(m) +
+      static_cast<std::int64_t>((kMessageDelay + 1) * 25 / platform::kRetracePulsesPerSecond * 1e9);
+  while (platform::machineNanos(m) < until)
+    if (!readKeyUntil(m, until).empty()) break;
+  blankPromptRow(m);
 }
 
 }  // namespace vorlan

@@ -17,5 +17,8 @@ void listWipe(platform::Machine& m);
 // A message on the prompt row for a moment (about a second and a half),
 // then the row is blank again.
 void flashMessage(platform::Machine& m, std::string_view text);
+// The same, for a note the user may wave away: a key ends it early, and is
+// taken.
+void flashNote(platform::Machine& m, std::string_view text);
 
 }  // namespace vorlan

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct BrowserState {
   double idleStart = 0;
   double lastStepTime = 0;
   double lastPollTime = 0;
+  // The packs whose note (what their listing leaves out) has been shown:
+  // once a run is enough.
+  std::set<std::string> notedPacks;
 };
 
 struct Viewer {

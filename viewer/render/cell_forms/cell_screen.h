@@ -3,11 +3,20 @@
 // `width` columns, growing down as cells reach it, with no bottom to scroll
 // at. A form feed clears it and keeps the colours, as such boards did; a
 // bell sounds nowhere, a picture having none.
+//
+// A clear costs what was drawn since the last one, never the rows the
+// picture had reached: a few line feeds reach a row thousands of cells
+// down, and a piece could clear and reach it again with every few bytes.
+// So the cells of rows reached once stay in `art.cells` after a clear, kept
+// blank, and only what was drawn is blanked again; `finish` cuts the cells
+// down to the rows the picture ends with.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "viewer/render/cell_forms/cell_art.h"
 #include "viewer/render/state/art_state.h"
@@ -48,6 +57,7 @@ struct CellScreen {
   // Straight into the picture's cells where they all lie in it already.
   void put(std::string_view run, std::size_t) {
     if (std::uint8_t* p = cellsAtCursor(run.size())) {
+      noteDrawn(static_cast<std::size_t>(p - art.cells.data()) / 2, run.size());
       for (char c : run) {
         *p++ = static_cast<std::uint8_t>(c);
         *p++ = static_cast<std::uint8_t>(attr);
@@ -70,8 +80,24 @@ struct CellScreen {
   }
   void scroll(int, int, int, int, int, bool, std::uint8_t) {}
   void move(int, int, int, int) {}
-  // Blank again, one row high.
-  void clear() { sizeCellArt(art, width, 1, error); }
+  // Blank again, one row high: what was drawn is blanked, and the rows
+  // reached stay in the cells for the picture to reach again.
+  void clear() {
+    if (!error.empty()) return;
+    if (drawnAll) {
+      blankCells(0, static_cast<std::size_t>(art.height) * static_cast<std::size_t>(width));
+    } else {
+      for (const auto& [from, count] : drawn) blankCells(from, count);
+    }
+    drawn.clear();
+    drawnCells = 0;
+    drawnAll = false;
+    art.height = 1;
+  }
+  // The cells cut down to the rows the picture reached.
+  void finish() {
+    art.cells.resize(static_cast<std::size_t>(art.height) * static_cast<std::size_t>(width) * 2);
+  }
   void scrollUp() {}
   void wipe() {}
   void bell() {}
@@ -89,8 +115,57 @@ struct CellScreen {
   }
   // One cell, the picture growing down to it.
   [[gnu::noinline]] void cell(int c, int r, std::uint8_t ch, std::uint8_t a) {
-    if (error.empty() && !putGrowingCell(art, static_cast<std::size_t>(r - 1), c - 1, ch, a))
+    const auto row = static_cast<std::size_t>(r - 1);
+    const auto w = static_cast<std::size_t>(width);
+    if (!error.empty()) return;
+    if (c < 1 || c > width || row >= kMaxArtCells / w) {
       error = "the picture goes past the " + std::to_string(kMaxArtCells) + " cells shown";
+      return;
+    }
+    if (row >= static_cast<std::size_t>(art.height)) reach(row);
+    const std::size_t at = row * w + static_cast<std::size_t>(c - 1);
+    noteDrawn(at, 1);
+    art.cells[at * 2] = ch;
+    art.cells[at * 2 + 1] = a;
+  }
+
+ private:
+  // The cells drawn since the last clear, as (first cell, count) spans,
+  // until they are as many as the rows ever reached hold: a clear then
+  // blanks the rows reached whole, which costs no more, and the spans kept
+  // never outnumber the picture's cells.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> drawn;
+  std::size_t drawnCells = 0;
+  bool drawnAll = false;
+
+  void noteDrawn(std::size_t from, std::size_t count) {
+    if (drawnAll) return;
+    drawnCells += count;
+    if (drawnCells >= art.cells.size() / 2) {
+      drawnAll = true;
+      drawn.clear();
+    } else if (!drawn.empty() && drawn.back().first + drawn.back().second == from) {
+      drawn.back().second += static_cast<std::uint32_t>(count);
+    } else {
+      drawn.emplace_back(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(count));
+    }
+  }
+  void blankCells(std::size_t from, std::size_t count) {
+    for (std::size_t i = from * 2; i < (from + count) * 2; i += 2) {
+      art.cells[i] = kCellArtBlank;
+      art.cells[i + 1] = kCellArtBlankAttribute;
+    }
+  }
+  // The picture down to `row`: rows reached before a clear are blank
+  // already; the cells grow, blank, past them.
+  void reach(std::size_t row) {
+    art.height = static_cast<int>(row + 1);
+    const std::size_t size =
+        static_cast<std::size_t>(art.height) * static_cast<std::size_t>(width) * 2;
+    const std::size_t from = art.cells.size();
+    if (from >= size) return;
+    art.cells.resize(size, kCellArtBlank);
+    for (std::size_t i = from + 1; i < size; i += 2) art.cells[i] = kCellArtBlankAttribute;
   }
 };
 

@@ -117,6 +117,7 @@ bool readPcBoard(std::string_view bytes, int columns, CellArt& art, std::string&
     error = screen.error;
     return false;
   }
+  screen.finish();
   art.ice = true;
   return true;
 }
