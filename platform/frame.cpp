@@ -34,12 +34,14 @@ Frame captureFrame(const Machine& m) {
   f.squarePixels = v.squarePixels;
   f.blink = v.blinkEnabled;
   // The glyphs of a font block at the screen's height.
-  auto block = [&](int number, std::array<std::uint8_t, 4096>& glyphs) {
+  auto block = [&](int number, std::array<std::uint8_t, kFontBlockBytes>& glyphs) {
+    auto take = [&](const auto& font) { std::copy(font.begin(), font.end(), glyphs.begin()); };
     if (v.charHeight == 8) {
-      const auto& eight = number == 1 ? v.secondFont8 : v.font8;
-      std::copy(eight.begin(), eight.end(), glyphs.begin());
+      take(number == 1 ? v.secondFont8 : v.font8);
+    } else if (v.charHeight == 14 || v.charHeight == 16) {
+      take(number == 1 ? v.secondFont16 : v.font16);
     } else {
-      glyphs = number == 1 ? v.secondFont16 : v.font16;
+      take(number == 1 ? v.secondFontOtherHeight : v.fontOtherHeight);
     }
   };
   block(v.charMapB, f.font);

@@ -18,13 +18,13 @@ struct Frame {
   int page = 0;
   std::vector<std::uint8_t> cells;
   // 256 glyphs of charHeight lines each: 8x16, 8x14 (pictures of EGA
-  // letters) or 8x8 glyphs.
-  std::array<std::uint8_t, 4096> font{};
+  // letters), 8x8, or of a piece's own font any height from 1 to 32.
+  std::array<std::uint8_t, kFontBlockBytes> font{};
   // 512 characters: a cell whose attribute has bit 3 set takes its glyph
   // from `secondFont` (the other takes it from `font`), and its foreground
   // the colour of bits 0-2 alone.
   bool font512 = false;
-  std::array<std::uint8_t, 4096> secondFont{};
+  std::array<std::uint8_t, kFontBlockBytes> secondFont{};
   int charHeight = 16;
   // Dots a letter: 9, the VGA's text modes, or 8 as on the EGA and in
   // pieces that ask for it.

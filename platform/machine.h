@@ -31,6 +31,13 @@ inline constexpr std::uint32_t kMonoTextSize = 0x1000;
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
 
+// The character generator's glyphs: 256 a block, each at most 32 lines
+// (the character height register's range) of 8 dots.
+inline constexpr int kMaxCharHeight = 32;
+inline constexpr std::size_t kFontBlockBytes = 256 * kMaxCharHeight;
+// The scan lines of a VGA text screen: rows are as many as fit in them.
+inline constexpr int kTextScanLines = 400;
+
 // Offsets into the BIOS data area (segment 0040h) that the programs read.
 inline constexpr int kBdaVideoMode = 0x49;    // byte
 inline constexpr int kBdaColumns = 0x4A;      // word
@@ -61,12 +68,20 @@ struct VideoState {
   // characters loads them.
   std::array<std::uint8_t, 4096> secondFont16{};
   std::array<std::uint8_t, 2048> secondFont8{};
+  // Glyphs of any other height the character height register can take
+  // (1 to 32 lines, `charHeight` bytes a glyph), as a font loaded at its own
+  // height puts them in blocks 0 and 1; 8, 14 and 16 lines stay in the
+  // fonts above.
+  std::array<std::uint8_t, kFontBlockBytes> fontOtherHeight{};
+  std::array<std::uint8_t, kFontBlockBytes> secondFontOtherHeight{};
   // The sequencer's character map select: the font block (0 or 1) a cell's
   // glyph comes from when its attribute bit 3 is set (map A) and when it is
   // clear (map B). Both 0 after a mode set: one font of 256 characters.
   int charMapA = 0;
   int charMapB = 0;
-  int charHeight = 16;  // 16 for 25 rows (14 with the EGA's letters), 8 for 50 rows
+  // The character height register: 16 for 25 rows (14 with the EGA's
+  // letters), 8 for 50 rows, or the height of a font loaded at its own.
+  int charHeight = 16;
   // The sequencer's 8 or 9 dots a character, and the font set the glyphs
   // were loaded from (an index of fontSets(); font files count as code page
   // 437, the first).

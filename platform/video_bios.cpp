@@ -79,20 +79,28 @@ void scrollRect(Machine& m, bool up, int lines, std::uint8_t attr, int row1, int
   touchVideo(m);
 }
 
+}  // namespace
+
 void setTextLayout(Machine& m, int rows, int charHeight) {
   m.video.charHeight = charHeight;
   setBiosByte(m, kBdaRowsMinus1, static_cast<std::uint8_t>(rows - 1));
   setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(charHeight));
   int cols = textColumns(m);
-  // Pages of 80x25 lie 4096 bytes apart, pages of 80x50 8192 apart.
+  // Pages of 80x25 lie 4096 bytes apart, pages of 80x50 8192 apart; a
+  // taller screen takes what it needs, up to all of text memory.
   int pageBytes = cols * rows * 2;
-  int pageSize = pageBytes <= 2048 ? 2048 : pageBytes <= 4096 ? 4096 : 8192;
+  int pageSize = 2048;
+  while (pageSize < pageBytes && pageSize < static_cast<int>(kColourTextSize)) pageSize *= 2;
   setBiosWord(m, kBdaPageSize, static_cast<std::uint16_t>(pageSize));
   setActivePage(m, 0);
   touchVideo(m);
 }
 
-}  // namespace
+int rowsOfHeight(const Machine& m, int lines) {
+  lines = std::clamp(lines, 1, kMaxCharHeight);
+  const int rowBytes = 2 * std::max(textColumns(m), 1);
+  return std::min(kTextScanLines / lines, static_cast<int>(kColourTextSize) / rowBytes);
+}
 
 void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
                  int lines, std::uint8_t attr, int row1, int col1, int row2, int col2) {
@@ -387,6 +395,30 @@ void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> gl
     v.charHeight = lines == 14 ? 14 : 16;
     setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(v.charHeight));
   }
+  touchVideo(m);
+}
+
+void loadFontOfHeight(Machine& m, std::span<const std::uint8_t> glyphs, int lines,
+                      std::span<const std::uint8_t> second) {
+  VideoState& v = m.video;
+  lines = std::clamp(lines, 1, kMaxCharHeight);
+  auto load = [&](std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
+    std::copy_n(from.begin(),
+                std::min({from.size(), to.size(), static_cast<std::size_t>(256 * lines)}),
+                to.begin());
+  };
+  if (lines == 8) {
+    load(glyphs, v.font8);
+    if (!second.empty()) load(second, v.secondFont8);
+  } else if (lines == 14 || lines == 16) {
+    load(glyphs, v.font16);
+    if (!second.empty()) load(second, v.secondFont16);
+  } else {
+    load(glyphs, v.fontOtherHeight);
+    if (!second.empty()) load(second, v.secondFontOtherHeight);
+  }
+  v.fontSet = 0;
+  if (isTextMode(v.mode) && v.mode != 7) setTextLayout(m, rowsOfHeight(m, lines), lines);
   touchVideo(m);
 }
 

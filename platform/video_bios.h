@@ -199,6 +199,20 @@ void loadFontSetGlyphs(Machine& m, int fontSet, std::span<const std::uint8_t> gl
 // as they are.
 void loadSecondFontBlock(Machine& m, std::span<const std::uint8_t> glyphs4096,
                          std::span<const std::uint8_t> glyphs2048);
+// AX=1110h with BH = `lines` (1 to 32): 256 glyphs of that height into font
+// block 0, and into block 1 when `second` holds them. The character height
+// register takes the height and the screen as many rows as 400 scan lines
+// hold (`rowsOfHeight`); the map select stays as it is.
+void loadFontOfHeight(Machine& m, std::span<const std::uint8_t> glyphs, int lines,
+                      std::span<const std::uint8_t> second = {});
+// The text rows letters of `lines` scan lines give: as many as 400 scan
+// lines hold, and no more than one page of text memory holds at the
+// screen's width (204 of 80 columns, where lines of 1 would give 400).
+int rowsOfHeight(const Machine& m, int lines);
+// The text screen's rows and character height, as the BIOS leaves them
+// after a font load: the data area's rows, height and page size, page 0
+// shown. Fonts stay as they are.
+void setTextLayout(Machine& m, int rows, int charHeight);
 // AX=1103h, the character map select: the font block (0 or 1) of cells whose
 // attribute has bit 3 set (map A) and of those where it is clear (map B).
 // Two different blocks give 512 characters; bit 3 then picks the glyph and

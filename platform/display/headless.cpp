@@ -51,9 +51,10 @@ void HeadlessFrontEnd::pumpInput(Machine& m) {
       case ScriptEvent::Kind::Wait: startWait(m, ev); return;
       case ScriptEvent::Kind::Mouse: {
         delivered(m);
-        int rows = textRows(m);
-        int cellHeight = rows > 25 ? 200 / rows : 8;
-        setHostMouse(m, (ev.col - 1) * 8, (ev.row - 1) * cellHeight, ev.buttons);
+        // The first of the driver's 200 lines that lies in the row, however
+        // many rows the letters' height gives.
+        const int rows = std::max(textRows(m), 1);
+        setHostMouse(m, (ev.col - 1) * 8, ((ev.row - 1) * 200 + rows - 1) / rows, ev.buttons);
         return;
       }
       case ScriptEvent::Kind::Quit: next_ = events_.size(); throw ProgramEnd{0, true};

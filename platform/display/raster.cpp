@@ -143,7 +143,7 @@ int textCellWidth(const Frame& frame) {
 }
 
 int textCellHeight(const Frame& frame) {
-  return frame.charHeight == 8 || frame.charHeight == 14 ? frame.charHeight : 16;
+  return frame.charHeight >= 1 && frame.charHeight <= kMaxCharHeight ? frame.charHeight : 16;
 }
 
 void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {

@@ -64,7 +64,8 @@ struct RasterOptions {
 RgbImage rasterize(const Frame& frame, const RasterOptions& options = {});
 
 // A text cell in pixels: 9 dots wide, or 8 (twice that in the 40-column
-// modes), as high as the frame's letters: 16, 14 or 8 lines.
+// modes), as high as the frame's letters: 16, 14 or 8 lines, or the 1 to
+// 32 of a piece's own font.
 int textCellWidth(const Frame& frame);
 int textCellHeight(const Frame& frame);
 

@@ -1,7 +1,8 @@
 // The character generator's two font blocks and the character map select:
 // with the maps on different blocks attribute bit 3 picks the glyph (512
 // characters) and no longer brightens the foreground; a mode set brings back
-// one font of 256.
+// one font of 256. A font may be loaded at any height the character height
+// register takes, which sets the rows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -64,6 +65,44 @@ TEST(FontBlocks, AttributeBitThreePicksTheSecondBlockAtEitherHeight) {
 
     platform::setVideoMode(*m, 3);
     EXPECT_FALSE(platform::captureFrame(*m).font512);
+  }
+}
+
+// A font loaded at its own height sets the character height register and
+// the rows 400 scan lines hold (no more than text memory holds at the
+// lowest heights); every front end's raster draws it at that height, from
+// either block; a mode set brings back 25 rows of 16.
+TEST(FontBlocks, AFontOfItsOwnHeightSetsTheRows) {
+  const struct {
+    int lines, rows;
+  } cases[] = {{1, 204}, {3, 133}, {8, 50}, {10, 40}, {14, 28}, {16, 25}, {32, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    auto m = vorlan_test::makeMachine();
+    const auto glyphs = static_cast<std::size_t>(256 * c.lines);
+    platform::loadFontOfHeight(*m, std::vector<std::uint8_t>(glyphs, kLeftDots), c.lines,
+                               std::vector<std::uint8_t>(glyphs, kRightDots));
+    platform::selectCharacterMaps(*m, 1, 0);
+    EXPECT_EQ(platform::textRows(*m), c.rows);
+    // The last row lies in text memory and is shown.
+    const auto last = static_cast<std::uint32_t>((c.rows - 1) * 160);
+    platform::pokeText(*m, platform::kColourSegment, last, 'Z');
+    for (int col = 0; col < 2; ++col)
+      platform::pokeText(*m, platform::kColourSegment, static_cast<std::uint32_t>(col * 2 + 1),
+                         col == 0 ? 0x17 : 0x1F);
+    const platform::Frame f = platform::captureFrame(*m);
+    EXPECT_EQ(f.rows, c.rows);
+    EXPECT_EQ(f.charHeight, c.lines);
+    EXPECT_EQ(f.cells[last], 'Z');
+    EXPECT_EQ(cellDots(f, 0), dotsOf(kLeftDots, 7, 1));
+    EXPECT_EQ(cellDots(f, 1), dotsOf(kRightDots, 7, 1));
+    const platform::RgbImage image = platform::rasterize(f);
+    EXPECT_EQ(image.height, c.rows * c.lines);
+    EXPECT_EQ(image.width, 720);
+
+    platform::setVideoMode(*m, 3);
+    EXPECT_EQ(platform::textRows(*m), 25);
+    EXPECT_EQ(platform::captureFrame(*m).charHeight, 16);
   }
 }
 

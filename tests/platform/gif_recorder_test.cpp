@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -19,7 +20,8 @@ using platform::GifRecorder;
 platform::Frame blankScreen(int rows) {
   platform::Frame f;
   f.rows = rows;
-  f.font = platform::builtinFont8x16();
+  const auto& font = platform::builtinFont8x16();
+  std::copy(font.begin(), font.end(), f.font.begin());
   f.cells.resize(static_cast<std::size_t>(f.cols) * rows * 2);
   for (std::size_t i = 0; i < f.cells.size(); i += 2) {
     f.cells[i] = ' ';

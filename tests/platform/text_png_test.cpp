@@ -34,7 +34,8 @@ platform::Frame everyCharacter(int cols, int charHeight, int mode, bool blink, i
     const std::uint8_t* font = platform::cp437FontSet().glyphs14;
     std::copy(font, font + 256 * 14, f.font.begin());
   } else {
-    f.font = platform::builtinFont8x16();
+    const auto& font = platform::builtinFont8x16();
+    std::copy(font.begin(), font.end(), f.font.begin());
   }
   f.cells.resize(static_cast<std::size_t>(f.cols) * f.rows * 2);
   for (std::size_t i = 0; i < f.cells.size() / 2; ++i) {

@@ -414,24 +414,77 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
       EXPECT_EQ(run.modeAfter, 3);
       continue;
     }
-    if (c.mode == vorlan::ViewMode::Lines50) {
-      // Both fonts are the viewer's own of 8 lines here: the second cell's
-      // letter is grey, never white.
-      ASSERT_EQ(shown.height, 400);
-      int greyDots = 0, whiteDots = 0;
-      for (int y = 0; y < 8; ++y)
-        for (int x = 8; x < 16; ++x) {
-          greyDots += shown.at(x, y) == grey;
-          whiteDots += shown.at(x, y) == Rgb{255, 255, 255};
-        }
-      EXPECT_GT(greyDots, 0);
-      EXPECT_EQ(whiteDots, 0);
-      continue;
-    }
-    // The piece's two rows, pixel for pixel.
+    // The piece's two rows, pixel for pixel: in the 50-line view too, its
+    // font of 16 lines giving the screen 25 rows.
     for (int y = 0; y < drawn.height; ++y)
       for (int x = 0; x < drawn.width; ++x)
         ASSERT_EQ(shown.at(x, y), drawn.at(x, y)) << x << "," << y;
+  }
+}
+
+// An XBin of 80 x `rows` yellow on blue 'A's in a font of `lines` lines a
+// glyph, each glyph lit on its first line alone.
+std::string xbinOfHeight(int lines, int rows) {
+  std::string art("XBIN\x1A", 5);
+  for (int byte : {80, 0, rows, 0, lines, 0x02}) art += static_cast<char>(byte);
+  std::string font(static_cast<std::size_t>(256 * lines), '\0');
+  for (std::size_t g = 0; g < 256; ++g) font[g * static_cast<std::size_t>(lines)] = '\xFF';
+  art += font;
+  for (int i = 0; i < 80 * rows; ++i) art += "A\x1E";
+  return art;
+}
+
+// A piece's own font is shown at its own height in every text view, the
+// screen taking the rows that height gives, the status row the last; the
+// viewer's 25 rows of 16 lines come back after it.
+TEST(CellArtView, AnOwnFontIsShownAtItsOwnHeight) {
+  const struct Case {
+    const char* name;
+    int lines;
+    vorlan::ViewMode mode;
+    int frames;  // of scroll-back
+    int rows;
+  } cases[] = {{"8 lines", 8, vorlan::ViewMode::Lines25, 0, 50},
+               {"10 lines", 10, vorlan::ViewMode::Lines25, 0, 40},
+               {"14 lines in the 50-line view", 14, vorlan::ViewMode::Lines50, 0, 28},
+               {"12 lines in the review", 12, vorlan::ViewMode::Lines25, 100, 33}};
+  using Rgb = std::array<int, 3>;
+  const Rgb yellow{255, 255, 85}, blue{0, 0, 170};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewSetup setup;
+    setup.art = xbinOfHeight(c.lines, 60);
+    setup.artFile = setup.name = "TALL.XB";
+    setup.prepare = [&](vorlan::Engine& e) {
+      e.settings.viewMode = c.mode;
+      e.settings.scrollbackFrames = static_cast<std::int16_t>(c.frames);
+      if (c.mode == vorlan::ViewMode::Lines50) vorlan::setTextRows(e.machine, 50);
+    };
+    int heightAfter = 0;
+    setup.inspect = [&](vorlan::Engine& e) { heightAfter = e.machine.video.charHeight; };
+    setup.script = "wait 5\nsnap shown\nkey Enter\n";
+    auto run = runView(setup);
+    ASSERT_TRUE(run.returned);
+    const Snap shown = run.snap("shown");
+    ASSERT_TRUE(shown.ok());
+    EXPECT_NE(shown.header.find(" rows=" + std::to_string(c.rows) + " "), std::string::npos)
+        << shown.header;
+    ASSERT_EQ(static_cast<int>(shown.cells.size()), c.rows);
+    EXPECT_EQ(shown.row(1).substr(0, 4), "AAAA");
+    EXPECT_EQ(shown.row(c.rows - 1).substr(76, 4), "AAAA");
+    EXPECT_NE(shown.row(c.rows).substr(0, 4), "AAAA");
+    const vorlan_test::PngPixels png =
+        vorlan_test::readPng((run.dir->path() / "snaps" / "shown.png").string());
+    EXPECT_EQ(png.height, c.rows * c.lines);
+    EXPECT_EQ(png.width, 640);
+    // The last row of art: its letters' lit first line, then their
+    // background down to the status row.
+    const int lastArtLine = (c.rows - 2) * c.lines;
+    EXPECT_EQ(png.at(3, lastArtLine), yellow);
+    for (int y = lastArtLine + 1; y < lastArtLine + c.lines; ++y)
+      EXPECT_EQ(png.at(3, y), blue) << y;
+    EXPECT_EQ(run.textRowsAfter, 25);
+    EXPECT_EQ(heightAfter, 16);
   }
 }
 

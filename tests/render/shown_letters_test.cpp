@@ -64,7 +64,8 @@ TEST(ShownLetters, EgaLettersMakeTheScreenFourteenLinesARow) {
     EXPECT_TRUE(std::equal(cp437.glyphs14, cp437.glyphs14 + 256 * 14, f.font.begin()));
   }
   EXPECT_EQ(platform::captureFrame(*m).charHeight, 16);
-  EXPECT_EQ(m->video.font16, platform::captureFrame(*m).font);
+  const platform::Frame back = platform::captureFrame(*m);
+  EXPECT_TRUE(std::equal(m->video.font16.begin(), m->video.font16.end(), back.font.begin()));
   platform::setFiftyRows(*m);
   {
     vorlan::ShownLetters shown(*m, vorlan::lettersForFont("IBM EGA 850"));

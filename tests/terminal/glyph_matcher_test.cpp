@@ -116,6 +116,32 @@ TEST_F(GlyphMatcherTest, FiftyRowFontComparesWithTheEightLineFont) {
   EXPECT_EQ(t['a'], U'a');
 }
 
+// A piece's own font of a height no standard font has is seen at 16 lines:
+// the standard letters drawn 24 lines high keep their characters, and an
+// arrow put at 8Ch shows as one, as it does in a font of 10 lines (which
+// lose too many lines for every letter to stay apart).
+TEST_F(GlyphMatcherTest, AFontOfAnotherHeightIsSeenAtSixteenLines) {
+  GlyphMatcher matcher;
+  for (const int height : {10, 24}) {
+    SCOPED_TRACE(height);
+    // Each line the standard font's line under its middle.
+    auto line = [&](std::size_t code, int y) {
+      return standard()[code * 16 + static_cast<std::size_t>((2 * y + 1) * 16 / (2 * height))];
+    };
+    std::vector<std::uint8_t> font(static_cast<std::size_t>(256 * height));
+    for (std::size_t g = 0; g < 256; ++g)
+      for (int y = 0; y < height; ++y)
+        font[g * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] =
+            line(g == 0x8C ? 0x18 : g, y);
+    const GlyphTable& t = matcher.table(font, height);
+    EXPECT_EQ(t[0x8C], U'\u2191');
+    if (height == 24)
+      for (char32_t c = U'0'; c <= U'z'; ++c) EXPECT_EQ(t[c], c);
+    EXPECT_EQ(t['A'], U'A');
+    EXPECT_EQ(t[0xDB], U'\u2588');
+  }
+}
+
 TEST_F(GlyphMatcherTest, SwitchingBetweenFontsGivesEachItsOwnTable) {
   auto plain = standard();
   auto arrows = standard();

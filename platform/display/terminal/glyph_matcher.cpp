@@ -243,6 +243,19 @@ char32_t closestAmong(const std::vector<Candidate>& cands, GlyphBits glyph, int 
   return best;
 }
 
+// A font of `height`-line glyphs drawn 16 lines high, each line taken
+// from the one under its middle, as a glyph seen at the standard fonts'
+// height.
+std::array<std::uint8_t, 4096> stretchedTo16(std::span<const std::uint8_t> font, int height) {
+  std::array<std::uint8_t, 4096> out{};
+  for (std::size_t g = 0; g < 256; ++g)
+    for (int y = 0; y < 16; ++y)
+      out[g * 16 + static_cast<std::size_t>(y)] =
+          font[g * static_cast<std::size_t>(height) +
+               static_cast<std::size_t>((2 * y + 1) * height / 32)];
+  return out;
+}
+
 }  // namespace
 
 char32_t closestSymbol(GlyphBits glyph, int height, std::span<const std::uint8_t> standard,
@@ -282,11 +295,14 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
   return table;
 }
 
-const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font, int height,
+const GlyphTable& GlyphMatcher::table(std::span<const std::uint8_t> glyphs, int height,
                                       int fontSet) {
+  height = std::clamp(height, 1, 32);
+  const std::span<const std::uint8_t> font =
+      glyphs.first(std::min(glyphs.size(), static_cast<std::size_t>(256 * height)));
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].height == height && entries_[i].fontSet == fontSet &&
-        entries_[i].font == font) {
+        std::ranges::equal(entries_[i].font, font)) {
       if (i != 0)
         std::rotate(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
                     entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -294,22 +310,25 @@ const GlyphTable& GlyphMatcher::table(const std::array<std::uint8_t, 4096>& font
     }
   }
   Entry e;
-  e.font = font;
+  e.font.assign(font.begin(), font.end());
+  e.font.resize(static_cast<std::size_t>(256 * height));
   e.height = height;
   e.fontSet = fontSet;
   auto sets = fontSets();
   const bool ownSet = fontSet > 0 && static_cast<std::size_t>(fontSet) < sets.size();
-  if (ownSet || height == 14) {
+  if (height != 8 && height != 14 && height != 16) {
+    e.table = matchFont(stretchedTo16(e.font, height), 16, builtinFont8x16(), ownGlyphs());
+  } else if (ownSet || height == 14) {
     // A code page of its own, or the EGA's letters: the set's letters are
     // the standard, its characters what they show.
     const FontSet& set = ownSet ? sets[static_cast<std::size_t>(fontSet)] : sets[0];
     const int lines = height == 8 || height == 14 ? height : 16;
-    e.table = matchFont(std::span(font.data(), 256u * lines), lines,
+    e.table = matchFont(std::span(e.font.data(), 256u * lines), lines,
                         std::span(fontSetGlyphs(set, lines), 256u * lines), {}, set.shows);
   } else if (height == 8) {
-    e.table = matchFont(std::span(font.data(), 2048), 8, builtinFont8x8());
+    e.table = matchFont(std::span(e.font.data(), 2048), 8, builtinFont8x8());
   } else {
-    e.table = matchFont(font, 16, builtinFont8x16(), ownGlyphs());
+    e.table = matchFont(e.font, 16, builtinFont8x16(), ownGlyphs());
   }
   if (entries_.size() == kRemembered) entries_.pop_back();
   entries_.insert(entries_.begin(), e);

@@ -43,12 +43,14 @@ GlyphTable matchFont(std::span<const std::uint8_t> font, int height,
 class GlyphMatcher {
  public:
   // `fontSet` is the font set the glyphs were loaded from (an index of
-  // fontSets()): its letters and characters are the standard.
-  const GlyphTable& table(const std::array<std::uint8_t, 4096>& font, int height, int fontSet = 0);
+  // fontSets()): its letters and characters are the standard. A font of a
+  // height no standard font has (a piece's own, 1 to 32 lines) is matched
+  // stretched or squeezed to 16 lines.
+  const GlyphTable& table(std::span<const std::uint8_t> font, int height, int fontSet = 0);
 
  private:
   struct Entry {
-    std::array<std::uint8_t, 4096> font{};
+    std::vector<std::uint8_t> font;
     int height = 0;
     int fontSet = 0;
     GlyphTable table{};

@@ -1,6 +1,6 @@
 #include "viewer/render/letters/shown_cell_look.h"
 
-#include <cstring>
+#include <span>
 
 #include "platform/video_bios.h"
 
@@ -21,26 +21,29 @@ ShownCellLook::ShownCellLook(Machine& m, const CellArt& art)
       secondFont8_(m.video.secondFont8),
       charMapA_(m.video.charMapA),
       charMapB_(m.video.charMapB),
+      rows_(platform::textRows(m)),
+      charHeight_(m.video.charHeight),
       dac_(m.video.dac) {
   platform::VideoState& v = m.video;
-  // The font of the height it was drawn for; at the other height the
-  // viewer's own letters stand in, in both blocks.
-  auto second16 = v.font16;
-  auto second8 = v.font8;
-  if (art.fontHeight == 16 && art.font.size() >= v.font16.size()) {
-    std::memcpy(v.font16.data(), art.font.data(), v.font16.size());
-    if (art.font.size() >= 2 * v.font16.size())
-      std::memcpy(second16.data(), art.font.data() + v.font16.size(), second16.size());
-  }
-  if (art.fontHeight == 8 && art.font.size() >= v.font8.size()) {
-    std::memcpy(v.font8.data(), art.font.data(), v.font8.size());
-    if (art.font.size() >= 2 * v.font8.size())
-      std::memcpy(second8.data(), art.font.data() + v.font8.size(), second8.size());
-  }
-  if (art.font512) {
+  const int height = art.fontHeight;
+  const bool shownHeight = height >= 1 && height <= platform::kMaxCharHeight;
+  const std::size_t glyphs = 256 * static_cast<std::size_t>(shownHeight ? height : 0);
+  if (shownHeight && art.font.size() >= glyphs) {
+    // The font at the height it was drawn for, which sets the rows.
+    const std::span<const std::uint8_t> font(art.font.data(), art.font.size());
+    platform::loadFontOfHeight(m, font.first(glyphs), height,
+                               art.font512 && font.size() >= 2 * glyphs
+                                   ? font.subspan(glyphs, glyphs)
+                                   : std::span<const std::uint8_t>{});
+  } else if (art.font512) {
+    // No glyphs of its own: the viewer's letters stand in, in both blocks.
+    auto second16 = v.font16;
+    auto second8 = v.font8;
     platform::loadSecondFontBlock(m, second16, second8);
-    platform::selectCharacterMaps(m, 1, 0);
   }
+  pieceRows_ = platform::textRows(m);
+  pieceCharHeight_ = v.charHeight;
+  if (art.font512) platform::selectCharacterMaps(m, 1, 0);
   loadArtPalette(m, art);
   if (art.ice) platform::setBlinking(m, false);
   platform::touchVideo(m);
@@ -51,6 +54,13 @@ ShownCellLook::~ShownCellLook() {
   m_.video.font8 = font8_;
   platform::loadSecondFontBlock(m_, secondFont16_, secondFont8_);
   platform::selectCharacterMaps(m_, charMapA_, charMapB_);
+  // A screen still at the rows the piece's font gave goes back to those it
+  // had; one the view has put back already stays as the view left it.
+  const bool pieceLayout = platform::textRows(m_) == pieceRows_ &&
+                           m_.video.charHeight == pieceCharHeight_ &&
+                           (pieceRows_ != rows_ || pieceCharHeight_ != charHeight_);
+  if (platform::isTextMode(m_.video.mode) && pieceLayout)
+    platform::setTextLayout(m_, rows_, charHeight_);
   m_.video.dac = dac_;
   platform::touchVideo(m_);
 }

@@ -1,9 +1,10 @@
 // While a piece read into cells is shown, the machine draws it in its own
-// look: its font in the character generator (the 8x16 font from a font of
-// 16 lines, the 8x8 font of the 50-line view from one of 8) and its palette
-// in the DAC; the machine's own put back afterwards. A font of 512 glyphs
-// takes both font blocks, the second 256 picked by attribute bit 3 through
-// the character map select.
+// look: its font in the character generator at the height it was drawn
+// for, which gives the screen its rows (25 of 16 lines, 50 of 8, 28 of
+// 14 ...), and its palette in the DAC; the machine's own put back
+// afterwards, the rows too. A font of 512 glyphs takes both font blocks,
+// the second 256 picked by attribute bit 3 through the character map
+// select.
 #pragma once
 
 #include "platform/machine.h"
@@ -29,6 +30,12 @@ class ShownCellLook {
   decltype(platform::VideoState::secondFont8) secondFont8_;
   int charMapA_;
   int charMapB_;
+  // The screen's rows and letter height before the piece, and as its font
+  // left them.
+  int rows_;
+  int charHeight_;
+  int pieceRows_ = 0;
+  int pieceCharHeight_ = 0;
   decltype(platform::VideoState::dac) dac_;
 };
 

@@ -78,11 +78,11 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.cols = art.columns;
   f.rows = art.rows;
   f.cells = art.cells;
-  f.font = art.font;
+  std::copy(art.font.begin(), art.font.end(), f.font.begin());
   // The cells carry no glyphs of a piece's own: its second font is drawn
   // in the same letters, in the colours bit 3 leaves.
   f.font512 = art.font512;
-  if (art.font512) f.secondFont = art.font;
+  if (art.font512) f.secondFont = f.font;
   f.charHeight = art.charHeight;
   f.dots = art.dots;
   f.fontSet = art.fontSet;

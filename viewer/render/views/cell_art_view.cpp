@@ -24,7 +24,6 @@ namespace {
 using platform::Machine;
 namespace key = platform::key;
 
-constexpr int kReviewRows = kPageRows;
 constexpr int kReviewStatusAttribute = 1;
 constexpr int kProblemAttribute = 12;
 
@@ -140,16 +139,17 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::int64_t pieceBytes,
 }
 
 // The review: the piece is whole in memory, so every line is there at once.
-ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
+// It takes the screen's rows above the status row.
+ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
   Machine& m = e.machine;
   ReviewState r;
   r.lineCount = art.height;
   r.atEnd = true;
-  const int lastTop = std::max(0, art.height - kReviewRows);
+  const int lastTop = std::max(0, art.height - windowRows);
   int left = 0;
   for (;;) {
-    drawArtRows(e, art, r.topLine, kReviewRows, 1, left);
-    writeText(m, reviewStatusText(shownName, r), {kScreenRows, 1}, kReviewStatusAttribute, 0);
+    drawArtRows(e, art, r.topLine, windowRows, 1, left);
+    writeText(m, reviewStatusText(shownName, r), {windowRows + 1, 1}, kReviewStatusAttribute, 0);
     const KeyCode k = nextKey(e);
     int top = r.topLine;
     if (k == key::Up) {
@@ -157,9 +157,9 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
     } else if (k == key::Down) {
       ++top;
     } else if (k == key::PgUp) {
-      top -= kReviewRows;
+      top -= windowRows;
     } else if (k == key::PgDn) {
-      top += kReviewRows;
+      top += windowRows;
     } else if (k == key::Home) {
       top = 0;
     } else if (k == key::End) {
@@ -244,12 +244,14 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   ShownCellLook look(m, art);
   const ViewMode mode = e.settings.viewMode;
   if (mode == ViewMode::Vga) return showMiniatureCells(e, art, pieceBytes, shownName);
+  // The art takes the rows above the status row: 24 or 49 in the viewer's
+  // letters, as many as its own font's height gives in those.
+  const int rows = platform::textRows(m) - 1;
   if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
-    setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
+    setWindow(m, e.screen, -1, 1, 1, kPageCols, rows);
     hideCursor(m);
-    return cellReview(e, art, shownName);
+    return cellReview(e, art, shownName, rows);
   }
-  const int rows = mode == ViewMode::Lines50 ? kTallPageRows : kPageRows;
   setWindow(m, e.screen, -1, 1, 1, kPageCols, rows);
   clearWindow(m, e.screen);
   hideCursor(m);
