@@ -135,8 +135,9 @@ TEST_F(GlyphMatcherTest, AFontOfAnotherHeightIsSeenAtSixteenLines) {
             line(g == 0x8C ? 0x18 : g, y);
     const GlyphTable& t = matcher.table(font, height);
     EXPECT_EQ(t[0x8C], U'\u2191');
-    if (height == 24)
+    if (height == 24) {
       for (char32_t c = U'0'; c <= U'z'; ++c) EXPECT_EQ(t[c], c);
+    }
     EXPECT_EQ(t['A'], U'A');
     EXPECT_EQ(t[0xDB], U'\u2588');
   }
