@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,13 +51,23 @@ std::FILE* OutputFile::open(const std::string& path, std::string& error) {
     return nullptr;
   }
   std::string temporary = path + ".XXXXXX";
+  // An end signal between making the file and holding it would leave it
+  // behind: the signals wait until it is held.
+  sigset_t ending{}, before{};
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  int failure = errno;
+  if (fd >= 0) {
+    temporary_ = temporary;
+    held_ = temporary_files::hold(temporary_);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = std::strerror(failure);
     return nullptr;
   }
-  temporary_ = temporary;
-  held_ = temporary_files::hold(temporary_);
   // A new file gets the permissions any new file of the user gets.
   mode_t mask = ::umask(0);
   ::umask(mask);
