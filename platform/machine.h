@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/disk.h"
+#include "platform/exact_colour.h"
 #include "platform/machine_config.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ inline constexpr int kBdaCharHeight = 0x85;   // word
 
 struct VideoState {
   std::array<std::uint8_t, kColourTextSize> colourText{};
+  // Exact colours beside colour text memory, a cell for every two bytes:
+  // empty until art draws with a colour the attributes cannot hold
+  // (platform/exact_colour.h). A mode set empties it.
+  std::vector<ExactCell> exactText;
   std::array<std::uint8_t, kMonoTextSize> monoText{};
   std::array<std::uint8_t, 256> biosData{};  // 0040:0000 .. 0040:00FF
 
