@@ -17,6 +17,9 @@ struct Frame {
   int rows = 25;
   int page = 0;
   std::vector<std::uint8_t> cells;
+  // The cells' exact colours (platform/exact_colour.h), one for each cell;
+  // empty where none has any.
+  std::vector<ExactColours> exact;
   // 256 glyphs of charHeight lines each: 8x16, 8x14 (pictures of EGA
   // letters) or 8x8 glyphs.
   std::array<std::uint8_t, 4096> font{};

@@ -151,7 +151,8 @@ TEST_F(RenderToolGif, TheLastFrameIsTheOutPicture) {
     int status = -1;
     std::string said = tool(c.options + " " + c.pacing + " --gif " + gifPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
-    said = tool(c.options + " --out " + pngPath + " " + art, status);
+    // The recording plays in the viewer's window of 25 rows.
+    said = tool("--rows 25 " + c.options + " --out " + pngPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
     const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
     const vorlan_test::PngPixels png = vorlan_test::readPng(pngPath);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/colour_depth.h"
+#include "platform/display/colour_depth.h"
 #include "platform/display/terminal/glyph_matcher.h"
 #include "platform/frame.h"
 

@@ -11,8 +11,8 @@
 #include <csignal>
 
 #include "platform/clock.h"
+#include "platform/display/colour_depth.h"
 #include "platform/display/terminal/cell_renderer.h"
-#include "platform/display/terminal/colour_depth.h"
 #include "platform/display/terminal/glyph_matcher.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/mouse_mapping.h"
