@@ -31,6 +31,7 @@ Frame captureFrame(const Machine& m) {
   f.charHeight = v.charHeight;
   f.dots = v.dots;
   f.fontSet = v.fontSet;
+  f.ownTextRows = v.ownTextRows;
   f.squarePixels = v.squarePixels;
   f.blink = v.blinkEnabled;
   // The glyphs of a font block at the screen's height.

@@ -35,6 +35,9 @@ struct Frame {
   // The font set the glyphs come from (an index of fontSets()): the
   // characters a terminal shows for the codes.
   int fontSet = 0;
+  // Rows of the program's own words (bit n: row n), which a terminal shows
+  // in the program's letters whatever the font.
+  std::uint64_t ownTextRows = 0;
   // The picture is shown with square pixels rather than stretched to the
   // monitor's 4:3, as a piece can ask.
   bool squarePixels = false;

@@ -90,6 +90,12 @@ struct VideoState {
   std::vector<std::uint8_t> frameBuffer;
   std::array<std::uint8_t, 768> dac{};
 
+  // Rows (bit n: row n, 0-based) that hold the program's own words rather
+  // than art: shown in its own letters by a front end that shows characters
+  // for glyphs, whatever font a piece has loaded. Any change of the text
+  // layout (a mode, a font's height, the rows) forgets them.
+  std::uint64_t ownTextRows = 0;
+
   std::uint64_t changeCount = 0;  // bumped by every service that changes the picture
 };
 

@@ -81,6 +81,7 @@ void scrollRect(Machine& m, bool up, int lines, std::uint8_t attr, int row1, int
 
 void setTextLayout(Machine& m, int rows, int charHeight) {
   m.video.charHeight = charHeight;
+  m.video.ownTextRows = 0;
   setBiosByte(m, kBdaRowsMinus1, static_cast<std::uint8_t>(rows - 1));
   setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(charHeight));
   int cols = textColumns(m);
@@ -203,6 +204,7 @@ bool setVideoMode(Machine& m, int mode) {
   v.mode = mode;
   v.blinkEnabled = true;
   v.exactText.clear();
+  v.ownTextRows = 0;
   setBiosByte(m, kBdaVideoMode, static_cast<std::uint8_t>(mode & 0xFF));
   setBiosWord(m, kBdaColumns, static_cast<std::uint16_t>(info->cols));
   setBiosWord(m, kBdaCrtPort, mode == 7 ? 0x3B4 : 0x3D4);
@@ -245,6 +247,12 @@ bool setVideoMode(Machine& m, int mode) {
 }
 
 int getVideoMode(const Machine& m) { return m.video.mode; }
+
+void markOwnTextRow(Machine& m, int row) {
+  if (row < 0 || row >= 64) return;
+  m.video.ownTextRows |= std::uint64_t{1} << row;
+  touchVideo(m);
+}
 
 void setCursorPosition(Machine& m, int page, int row, int col) {
   if (page < 0 || page > 7) return;

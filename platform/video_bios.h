@@ -24,6 +24,12 @@ bool setVideoMode(Machine& m, int mode);
 int getVideoMode(const Machine& m);
 bool isTextMode(int mode);
 
+// Row `row` (0-based) of the text screen holds the program's own words, not
+// art: a front end that shows characters for glyphs takes them from the
+// program's letters, not from the shapes of a font a piece has loaded. The
+// next change of the text layout forgets it.
+void markOwnTextRow(Machine& m, int row);
+
 // BIOS data area reads and writes (segment 0040h).
 std::uint8_t biosByte(const Machine& m, int offset);
 std::uint16_t biosWord(const Machine& m, int offset);
