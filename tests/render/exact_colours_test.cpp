@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "platform/display/raster.h"
 #include "platform/exact_colour.h"
+#include "platform/frame.h"
 #include "platform/video_bios.h"
 #include "render/text_screen_rig.h"
 #include "viewer/console/console.h"
@@ -82,6 +84,20 @@ TEST(ExactColours, ErasesTakeThePensBackgroundAndScrollsMoveThem) {
   rig.feed("\x1b[H\x1b[38;5;202mq");
   vorlan::writeText(*rig.machine, "q", vorlan::TextPos{1, 1}, 0x0C, 0);
   EXPECT_EQ(exactOf(rig, 1, 1), platform::ExactColours{});
+}
+
+// What the monitor shows: the frame a front end draws carries the exact
+// colours, and its picture draws them.
+TEST(ExactColours, TheFrameAndItsPictureShowThem) {
+  Rig rig;
+  rig.feed("\x1b[48;2;1;2;3m \x1b[0m ");
+  const platform::Frame f = platform::captureFrame(*rig.machine);
+  ASSERT_EQ(f.exact.size(), 80u * 25u);
+  EXPECT_EQ(f.exact[0].bg, exactColour(0x010203));
+  EXPECT_EQ(f.exact[1], platform::ExactColours{});
+  const platform::RgbImage picture = platform::rasterize(f);
+  EXPECT_EQ(picture.rgb[2], 3);      // the first cell's background, exactly
+  EXPECT_EQ(picture.rgb[9 * 3], 0);  // the second cell's, black
 }
 
 TEST(ExactColours, TheTwoHundredAndFiftySixAndTheirNearest) {
