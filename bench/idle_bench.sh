@@ -9,7 +9,7 @@
 #   - the shared libraries mapped by --version, --help, a headless run, a
 #     headless run in an art pack, a terminal run showing text and a window
 #     (and by vorlan-render's --help and a plain file drawn), and whether
-#     SDL2, libchafa or the archive readers (libzip, libarchive) are among
+#     SDL2, libchafa or the archive readers (libzip, libarchive, liblhasa) are among
 #     them.
 # Prints figures; asserts nothing. Skips a part whose tool (tmux, Xvfb, cc)
 # is missing.
@@ -94,7 +94,7 @@ summary() {
   n=$(wc -l <"$1")
   grep -q 'libSDL2' "$1" && sdl=yes || sdl=no
   grep -q 'libchafa' "$1" && chafa=yes || chafa=no
-  grep -q -e 'libzip' -e 'libarchive' "$1" && archive=yes || archive=no
+  grep -q -e 'libzip' -e 'libarchive' -e 'liblhasa' "$1" && archive=yes || archive=no
   echo "$n $sdl $chafa $archive"
 }
 # Libraries the dynamic loader brought in for a run that ends by itself.

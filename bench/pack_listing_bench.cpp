@@ -1,7 +1,7 @@
 // What a folder in a pack costs to list as the browser lists it: its
 // entries, then the SAUCE record at the end of each, unpacked within the
-// listing's budget. Packs of 5,000 LHA and RAR entries (stored, packed by
-// RAR 2.0, and the same in one solid stream), and a zip whose entries each
+// listing's budget. Packs of 5,000 LHA, ARJ and RAR entries (stored, packed
+// by RAR 2.0, and the same in one solid stream), and a zip whose entries each
 // expand to far more than the budget. Prints the processor
 // time of each next to its goal; asserts nothing.
 #include <time.h>
@@ -57,6 +57,7 @@ int main() {
     members.push_back({"ART" + std::to_string(i) + ".ANS", std::string(300, 'a') + "SAUCE00"});
   }
   dir.write("MANY.LZH", archive_test::makeLha(1, members));
+  dir.write("MANY.ARJ", archive_test::makeArj(members));
   dir.write("MANY.RAR", archive_test::makeRar(members));
   std::vector<std::vector<archive_test::Rar20Block>> stream;
   for (const archive_test::Member& m : members) stream.push_back({{m.data}});
@@ -79,11 +80,9 @@ int main() {
   struct Case {
     const char* pack;
     const char* goal;
-  } cases[] = {{"MANY.LZH", "goal < 1 s"},
-               {"MANY.RAR", "goal < 1 s"},
-               {"PACKED.RAR", "goal < 1 s"},
-               {"SOLID.RAR", "goal < 1 s"},
-               {"LARGE.ZIP", "goal < 2 s"}};
+  } cases[] = {{"MANY.LZH", "goal < 1 s"},  {"MANY.ARJ", "goal < 1 s"},
+               {"MANY.RAR", "goal < 1 s"},  {"PACKED.RAR", "goal < 1 s"},
+               {"SOLID.RAR", "goal < 1 s"}, {"LARGE.ZIP", "goal < 2 s"}};
   for (const Case& c : cases) {
     int records = 0;
     double seconds = listLikeTheBrowser((dir / c.pack).string(), records);

@@ -4,11 +4,18 @@
 //  - what starting costs before any art is read (`--help`, many runs);
 //  - pictures of ANSI pieces of about 150, 45 and 20 KB (`--rows 4000
 //    --out`), next to ansilove drawing the same pieces when it is installed:
-//    in 9-dot cells (`ansilove -b 9`), the same picture as ours (goal: a
-//    quarter of its time or less, and under 16 MB), and in its default 8-dot
-//    cells, a picture a ninth narrower;
+//    in 9-dot cells (`ansilove -b 9`), the same picture as ours (goals: at
+//    most 0.15x its time and 0.9x its file's size, and no more memory than
+//    the 5.6 MB zlib's quickest level took), and in its default 8-dot cells,
+//    a picture a ninth narrower;
+//    The generated pieces are random glyphs in random colours: they repeat
+//    far less than what people draw and are a poor guide to the pictures'
+//    size (the encoder gains on real art what it cannot on them), but they
+//    are kept as they were, so that figures stay comparable;
+//  - pieces drawn by people, ansilove's own examples where its package
+//    brings them, against ansilove in the same letters: the size to go by;
 //  - the engine alone over 20 MB of mixed Avatar art (`--rows 25 --cells`;
-//    goal: 200 MB/s or more);
+//    goal: 350 MB/s or more);
 //  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece;
 //  - recordings (`--gif`): an ANSImation of 1 MB, a few hundred screens
 //    redrawn by cursor moves, at 28800 bps (goal: under 5 s and 64 MB), and
@@ -18,8 +25,8 @@
 //
 // Runs of ours and of the peer alternate and medians are printed, as other
 // work on the machine slows both alike. Figures only; nothing here passes
-// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | many
-// | record | wide]... (every part when none is named).
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | real | engine
+// | many | record | wide]... (every part when none is named).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -137,34 +144,89 @@ void pictures(const std::string& tool, const std::string& ansilove, const fs::pa
     std::printf("  (ansilove is not installed: our times alone)\n");
   else
     std::printf("  against `%s -b 9` (9-dot cells), runs alternating\n", ansilove.c_str());
+  std::printf(
+      "  (random glyphs and colours: they compress far worse than drawn art, see `real`)\n");
+  const fs::path ours = dir / "ours.png", peerPng = dir / "peer.png";
   for (const Piece& p : pieces) {
     const fs::path art = dir / p.name;
     const std::string bytes = vorlan_bench::generatedAnsiPiece(p.bytes, p.seed);
     writeFile(art, bytes);
-    std::vector<double> ours, peer, peer8;
+    std::vector<double> ourCpu, peer, peer8;
     long peak = 0;
     bool ok = true;
+    std::uintmax_t ourSize = 0, peerSize = 0;
+    std::error_code error;
     for (int i = 0; i < runs; ++i) {
-      RunCost c = run({tool, "--rows", "4000", "--out", (dir / "ours.png").string(), art.string()});
+      RunCost c = run({tool, "--rows", "4000", "--out", ours.string(), art.string()});
       ok = ok && c.ok;
-      ours.push_back(c.cpuMs);
+      ourCpu.push_back(c.cpuMs);
       peak = std::max(peak, c.peakKb);
+      ourSize = fs::file_size(ours, error);
       if (!ansilove.empty()) {
         peer.push_back(
-            run({ansilove, "-q", "-b", "9", "-o", (dir / "peer.png").string(), art.string()})
-                .cpuMs);
-        peer8.push_back(
-            run({ansilove, "-q", "-o", (dir / "peer.png").string(), art.string()}).cpuMs);
+            run({ansilove, "-q", "-b", "9", "-o", peerPng.string(), art.string()}).cpuMs);
+        peerSize = fs::file_size(peerPng, error);
+        peer8.push_back(run({ansilove, "-q", "-o", peerPng.string(), art.string()}).cpuMs);
       }
     }
-    std::printf("  %-9s %6zu bytes: ours %7.2f ms, peak %5.1f MB (goal < 16 MB)%s\n", p.name,
-                bytes.size(), median(ours), peak / 1024.0, ok ? "" : "  [FAILED RUNS]");
+    std::printf(
+        "  %-9s %6zu bytes: ours %7.2f ms, peak %5.1f MB (goal <= 5.6 MB), PNG %7.1f KB%s\n",
+        p.name, bytes.size(), median(ourCpu), peak / 1024.0, ourSize / 1024.0,
+        ok ? "" : "  [FAILED RUNS]");
     if (!ansilove.empty()) {
-      std::printf("  %-22s ansilove %7.2f ms: ours at %.2fx its time (goal <= 0.25x)\n", "",
-                  median(peer), median(ours) / median(peer));
+      std::printf("  %-22s ansilove %7.2f ms: ours at %.2fx its time (goal <= 0.15x)\n", "",
+                  median(peer), median(ourCpu) / median(peer));
+      std::printf("  %-22s ansilove's PNG %7.1f KB: ours at %.2fx its size (goal <= 0.9x)\n", "",
+                  peerSize / 1024.0, static_cast<double>(ourSize) / static_cast<double>(peerSize));
       std::printf("  %-22s ansilove in 8-dot cells %7.2f ms: ours at %.2fx\n", "", median(peer8),
-                  median(ours) / median(peer8));
+                  median(ourCpu) / median(peer8));
     }
+  }
+}
+
+// The width of a PNG in pixels, from its header; 0 when it is no PNG.
+unsigned pngWidth(const fs::path& png) {
+  std::ifstream in(png, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  return static_cast<unsigned>(header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19]);
+}
+
+// Pieces drawn by people, where ansilove's package brings its own: each
+// next to ansilove in the letters our picture has (9 dots, or 8 where the
+// piece's record asks for them).
+void realPieces(const std::string& tool, const std::string& ansilove, const fs::path& dir,
+                int runs) {
+  const fs::path examples = "/usr/share/doc/ansilove/examples";
+  std::error_code error;
+  if (ansilove.empty() || !fs::is_directory(examples, error)) {
+    std::printf("Real pieces: ansilove and its examples are not installed\n");
+    return;
+  }
+  std::vector<fs::path> pieces;
+  for (const auto& entry : fs::recursive_directory_iterator(examples, error))
+    if (entry.path().extension() == ".ans") pieces.push_back(entry.path());
+  std::sort(pieces.begin(), pieces.end());
+  std::printf(
+      "Real pieces (ansilove's examples): `vorlan-render --rows 4000 --out`, median CPU time of %d "
+      "runs\n",
+      runs);
+  const fs::path ours = dir / "real.png", peerPng = dir / "real-peer.png";
+  for (const fs::path& art : pieces) {
+    std::vector<double> ourCpu, peer;
+    if (!run({tool, "--rows", "4000", "--out", ours.string(), art.string()}).ok) continue;
+    const std::string dots = pngWidth(ours) % 9 == 0 ? "9" : "8";
+    for (int i = 0; i < runs; ++i) {
+      ourCpu.push_back(run({tool, "--rows", "4000", "--out", ours.string(), art.string()}).cpuMs);
+      peer.push_back(run({ansilove, "-q", "-b", dots, "-o", peerPng.string(), art.string()}).cpuMs);
+    }
+    const double ourSize = static_cast<double>(fs::file_size(ours, error));
+    const double peerSize = static_cast<double>(fs::file_size(peerPng, error));
+    std::printf(
+        "  %-16s %s dots: PNG %6.1f KB, ansilove's %6.1f KB: %.2fx its size; %.2f ms "
+        "against %.2f ms: %.2fx its time\n",
+        art.filename().c_str(), dots.c_str(), ourSize / 1024.0, peerSize / 1024.0,
+        ourSize / peerSize, median(ourCpu), median(peer), median(ourCpu) / median(peer));
   }
 }
 
@@ -182,7 +244,7 @@ void engine(const std::string& tool, const fs::path& dir, int runs) {
   double ms = median(cpu);
   std::printf("Engine: `vorlan-render --rows 25 --cells` over %.1f MB of mixed Avatar art\n",
               bytes.size() / 1e6);
-  std::printf("  median CPU time of %d runs %.1f ms: %.0f MB/s (goal >= 200 MB/s)%s\n", runs, ms,
+  std::printf("  median CPU time of %d runs %.1f ms: %.0f MB/s (goal >= 350 MB/s)%s\n", runs, ms,
               bytes.size() / 1e3 / ms, ok ? "" : "  [FAILED RUNS]");
 }
 
@@ -314,6 +376,7 @@ void wide(const std::string& tool, const std::string& ansilove, const fs::path& 
   std::vector<double> ours, peer;
   long peak = 0;
   bool ok = true;
+  std::error_code error;
   for (int i = 0; i < runs; ++i) {
     RunCost c = run({tool, "--out", (dir / "ours.png").string(), art.string()});
     ok = ok && c.ok;
@@ -326,11 +389,16 @@ void wide(const std::string& tool, const std::string& ansilove, const fs::path& 
   }
   std::printf("Wide: a 160 x 200 BinaryText picture (%zu bytes), `vorlan-render --out`\n",
               bytes.size());
-  std::printf("  ours %7.2f ms, peak %5.1f MB%s\n", median(ours), peak / 1024.0,
-              ok ? "" : "  [FAILED RUNS]");
-  if (!ansilove.empty())
+  const auto ourSize = fs::file_size(dir / "ours.png", error);
+  std::printf("  ours %7.2f ms, peak %5.1f MB, PNG %.1f KB%s\n", median(ours), peak / 1024.0,
+              ourSize / 1024.0, ok ? "" : "  [FAILED RUNS]");
+  if (!ansilove.empty()) {
+    const auto peerSize = fs::file_size(dir / "peer.png", error);
     std::printf("  ansilove -b 9 -c 160 %7.2f ms: ours at %.2fx its time (goal <= 0.25x)\n",
                 median(peer), median(ours) / median(peer));
+    std::printf("  ansilove's PNG %.1f KB: ours at %.2fx its size\n", peerSize / 1024.0,
+                static_cast<double>(ourSize) / static_cast<double>(peerSize));
+  }
 }
 
 }  // namespace
@@ -345,13 +413,13 @@ int main(int argc, char** argv) {
       tool = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "start" || arg == "pictures" || arg == "engine" || arg == "many" ||
-               arg == "record" || arg == "wide") {
+    } else if (arg == "start" || arg == "pictures" || arg == "real" || arg == "engine" ||
+               arg == "many" || arg == "record" || arg == "wide") {
       parts.push_back(arg);
     } else {
       std::fprintf(stderr,
-                   "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | engine | "
-                   "many | record | wide]...\n");
+                   "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | real | "
+                   "engine | many | record | wide]...\n");
       return 2;
     }
   }
@@ -366,6 +434,7 @@ int main(int argc, char** argv) {
               loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   if (wanted("start")) startup(tool, runs);
   if (wanted("pictures")) pictures(tool, findAnsilove(), dir, runs);
+  if (wanted("real")) realPieces(tool, findAnsilove(), dir, runs);
   if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
   if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));
   if (wanted("record")) recordings(tool, dir, std::max(1, runs / 7));

@@ -13,12 +13,28 @@
 #include <system_error>
 
 #include "platform/archive/archive_loader.h"
+#include "platform/archive/pack_signature.h"
 #include "platform/disk_paths.h"
 #include "platform/file_kinds.h"
 #include "platform/pack_cache.h"
 
 namespace platform {
 namespace {
+
+// Whether a host file begins as a pack does. Opened without waiting, as
+// something other than the regular file just listed may have taken its
+// place; a file that cannot be read is no pack.
+bool hostFileIsPack(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[kPackSignatureBytes];
+  struct stat st {};
+  ssize_t got =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head, sizeof head, 0) : -1;
+  ::close(fd);
+  return got > 0 &&
+         packSignature(std::string_view(head, static_cast<std::size_t>(got))) != PackKind::kNone;
+}
 
 std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& path,
                                                              std::string& error) {
@@ -38,7 +54,7 @@ std::optional<std::vector<DirectoryEntry>> listHostDirectory(const std::string& 
     if (::stat(full.c_str(), &st) == 0) {
       e.directory = S_ISDIR(st.st_mode);
       e.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-      e.archive = S_ISREG(st.st_mode) && isArchiveName(e.name);
+      e.archive = S_ISREG(st.st_mode) && (isArchiveName(e.name) || hostFileIsPack(full));
     } else if (d->d_type == DT_DIR) {
       e.directory = true;
     }
@@ -101,7 +117,7 @@ std::optional<FileTail> listedEntryTail(DiskState& disk, OpenPack& pack, const A
     for (const ArchiveEntry& e : pack.archive.entries) {
       std::size_t cap = std::min(budget.perEntry, budget.left);
       // A pack's own bytes are no art, and hold no record to show.
-      if (readers == nullptr || e.directory || e.size > cap || isArchiveName(e.name)) continue;
+      if (readers == nullptr || e.directory || e.size > cap || isPackEntry(pack, e)) continue;
       EntryData data;
       bool read = readers->read(pack.archive, e, cap, data, error);
       // What a solid pack unpacked to reach the entry counts as well.
@@ -278,7 +294,7 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
   if (!path.empty() && path.back() == '/') return PathKind::kFolder;
   if (place->pack) {
     const ArchiveEntry* entry = place->entry;
-    bool folder = entry == nullptr || entry->directory || isArchiveName(lastPathPart(entry->name));
+    bool folder = entry == nullptr || entry->directory || isPackEntry(*place->pack, *entry);
     return folder ? PathKind::kFolder : PathKind::kFile;
   }
   struct stat st {};
@@ -286,7 +302,9 @@ PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt,
     error = std::strerror(errno);
     return PathKind::kMissing;
   }
-  bool folder = S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && isArchiveName(place->host));
+  bool folder =
+      S_ISDIR(st.st_mode) ||
+      (S_ISREG(st.st_mode) && (isArchiveName(place->host) || hostFileIsPack(place->host)));
   return folder ? PathKind::kFolder : PathKind::kFile;
 }
 

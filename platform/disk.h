@@ -1,7 +1,7 @@
 // DOS disk services on the host file system: current directory, directory
 // search, whole-file reads. Names are kept exactly as the host gives them.
 //
-// An art pack (a ZIP, LHA or RAR archive) is a second kind of folder: a path
+// An art pack (a ZIP, LHA, ARJ, RAR or 7-Zip archive) is a second kind of folder: a path
 // that runs on past an archive's name ("/art/PACK.ZIP/GROUP/LOGO.ANS")
 // leads inside it, and the current directory may lie there. Nothing is ever
 // unpacked to disk; an entry is read into memory when it is opened.
@@ -20,8 +20,9 @@ namespace platform {
 struct DirectoryEntry {
   std::string name;  // as the host (or the archive, in UTF-8) spells it; "." and ".." included
   bool directory = false;
-  bool hidden = false;   // a leading dot, except for "." and ".."
-  bool archive = false;  // a file named as a pack: entered as a folder, not read as art
+  bool hidden = false;  // a leading dot, except for "." and ".."
+  bool archive =
+      false;  // a pack, by its name or its first bytes: entered as a folder, not read as art
   std::uint64_t size = 0;
 };
 
@@ -131,16 +132,17 @@ std::string readOpenedHead(const OpenedFile& file, std::size_t maxBytes);
 
 enum class PathKind { kMissing, kFolder, kFile };
 // What a path names, and the path as the disk services spell it (absolute,
-// with entry names as the archive has them). A pack (a file named as one, or
-// any path given with a '/' at its end) counts as a folder. kMissing, with
-// the reason in error, when it leads nowhere or through an archive that
-// cannot be read.
+// with entry names as the archive has them). A pack (a file named as one or
+// beginning as one, or any path given with a '/' at its end) counts as a
+// folder. kMissing, with the reason in error, when it leads nowhere or
+// through an archive that cannot be read.
 PathKind pathKind(DiskState& disk, const std::string& path, std::string& spelt, std::string& error);
 
 // Whether a file's name marks it as a pack that the browser enters: a pack
-// row of the kinds table (platform/file_kinds.h), ZIP, LZH, LHA and RAR, and
-// the kinds it cannot read (ARJ, ZOO, 7Z), so that those say why instead of
-// showing as text.
+// row of the kinds table (platform/file_kinds.h): ZIP, LZH, LHA, LZS, PMA,
+// ARJ, RAR and 7Z, and ZOO, which cannot be read, so that it says why
+// instead of showing as text. A file of another name is a pack too when its
+// first bytes say so (archive/pack_signature.h).
 bool isArchiveName(const std::string& name);
 // The real extension of a name (what follows its last dot) in upper case;
 // empty without a dot.

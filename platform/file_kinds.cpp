@@ -8,7 +8,7 @@ using F = ArtForm;
 constexpr bool kListed = true;
 
 // ASC has no label of its own. Packs are described as such, so that they
-// are not taken for art; those without a reader have no label.
+// are not taken for art; ZOO, which has no reader, has no label.
 constexpr KindRow kKinds[] = {
     {"ANS", K::Ansi, F::Text, "9  ANSi Grafix", kListed},
     {"GIF", K::Gif, F::Text, "9  HighRez Grafic", kListed},
@@ -26,10 +26,12 @@ constexpr KindRow kKinds[] = {
     {"ZIP", K::Pack, F::Text, "9  ZIP Art Pack", false},
     {"LZH", K::Pack, F::Text, "9  LHA Art Pack", false},
     {"LHA", K::Pack, F::Text, "9  LHA Art Pack", false},
+    {"LZS", K::Pack, F::Text, "9  LHA Art Pack", false},
+    {"PMA", K::Pack, F::Text, "9  LHA Art Pack", false},
+    {"ARJ", K::Pack, F::Text, "9  ARJ Art Pack", false},
     {"RAR", K::Pack, F::Text, "9  RAR Art Pack", false},
-    {"ARJ", K::Pack, F::Text, "", false},
+    {"7Z", K::Pack, F::Text, "9  7-Zip Art Pack", false},
     {"ZOO", K::Pack, F::Text, "", false},
-    {"7Z", K::Pack, F::Text, "", false},
 };
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

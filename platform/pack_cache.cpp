@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/archive/archive_loader.h"
+#include "platform/archive/pack_signature.h"
 #include "platform/disk_paths.h"
 #include "platform/utf8.h"
 
@@ -72,9 +73,27 @@ const ArchiveEntry* findEntry(const OpenPack& pack, const std::string& name, boo
   return found;
 }
 
+// Files with no extension at all are looked into, a few bytes each: a
+// pack of such files is rare, and one of thousands is read no further.
+constexpr std::size_t kMostLookedInto = 64;
+
 void indexNames(OpenPack& pack) {
   pack.byName.reserve(pack.archive.entries.size());
   for (const ArchiveEntry& entry : pack.archive.entries) pack.byName.emplace(entry.name, &entry);
+}
+
+void findPacksByContent(const ArchiveCalls& readers, OpenPack& pack) {
+  std::size_t lookedInto = 0;
+  for (const ArchiveEntry& entry : pack.archive.entries) {
+    if (entry.directory || lastPathPart(entry.name).find('.') != std::string::npos) continue;
+    if (lookedInto++ == kMostLookedInto) break;
+    EntryData head;
+    std::string error;
+    if (readers.read(pack.archive, entry, kPackSignatureBytes, head, error) &&
+        packSignature(head.bytes) != PackKind::kNone) {
+      pack.packsByContent.insert(&entry);
+    }
+  }
 }
 
 // The kept pack at path, made the most recently used; nothing when there is
@@ -130,6 +149,7 @@ std::shared_ptr<OpenPack> openHostPack(DiskState& disk, const std::string& path,
   if (!archive) return nullptr;
   pack->archive = std::move(*archive);
   indexNames(*pack);
+  findPacksByContent(*readers, *pack);
   keep(disk, pack);
   return pack;
 }
@@ -148,6 +168,7 @@ std::shared_ptr<OpenPack> openInnerPack(DiskState& disk, const std::shared_ptr<O
   pack->path = path;
   pack->archive = std::move(*archive);
   indexNames(*pack);
+  findPacksByContent(*readers, *pack);
   pack->hostPath = outer->hostPath;
   pack->host = outer->host;
   keep(disk, pack);
@@ -250,12 +271,17 @@ std::vector<DirectoryEntry> listPackFolder(const OpenPack& pack, const ArchiveEn
     DirectoryEntry listed;
     listed.directory = entry.directory;
     listed.hidden = name[0] == '.';
-    listed.archive = !entry.directory && isArchiveName(name);
+    listed.archive = isPackEntry(pack, entry);
     listed.size = entry.size;
     listed.name = std::move(name);
     entries.push_back(std::move(listed));
   }
   return entries;
+}
+
+bool isPackEntry(const OpenPack& pack, const ArchiveEntry& entry) {
+  return !entry.directory &&
+         (isArchiveName(lastPathPart(entry.name)) || pack.packsByContent.contains(&entry));
 }
 
 int openRegularFile(const std::string& path, std::string& error) {

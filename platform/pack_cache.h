@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/archive/archive.h"
 #include "platform/disk.h"
@@ -42,6 +43,9 @@ struct OpenPack {
   bool tailsRead = false;
   std::size_t tailBytes = 0;
   std::unordered_map<const ArchiveEntry*, FileTail> tails;
+  // Its files with no extension that begin as packs do, found when it was
+  // opened: entered as the packs their names say they are.
+  std::unordered_set<const ArchiveEntry*> packsByContent;
   std::string hostPath;  // the host file it is, or lies in (for one inside another)
   FileIdentity host;     // that file when it was opened
   int fd = -1;           // a host file's descriptor, kept open while the archive reads from it
@@ -63,6 +67,10 @@ struct Place {
 // not looked at beyond what finding an archive on it takes.
 std::optional<Place> resolvePath(DiskState& disk, const std::string& path, bool wantFolder,
                                  std::string& error);
+
+// Whether an entry of the pack is a pack itself, entered as a folder: by
+// its name, or (with no extension) by its first bytes.
+bool isPackEntry(const OpenPack& pack, const ArchiveEntry& entry);
 
 // The entries of a folder in an archive (its root when folder is null), in
 // the archive's order.

@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgif-dev libpng-dev libzip-dev libarchive-dev zipcmp zipmerge ziptool libchafa-dev
+  libsdl2-dev libgif-dev libpng-dev libdeflate-dev libzip-dev libarchive-dev liblhasa-dev zipcmp
+  zipmerge ziptool libchafa-dev
   console-data fonts-pc fonts-amiga libfreetype-dev zlib1g-dev
   xvfb xauth xdotool tmux unzip imagemagick
   unar  # the tests hold old RAR packs against it

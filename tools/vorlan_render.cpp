@@ -119,6 +119,8 @@ struct DrawOptions {
   bool ice = false;
   bool avatar = false;
   vorlan_render::LetterChoice letters;
+  // Only the rows the art reached are wanted (a picture), not the window.
+  bool drawnRowsOnly = false;
 };
 
 // A drawn file: text art as the engine drew it, or a piece of another form
@@ -217,9 +219,9 @@ bool drawFile(const std::string& path, const DrawOptions& options, Drawing& draw
   facts.avatar = facts.avatar || options.avatar;
   vorlan::ArtLineReader reader = vorlan::artLinesFromFile(file);
   vorlan::keepToArt(reader, facts);
-  drawing.art =
-      vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice, &disk,
-                        options.columns > 0 ? options.columns : facts.columns, playback);
+  drawing.art = vorlan::renderArt(reader, options.rows, fontDirectory, facts.ice || options.ice,
+                                  &disk, options.columns > 0 ? options.columns : facts.columns,
+                                  playback, options.drawnRowsOnly);
   vorlan::useLetters(drawing.art, drawing.letters);
   return true;
 }
@@ -437,6 +439,8 @@ int main(int argc, char** argv) {
           return true;
         });
   }
+  // Only --cells shows the window below the rows the art reached.
+  options.drawnRowsOnly = !cells;
   if (!outDir.empty()) return drawAll(outDir, inPaths, options, form);
   if (inPaths.size() > 1) return usageError("one art file at a time, or --out-dir");
   const std::string& inPath = inPaths.front();

@@ -3,7 +3,9 @@
 the browser screen, clicks a file, turns the wheel, presses Down to a piece,
 Enter, Escape and F1, and holds what the canvas shows after each step to the
 desktop viewer's headless snapshot of the same steps, pixel for pixel. Then
-runs the generator to the files it offers as downloads.
+runs the generator to the files it offers as downloads, and drops packs on
+the page (LHA, read by liblhasa; RAR 3, by libarchive): each opens, shows a
+file of its own and lists it, as the desktop viewer started on it does.
 
     web/browser_test.py PAGE_DIR VIEWER [--screenshot FILE]
 
@@ -13,6 +15,7 @@ at the end.
 """
 
 import argparse
+import json
 import os
 import sys
 import time
@@ -55,10 +58,49 @@ STEPS = [("browser", [], 60), ("clicked", [("click", 23, 5)], 30),
 # The title bar's light sweeps along it all the time the browser waits.
 TITLE_SWEEP_ROW = 16
 
+# Packs dropped on the page: the file in tests/data, its name on the page, a
+# file in it. Each is held to two runs of the desktop viewer: one started on
+# the pack, one on the file in it (shown, then listed).
+PACKS_FOLDER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                            "tests", "data")
+PACKS = [("packs/lharc113_lh1.lzh", "LHARC113.LZH", "GPL-2"),
+         ("rar/rar202-comment-nopsw.rar", "RAR20.RAR", "FILE2.TXT"),
+         ("packs/rar3-solid.rar", "RAR3.RAR", "stest1.txt")]
+
+
+def pack_runs():
+    runs = []
+    for _, name, entry in PACKS:
+        tag = name.split(".")[0].lower()
+        runs.append((name, "wait 5\nsnap %s-root\n" % tag))
+        runs.append((name + "/" + entry,
+                     "wait 30\nsnap %s-piece\nkey Esc\nwait 5\nsnap %s-listed\n" % (tag, tag)))
+    return runs
+
+
+def check_packs(browser, snapshots):
+    """Each pack dropped on the page opens in the viewer; a file in it, asked
+    for as the page asks for a dropped file, is shown and then listed."""
+    for _, name, entry in PACKS:
+        tag = name.split(".")[0].lower()
+        browser.drop_file("files/" + name, name)
+        steps = [("root", None, 60), ("piece", "/art/%s/%s" % (name, entry), 90),
+                 ("listed", "Esc", 30)]
+        for step, action, timeout in steps:
+            if action == "Esc":
+                browser.press("Esc")
+            elif action:
+                browser.evaluate("vorlanPage.ask(1, %s)" % json.dumps(action))
+            shot = "%s-%s" % (tag, step)
+            seconds = browser.wait_for_picture("expected/%s.png" % shot,
+                                               masked_cells(snapshots, shot), timeout)
+            print("browser_test: %-11s shown after %.1f s, as the headless viewer shows it"
+                  % (shot, seconds))
+
 
 def masked_cells(snapshots, name):
     masked = []
-    if name in ("browser", "clicked", "wheeled", "back"):
+    if name in ("browser", "clicked", "wheeled", "back") or name.endswith(("-root", "-listed")):
         masked.append([TITLE_SWEEP_ROW, -1])
     cursor = page_driver.cursor_cell(os.path.join(snapshots, name + ".txt"))
     if cursor:
@@ -113,8 +155,9 @@ def main():
 
     browser = None
     try:
-        with page_driver.page_session(args.page, args.viewer, SCRIPT) as (browser, server,
-                                                                           snapshots):
+        files = [(os.path.join(PACKS_FOLDER, source), name) for source, name, _ in PACKS]
+        with page_driver.page_session(args.page, args.viewer, SCRIPT, files,
+                                      pack_runs()) as (browser, server, snapshots):
             browser.open(server.url + "index.html")
             for name, inputs, timeout in STEPS:
                 for action, *what in inputs:
@@ -125,6 +168,7 @@ def main():
                 print("browser_test: %-8s shown after %.1f s, as the headless viewer shows it"
                       % (name, seconds))
             check_generator(browser)
+            check_packs(browser, snapshots)
             if args.screenshot:
                 browser.screenshot(args.screenshot)
         print("browser_test: passed")

@@ -225,6 +225,15 @@ class Browser:
         self.call("Input.dispatchMouseEvent", session=True, type="mouseWheel", x=x, y=y,
                   deltaX=0, deltaY=-100 * clicks)
 
+    def drop_file(self, url, name):
+        """Drops the file at `url` on the page as a visitor drops one, as `name`."""
+        self.evaluate(
+            "fetch(%s).then(r => r.arrayBuffer()).then(bytes => {"
+            " const dropped = new DataTransfer();"
+            " dropped.items.add(new File([bytes], %s));"
+            " window.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped}));"
+            " })" % (json.dumps(url), json.dumps(name)))
+
     def type_text(self, text):
         for ch in text:
             self.call("Input.dispatchKeyEvent", session=True, type="keyDown", key=ch, text=ch)
@@ -235,14 +244,17 @@ class Browser:
 
     def wait_for_picture(self, picture_url, masked, timeout):
         """Seconds until the canvas shows the picture (masked cells aside);
-        raises PageError with the last difference when it never does."""
+        raises PageError with the last difference when it never does. The
+        page itself looks after every paint: a picture shown only for a
+        moment (a step of the pulsing prompt) is not missed between two
+        looks from here."""
         start = time.monotonic()
-        differ = None
-        while time.monotonic() - start < timeout:
-            differ = self.differing_pixels(picture_url, masked)
-            if differ == 0:
-                return time.monotonic() - start
-            time.sleep(0.05)
+        at = self.evaluate("(%s)(%s, %s, %d)" % (FIRST_MATCH, json.dumps(picture_url),
+                                                   json.dumps(masked), timeout * 1000),
+                           timeout=timeout + 30)
+        if at >= 0:
+            return time.monotonic() - start
+        differ = self.differing_pixels(picture_url, masked)
         raise PageError("the canvas never showed %s (%s pixels differ)" % (picture_url, differ))
 
     def first_match(self, picture_url, masked, timeout):
@@ -267,19 +279,27 @@ class Browser:
             f.write(base64.b64decode(data))
 
 
-def headless_snapshots(viewer, sample, script, out):
+def headless_snapshots(viewer, sample, script, out, files=(), runs=()):
     """Runs the desktop viewer headless on a copy of the sample pack (the
-    folder the page starts in) through `script`; the snapshots go to `out`."""
+    folder the page starts in) through `script`; the snapshots go to `out`.
+    Then `files` ((path, name) pairs) are copied into that folder, as a
+    visitor drops them on the page, and each of `runs` ((argument, script)
+    pairs) is one more run, started on its argument as a dropped file starts
+    the page, its snapshots beside the rest."""
     art = os.path.join(out, "art")
     shutil.copytree(sample, art)
-    script_path = os.path.join(out, "steps.script")
-    with open(script_path, "w") as f:
-        f.write(script)
     snapshots = os.path.join(out, "snapshots")
     os.mkdir(snapshots)
-    subprocess.run([viewer, "--display=headless", "--script", script_path,
-                    "--snapshots", snapshots], cwd=art, check=True,
-                   stdout=subprocess.DEVNULL)
+    for number, (argument, steps) in enumerate([(None, script)] + list(runs)):
+        if number == 1:
+            for path, name in files:
+                shutil.copyfile(path, os.path.join(art, name))
+        script_path = os.path.join(out, "steps%d.script" % number)
+        with open(script_path, "w") as f:
+            f.write(steps)
+        subprocess.run([viewer, "--display=headless", "--script", script_path,
+                        "--snapshots", snapshots] + ([argument] if argument else []),
+                       cwd=art, check=True, stdout=subprocess.DEVNULL)
     return snapshots
 
 
@@ -296,18 +316,23 @@ def cursor_cell(snapshot_txt):
 
 
 @contextlib.contextmanager
-def page_session(page, viewer, script):
+def page_session(page, viewer, script, files=(), runs=()):
     """The page served beside the headless viewer's snapshots of `script`
-    (under expected/), open in a headless chromium; everything is closed
-    and removed again at the end. Yields (browser, server, snapshots)."""
+    and of `runs` (under expected/) and the `files` given to both (under
+    files/), open in a headless chromium; everything is closed and removed
+    again at the end. Yields (browser, server, snapshots)."""
     work = tempfile.mkdtemp(prefix="vorlan-web-")
     browser = server = None
     try:
         snapshots = headless_snapshots(os.path.abspath(viewer), os.path.join(
-            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sample"), script, work)
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "sample"), script, work,
+            files, runs)
         site = os.path.join(work, "site")
         shutil.copytree(page, site)
         shutil.copytree(snapshots, os.path.join(site, "expected"))
+        os.mkdir(os.path.join(site, "files"))
+        for path, name in files:
+            shutil.copyfile(path, os.path.join(site, "files", name))
         server = Server(site)
         browser = Browser()
         yield browser, server, snapshots

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/archive/arj_reader.h"
+#include "platform/archive/lhasa_reader.h"
 #include "platform/archive/libarchive_reader.h"
+#include "platform/archive/pack_signature.h"
 #include "platform/archive/rar_reader.h"
 #include "platform/archive/zip_reader.h"
 
@@ -15,6 +18,8 @@ namespace platform {
 struct ArchiveHandle {
   std::unique_ptr<ZipReader> zip;  // set for zip archives
   std::unique_ptr<RarReader> rar;  // set for old RAR archives that our decoders read
+  std::unique_ptr<LhaReader> lha;  // for LHA ones
+  std::unique_ptr<ArjReader> arj;  // for ARJ ones
   StreamReader stream;             // for the others
 };
 
@@ -22,29 +27,14 @@ namespace {
 
 // The format the first bytes show, or nothing with the reason in error.
 std::optional<ArchiveFormat> recognise(std::string_view head, std::string& error) {
-  auto startsWith = [head](std::string_view magic) {
-    return head.substr(0, magic.size()) == magic;
-  };
-  if (startsWith("PK\x03\x04") || startsWith("PK\x05\x06") || startsWith("PK\x07\x08PK\x03\x04")) {
-    return ArchiveFormat::kZip;
-  }
-  // An LHA header names its method at byte 2: "-lh5-", "-lz4-" ...
-  if (head.size() >= 7 && head.substr(2, 2) == "-l" && (head[4] == 'h' || head[4] == 'z') &&
-      head[6] == '-') {
-    return ArchiveFormat::kLha;
-  }
-  if (startsWith(std::string_view("Rar!\x1A\x07\x00", 7)) || startsWith("Rar!\x1A\x07\x01") ||
-      startsWith("RE~^")) {
-    return ArchiveFormat::kRar;
-  }
-  if (startsWith("\x60\xEA")) {
-    error = "ARJ archives cannot be opened";
-  } else if (startsWith("ZOO ")) {
-    error = "ZOO archives cannot be opened";
-  } else if (startsWith("7z\xBC\xAF\x27\x1C")) {
-    error = "7-Zip archives cannot be opened";
-  } else {
-    error = "not an archive the viewer can open";
+  switch (packSignature(head)) {
+    case PackKind::kZip: return ArchiveFormat::kZip;
+    case PackKind::kLha: return ArchiveFormat::kLha;
+    case PackKind::kRar: return ArchiveFormat::kRar;
+    case PackKind::kArj: return ArchiveFormat::kArj;
+    case PackKind::kSevenZip: return ArchiveFormat::kSevenZip;
+    case PackKind::kZoo: error = "ZOO archives cannot be opened"; break;
+    case PackKind::kNone: error = "not an archive the viewer can open"; break;
   }
   return std::nullopt;
 }
@@ -145,9 +135,20 @@ std::optional<Archive> openSource(const ArchiveSource& source, std::string_view 
   } else if (*format == ArchiveFormat::kRar &&
              openOldRar(source, handle, listed, more, archive.damage, error)) {
     if (!error.empty()) return std::nullopt;
+  } else if (*format == ArchiveFormat::kLha) {
+    handle.lha = openLha(source, error);
+    if (!handle.lha ||
+        !listLha(*handle.lha, kMaxArchiveEntries, listed, more, archive.damage, error)) {
+      return std::nullopt;
+    }
+  } else if (*format == ArchiveFormat::kArj) {
+    handle.arj = openArj(source, error);
+    if (!handle.arj) return std::nullopt;
+    listArj(*handle.arj, kMaxArchiveEntries, listed, more, archive.damage);
   } else {
     handle.stream.source = source;
-    handle.stream.format = *format == ArchiveFormat::kLha ? StreamFormat::kLha : StreamFormat::kRar;
+    handle.stream.format =
+        *format == ArchiveFormat::kRar ? StreamFormat::kRar : StreamFormat::kSevenZip;
     if (!listStream(handle.stream, kMaxArchiveEntries, listed, more, archive.damage, error)) {
       return std::nullopt;
     }
@@ -165,7 +166,7 @@ std::optional<Archive> openArchive(const std::string& path, std::string& error) 
     error = std::strerror(errno);
     return std::nullopt;
   }
-  char head[16];
+  char head[kPackSignatureBytes];
   std::size_t got = std::fread(head, 1, sizeof head, file);
   bool failed = std::ferror(file) != 0;
   int failure = errno;
@@ -179,7 +180,8 @@ std::optional<Archive> openArchive(const std::string& path, std::string& error) 
 
 std::optional<Archive> openArchiveBytes(std::string bytes, std::string& error) {
   auto shared = std::make_shared<const std::string>(std::move(bytes));
-  return openSource({"", shared}, std::string_view(*shared).substr(0, 16), 0, error);
+  return openSource({"", shared}, std::string_view(*shared).substr(0, kPackSignatureBytes), 0,
+                    error);
 }
 
 std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntry& entry,
@@ -197,7 +199,8 @@ std::optional<Archive> openArchiveInside(const Archive& outer, const ArchiveEntr
     return std::nullopt;
   }
   auto shared = std::make_shared<const std::string>(std::move(data.bytes));
-  return openSource({"", shared}, std::string_view(*shared).substr(0, 16), outer.depth + 1, error);
+  return openSource({"", shared}, std::string_view(*shared).substr(0, kPackSignatureBytes),
+                    outer.depth + 1, error);
 }
 
 bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
@@ -216,6 +219,12 @@ bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t ca
   if (handle.rar && !libarchiveReads(*handle.rar, entry.index)) {
     return readRar(*handle.rar, entry.index, entry.name, cap, out.bytes, out.cut, out.skipped,
                    error);
+  }
+  if (handle.lha) {
+    return readLha(*handle.lha, entry.index, entry.name, cap, out.bytes, out.cut, error);
+  }
+  if (handle.arj) {
+    return readArj(*handle.arj, entry.index, entry.name, cap, out.bytes, out.cut, error);
   }
   return readStream(handle.stream, entry.index, entry.name, cap, out.bytes, out.cut, error);
 }

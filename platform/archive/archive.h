@@ -1,4 +1,5 @@
-// Art packs: ZIP (with every PKZIP method), LHA/LZH and RAR archives. An
+// Art packs: ZIP (with every PKZIP method), LHA/LZH, ARJ, RAR and 7-Zip
+// archives, each known by its first bytes whatever its name. An
 // archive is opened from a host file or from bytes in memory (an archive
 // inside another is opened from the bytes of its entry), listed once, and
 // its entries read into memory on demand, each with a cap on its size.
@@ -24,7 +25,7 @@
 
 namespace platform {
 
-enum class ArchiveFormat { kZip, kLha, kRar };
+enum class ArchiveFormat { kZip, kLha, kRar, kArj, kSevenZip };
 
 // Entries kept from one archive, implied folders included: a 16-bit count,
 // as DOS archivers had.
@@ -69,9 +70,9 @@ struct Archive {
 
 // Opens the archive in a host file, recognising its format by its content.
 // On failure returns nothing and sets error to the reason: the system's
-// message when the file cannot be read, "ARJ archives cannot be opened" (and
-// the like for ZOO and 7-Zip), "not an archive the viewer can open", or
-// "the archive is damaged (...)".
+// message when the file cannot be read, "ZOO archives cannot be opened",
+// "not an archive the viewer can open", "the archive is encrypted" (its
+// names too), or "the archive is damaged (...)".
 std::optional<Archive> openArchive(const std::string& path, std::string& error);
 // The same for an archive held in memory.
 std::optional<Archive> openArchiveBytes(std::string bytes, std::string& error);
@@ -95,9 +96,10 @@ struct EntryData {
 // through the entries before it, at most a few times cap of them (see
 // rar_reader.h). A whole entry is checked against the CRC its
 // archive stores; a cut one cannot be. On failure returns false, leaves out
-// empty and sets error: "NAME is encrypted", "NAME uses compression method
-// M, which the viewer cannot read", "NAME is damaged (...)", or "NAME cannot
-// be read (...)" with libarchive's words.
+// empty and sets error: "NAME is encrypted", "NAME continues in another
+// volume", "NAME uses compression method M, which the viewer cannot read",
+// "NAME is damaged (...)", or "NAME cannot be read (...)" with libarchive's
+// words.
 bool readEntry(const Archive& archive, const ArchiveEntry& entry, std::size_t cap, EntryData& out,
                std::string& error);
 

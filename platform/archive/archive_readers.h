@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,20 @@ inline std::string otherVolumeMessage(const std::string& name) {
 
 inline std::string damagedEntryMessage(const std::string& name, const std::string& why) {
   return name + " is damaged (" + why + ")";
+}
+
+// How reading an entry of `size` bytes ends, once out holds what was made
+// of it (at most cap bytes): damaged, with why, when its data failed; cut
+// when the entry is larger than the cap; else whole, and held to its CRC by
+// crcMatches. Nothing is handed back of an entry that failed.
+inline bool finishEntry(const std::string& name, std::uint64_t size, std::size_t cap,
+                        const std::string& why, const std::function<bool()>& crcMatches,
+                        std::string& out, bool& cut, std::string& error) {
+  cut = why.empty() && size > cap;
+  if (cut || (why.empty() && crcMatches())) return true;
+  error = damagedEntryMessage(name, why.empty() ? "CRC check failed" : why);
+  out.clear();
+  return false;
 }
 
 inline std::string damagedArchiveMessage(const std::string& why) {

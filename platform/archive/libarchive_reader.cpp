@@ -41,8 +41,8 @@ class Utf8Names {
 class Pass {
  public:
   explicit Pass(const StreamReader& reader) : archive_(archive_read_new()) {
-    if (reader.format == StreamFormat::kLha) {
-      archive_read_support_format_lha(archive_);
+    if (reader.format == StreamFormat::kSevenZip) {
+      archive_read_support_format_7zip(archive_);
     } else {
       archive_read_support_format_rar(archive_);
       archive_read_support_format_rar5(archive_);
@@ -70,17 +70,13 @@ class Pass {
     const char* text = archive_error_string(archive_);
     return text != nullptr ? text : "it cannot be read";
   }
-  // Why an entry's data cannot be read, in the words the other formats use
-  // where libarchive's own say the same.
+  // Whether what stopped it is a password: names and all can be hidden.
+  // libarchive says so in its words only (asking it whether entries are
+  // encrypted is not safe once a header has failed).
+  bool encrypted() const { return why().find("ncrypt") != std::string::npos; }
+  // Why an entry's data cannot be read, in libarchive's words.
   std::string readFailure(const std::string& name) const {
-    std::string text = why();
-    std::string format = archive_format_name(archive_) ? archive_format_name(archive_) : "";
-    std::size_t method = format.rfind(' ');
-    if (text.starts_with("Unsupported") && format.starts_with("lha") &&
-        method != std::string::npos) {
-      return methodMessage(name, format.substr(method + 1));
-    }
-    return name + " cannot be read (" + text + ")";
+    return name + " cannot be read (" + why() + ")";
   }
   struct archive* handle() {
     return archive_;
@@ -135,15 +131,12 @@ Pass* passBefore(StreamReader& reader, std::size_t index, archive_entry*& header
 bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry>& entries,
                 bool& more, std::string& damage, std::string& error) {
   // What libarchive takes for the end may be a cut: a RAR block runs past
-  // the end of the file (or a RAR 5 archive lacks its end header), or an LHA
-  // archive lacks the zero byte that ends it.
+  // the end of the file (or a RAR 5 archive lacks its end header). A 7-Zip
+  // archive keeps its directory at its end and does not open without it.
   bool cutShort = false;
   withRandomAccess(reader.source, [&](const ReadAt& readAt, std::uint64_t size) {
     if (reader.format == StreamFormat::kRar) {
       reader.rarHeaders = readRarFileHeaders(readAt, size, limit, cutShort);
-    } else {
-      std::uint8_t last = 0;
-      cutShort = size > 0 && readAt(size - 1, 1, &last) && last != 0;
     }
   });
   Utf8Names names;
@@ -155,7 +148,7 @@ bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry
     if (got == 0) break;
     if (got < 0) {
       if (index == 0) {
-        error = damagedArchiveMessage(pass.why());
+        error = pass.encrypted() ? "the archive is encrypted" : damagedArchiveMessage(pass.why());
         return false;
       }
       damage = pass.why();

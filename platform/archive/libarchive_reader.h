@@ -1,4 +1,4 @@
-// LHA/LZH and RAR archives through libarchive, which reads them as a stream:
+// RAR and 7-Zip archives through libarchive, which reads them as a stream:
 // listing walks every header once, and reading goes on from where the last
 // read stopped, so entries read in the archive's order cost one pass in all.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace platform {
 
-enum class StreamFormat { kLha, kRar };
+enum class StreamFormat { kRar, kSevenZip };
 
 class Pass;
 struct PassDeleter {
@@ -21,7 +21,7 @@ struct PassDeleter {
 
 struct StreamReader {
   ArchiveSource source;
-  StreamFormat format = StreamFormat::kLha;
+  StreamFormat format = StreamFormat::kRar;
   // A RAR 4 archive's file headers, walked once when it is listed.
   std::vector<RarFileHeader> rarHeaders;
   // The pass the last read left open, and the entry it stands before.
@@ -36,7 +36,7 @@ bool listStream(StreamReader& reader, std::size_t limit, std::vector<ListedEntry
                 bool& more, std::string& damage, std::string& error);
 // Reads entry index (named name in messages) into out, at most cap bytes;
 // cut is set when the entry is larger. Whole entries are checked against
-// their CRC: by libarchive (LHA's CRC-16, packed RAR files) and here (the
+// their CRC: by libarchive (packed RAR files, 7-Zip's streams) and here (the
 // CRC-32 of RAR 4 headers, which libarchive leaves unread for stored files).
 bool readStream(StreamReader& reader, std::size_t index, const std::string& name, std::size_t cap,
                 std::string& out, bool& cut, std::string& error);

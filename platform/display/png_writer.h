@@ -16,9 +16,10 @@ namespace platform {
 std::string writePng(const std::string& path, const RgbImage& image);
 
 // A text frame as a 16-colour picture (4 bits a pixel, the text palette),
-// pixel for pixel what `rasterize(frame)` draws. It is drawn and packed one
-// row of cells at a time, never held whole, and compressed for speed rather
-// than size: pictures of long pieces of art are large and many.
+// pixel for pixel what `rasterize(frame)` draws. It is drawn one row of
+// cells at a time, never held whole, and compressed by an encoder that
+// knows the cells' grid (picture_deflate.h): pictures of long pieces of art
+// are large and many, and both their size and their time count.
 // `lines`, when given, is the picture's height: the frame's lines are
 // stretched to it, each shown once or more, as a monitor stretched a text
 // screen to its 4:3 glass.
@@ -30,13 +31,13 @@ inline int drawnLineOf(int line, int drawnLines, int lines) {
   return static_cast<int>(static_cast<long long>(line) * drawnLines / lines);
 }
 
-// Pictures given a row of pixels at a time (`row(y)`, asked for in order),
-// compressed for speed as writeTextPng's: one byte a pixel, a colour of
-// `palette`, drawn in 4 bits; or three bytes a pixel, RGB.
+// Pictures given a row of pixels at a time (`row(y)`, asked for in order):
+// one byte a pixel, a colour of `palette`, or three bytes a pixel, RGB; in
+// cells `cellWidth` pixels wide, compressed as writeTextPng's.
 std::string writePaletteRowsPng(const std::string& path, int width, int height,
                                 const std::array<std::array<std::uint8_t, 3>, 16>& palette,
-                                const std::function<const std::uint8_t*(int)>& row);
-std::string writeRgbRowsPng(const std::string& path, int width, int height,
+                                int cellWidth, const std::function<const std::uint8_t*(int)>& row);
+std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
                             const std::function<const std::uint8_t*(int)>& row);
 
 }  // namespace platform

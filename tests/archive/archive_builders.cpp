@@ -105,6 +105,52 @@ std::string makeLha(int level, const std::vector<Member>& members) {
 
 namespace {
 
+// An ARJ header: the id, the size of the basic header, the basic header (a
+// fixed part of 30 bytes, the name, an empty comment), its CRC-32 and no
+// extended header.
+std::string arjHeader(unsigned fileType, const std::string& name, std::uint32_t size,
+                      std::uint32_t crc) {
+  std::string basic;
+  basic += '\x1E';                       // the fixed part's size
+  basic += "\x0B\x01";                   // made by ARJ 2.x, for ARJ 1 and later
+  basic += '\x00';                       // on DOS
+  basic += '\x00';                       // no flags
+  basic += '\x00';                       // stored
+  basic += static_cast<char>(fileType);  // 0 a file, 2 the main header
+  basic += '\x00';
+  put32(basic, kDosTime);
+  put32(basic, size);
+  put32(basic, size);
+  put32(basic, crc);
+  put16(basic, 0);
+  put16(basic, 0x20);
+  put16(basic, 0);
+  basic += name;
+  basic += '\0';
+  basic += '\0';
+  std::string out = "\x60\xEA";
+  put16(out, static_cast<unsigned>(basic.size()));
+  out += basic;
+  put32(out, crc32Of(basic));
+  put16(out, 0);
+  return out;
+}
+
+}  // namespace
+
+std::string makeArj(const std::vector<Member>& members) {
+  std::string out = arjHeader(2, "MADE.ARJ", 0, 0);
+  for (const Member& m : members) {
+    out += arjHeader(0, m.name, static_cast<std::uint32_t>(m.data.size()),
+                     crc32Of(m.data) ^ (m.badCrc ? 0x5A5A : 0));
+    out += m.data;
+  }
+  out += std::string("\x60\xEA\x00\x00", 4);
+  return out;
+}
+
+namespace {
+
 // A RAR 4 block: CRC-16 (the low half of the CRC-32 of what follows it),
 // then type, flags, size and the rest.
 std::string rarBlock(unsigned type, unsigned flags, const std::string& rest) {
@@ -329,5 +375,9 @@ std::string rarFixturePath(const std::string& name) {
 }
 
 std::string rarFixture(const std::string& name) { return readFile(rarFixturePath(name)); }
+
+std::string packFixture(const std::string& name) {
+  return readFile(std::string(VORLAN_SOURCE_DIR) + "/tests/data/packs/" + name);
+}
 
 }  // namespace archive_test

@@ -34,6 +34,8 @@ std::string makeRar(const std::vector<Member>& members, bool unicode = false,
                     unsigned mainFlags = 0);
 // RAR 1.3/1.4 ("RE~^"), stored or packed members as above.
 std::string makeRar13(const std::vector<Member>& members, unsigned mainFlags = 0);
+// ARJ with stored (method 0) members, made on DOS.
+std::string makeArj(const std::vector<Member>& members);
 
 // RAR 5 with stored members; rarFlags 0x01 and 0x02 mark a member continued
 // from the previous volume or in the next, as in RAR 4.
@@ -62,5 +64,6 @@ std::string readFile(const std::string& path);
 std::string legacyFixture(const std::string& name);  // tests/data/legacy-zip/NAME
 std::string rarFixture(const std::string& name);     // tests/data/rar/NAME
 std::string rarFixturePath(const std::string& name);
+std::string packFixture(const std::string& name);  // tests/data/packs/NAME
 
 }  // namespace archive_test

@@ -1,5 +1,6 @@
 // The disk services walking into packs as into folders: listing, changing
 // directory, opening and reading entries, and packs that cannot be read.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +121,35 @@ TEST_F(PackDisk, EveryFormatAndPkzipMethodReads) {
   for (const Case& c : cases) EXPECT_EQ(read(c.path), c.expected) << c.path;
 }
 
+// A pack is known by its first bytes whatever its name: with no extension,
+// with a name of its own (LArc's .LZS, PMarc's .PMA, a volume's .A01) or
+// misnamed. Inside a pack, a file with no extension is looked into too.
+TEST_F(PackDisk, PacksAreKnownByTheirFirstBytes) {
+  std::string lha = archive_test::packFixture("lharc113_lh1.lzh");
+  dir_.write("OLDPACK", lha);
+  dir_.write("LARC.LZS", archive_test::packFixture("larc333_lz5.lzs"));
+  dir_.write("PM.PMA", archive_test::packFixture("pmarc2_pm2.pma"));
+  dir_.write("VOLUME.A01", archive_test::packFixture("arj_volume_last.a01"));
+  dir_.write("WRONG.ANS", archive_test::packFixture("7z_lzma2.7z"));
+  dir_.write("NOTES", "no pack at all");
+  dir_.write("OUTER.ZIP", makeZip({{"INNER", lha}, {"PLAIN", "plain text"}}));
+  std::vector<std::string> listed = names(dir_.str());
+  std::sort(listed.begin(), listed.end());  // the host's order is no order
+  EXPECT_EQ(listed, (std::vector<std::string>{"../", "./", "LARC.LZS (pack)", "NOTES",
+                                              "OLDPACK (pack)", "OUTER.ZIP (pack)", "PM.PMA (pack)",
+                                              "VOLUME.A01 (pack)", "WRONG.ANS (pack)"}));
+  EXPECT_EQ(names("OUTER.ZIP"), (std::vector<std::string>{"./", "../", "INNER (pack)", "PLAIN"}));
+  const std::string gpl = read("OLDPACK/GPL-2");
+  EXPECT_NE(gpl.find("GNU GENERAL PUBLIC LICENSE"), std::string::npos) << gpl.substr(0, 40);
+  EXPECT_EQ(read("OUTER.ZIP/INNER/GPL-2"), gpl);
+  EXPECT_EQ(read("LARC.LZS/GPL-2"), gpl);
+  EXPECT_EQ(read("WRONG.ANS/NOTE.NFO").size(), 1000u);
+  std::string spelt, error;
+  for (const char* pack : {"OLDPACK", "OUTER.ZIP/INNER", "PM.PMA", "WRONG.ANS"})
+    EXPECT_EQ(platform::pathKind(disk_, pack, spelt, error), platform::PathKind::kFolder) << pack;
+  EXPECT_EQ(platform::pathKind(disk_, "NOTES", spelt, error), platform::PathKind::kFile);
+}
+
 TEST_F(PackDisk, APackThatCannotBeReadSaysWhyAndTheDirectoryStays) {
   std::string good = makeZip({{"A.ANS", "a"}});
   // Packs within packs, deeper than archives may nest.
@@ -127,7 +157,10 @@ TEST_F(PackDisk, APackThatCannotBeReadSaysWhyAndTheDirectoryStays) {
   for (int level = 0; level < 5; ++level) nested = makeZip({{"IN.ZIP", nested}});
   dir_.write("DAMAGED.ZIP", good.substr(0, 30) + std::string(200, '\x55'));
   dir_.write("SHORT.ZIP", good.substr(0, good.size() / 2));
-  dir_.write("OLD.ARJ", std::string("\x60\xEA", 2) + std::string(40, '\0'));
+  dir_.write("OLD.ZOO", "ZOO 2.10 Archive.\x1A" + std::string(40, '\0'));
+  std::string arj = archive_test::packFixture("method1.arj");
+  arj[20] ^= 1;  // the main header no longer matches its CRC
+  dir_.write("BAD.ARJ", arj);
   dir_.write("TEXT.ZIP", "just some text");
   dir_.write("NESTED.ZIP", nested);
   struct Case {
@@ -136,7 +169,8 @@ TEST_F(PackDisk, APackThatCannotBeReadSaysWhyAndTheDirectoryStays) {
   } cases[] = {
       {"DAMAGED.ZIP", "the archive is damaged"},
       {"SHORT.ZIP", "the archive is damaged"},
-      {"OLD.ARJ", "ARJ archives cannot be opened"},
+      {"OLD.ZOO", "ZOO archives cannot be opened"},
+      {"BAD.ARJ", "the archive is damaged (a header is damaged)"},
       {"TEXT.ZIP", "not an archive the viewer can open"},
       {"NESTED.ZIP/IN.ZIP/IN.ZIP/IN.ZIP/IN.ZIP/IN.ZIP", "nested more than 4 deep"},
       {"NESTED.ZIP/NONE", "No such file or directory"},

@@ -1,5 +1,5 @@
-// LHA and RAR packs, made here by hand since nothing on the machine writes
-// them: listing, names, reading, the cap and the CRC, for each header kind.
+// LHA, ARJ and RAR packs, made here by hand: listing, names, reading, the
+// cap and the CRC, packs cut short, for each header kind.
 #include <gtest/gtest.h>
 
 #include "archive/archive_builders.h"
@@ -20,6 +20,7 @@ const Kind kKinds[] = {
     {"LHA level 2", [](const std::vector<Member>& m) { return archive_test::makeLha(2, m); }},
     {"RAR 4", [](const std::vector<Member>& m) { return archive_test::makeRar(m); }},
     {"RAR 5", archive_test::makeRar5},
+    {"ARJ", archive_test::makeArj},
 };
 
 TEST(StreamArchive, ListsAndReadsEachHeaderKind) {
@@ -32,8 +33,9 @@ TEST(StreamArchive, ListsAndReadsEachHeaderKind) {
             {{"ART\\X.ANS", "hello art"}, {"B\x82.ANS", "xx"}, {"BAD.ANS", "yy", false, true}}),
         error);
     ASSERT_TRUE(archive) << error;
-    EXPECT_EQ(archive->format,
-              kind.label[0] == 'L' ? platform::ArchiveFormat::kLha : platform::ArchiveFormat::kRar);
+    EXPECT_EQ(archive->format, kind.label[0] == 'L'   ? platform::ArchiveFormat::kLha
+                               : kind.label[0] == 'A' ? platform::ArchiveFormat::kArj
+                                                      : platform::ArchiveFormat::kRar);
     ASSERT_EQ(archive->entries.size(), 4u);
     EXPECT_TRUE(archive->entries[0].implied);
     EXPECT_EQ(archive->entries[0].name, "ART");
@@ -105,14 +107,34 @@ TEST(StreamArchive, RarEntriesThatCannotBeWholeSayWhy) {
     }
 }
 
+TEST(StreamArchive, SevenZipPasswordsAndCuts) {
+  std::string error;
+  auto archive = platform::openArchiveBytes(archive_test::packFixture("7z_encrypted.7z"), error);
+  ASSERT_TRUE(archive) << error;
+  ASSERT_EQ(archive->entries.size(), 1u);
+  EXPECT_TRUE(archive->entries[0].encrypted);
+  platform::EntryData data;
+  EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 100, data, error));
+  EXPECT_EQ(error, "README.TXT is encrypted");
+
+  EXPECT_FALSE(
+      platform::openArchiveBytes(archive_test::packFixture("7z_encrypted_names.7z"), error));
+  EXPECT_EQ(error, "the archive is encrypted");
+
+  // The directory of a 7-Zip archive is at its end: without it nothing opens.
+  std::string whole = archive_test::packFixture("7z_lzma2.7z");
+  EXPECT_FALSE(platform::openArchiveBytes(whole.substr(0, whole.size() - 20), error));
+  EXPECT_TRUE(error.starts_with("the archive is damaged (")) << error;
+}
+
 TEST(StreamArchive, AnUnknownLhaMethodIsNamed) {
   std::string error;
   auto archive = platform::openArchiveBytes(
-      archive_test::makeLha(1, {{"Y.ANS", "packed", false, false, "-lh1-"}}), error);
+      archive_test::makeLha(1, {{"Y.ANS", "packed", false, false, "-lh2-"}}), error);
   ASSERT_TRUE(archive) << error;
   platform::EntryData data;
   EXPECT_FALSE(platform::readEntry(*archive, archive->entries[0], 100, data, error));
-  EXPECT_EQ(error, "Y.ANS uses compression method -lh1-, which the viewer cannot read");
+  EXPECT_EQ(error, "Y.ANS uses compression method -lh2-, which the viewer cannot read");
 }
 
 TEST(StreamArchive, ABrokenOffPackKeepsTheEntriesBeforeTheBreak) {

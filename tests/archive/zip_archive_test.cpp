@@ -160,7 +160,8 @@ TEST(ZipArchive, WhatIsNoArchiveSaysWhy) {
     std::string error;
   };
   for (const Case& c :
-       {Case{"\x60\xEA\x29\x00\x1E\x07\x01", "ARJ archives cannot be opened"},
+       {Case{"ZOO 2.10 Archive.\x1A", "ZOO archives cannot be opened"},
+        Case{"\x60\xEA\x29\x00\x1E\x07\x01", "the archive is damaged (it is cut short)"},
         Case{"plain text", "not an archive the viewer can open"},
         Case{"", "not an archive the viewer can open"},
         Case{zip.substr(0, zip.size() / 2), "the archive is damaged (Not a zip archive)"}}) {

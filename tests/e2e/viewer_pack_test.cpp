@@ -180,13 +180,13 @@ TEST(ViewerPack, APackThatCannotBeReadEndsTheStartWithItsReason) {
   TempDir tmp("bad-packs");
   fs::path dir = makeFolderWithPack(tmp);
   std::ofstream(dir / "DAMAGED.ZIP") << "PK\x03\x04" + std::string(100, 'x');
-  std::ofstream(dir / "OLD.ARJ", std::ios::binary) << std::string("\x60\xEA", 2) << "arj";
+  std::ofstream(dir / "OLD.ZOO", std::ios::binary) << "ZOO 2.10 Archive.\x1A";
   struct Case {
     const char* argument;
     const char* reason;
   } cases[] = {
       {"DAMAGED.ZIP", "DAMAGED.ZIP: the archive is damaged"},
-      {"OLD.ARJ", "OLD.ARJ: ARJ archives cannot be opened"},
+      {"OLD.ZOO", "OLD.ZOO: ZOO archives cannot be opened"},
       {"PACK.ZIP/NONE.ANS", "PACK.ZIP/NONE.ANS: No such file or directory"},
   };
   for (const Case& c : cases) {

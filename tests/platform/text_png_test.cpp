@@ -64,6 +64,9 @@ TEST(TextPng, PixelForPixelTheRgbRasterisation) {
       {"8 dots a letter", 80, 16, 3, true, 8},
       {"40 columns of 8 dots", 40, 16, 1, true, 8},
       {"EGA letters, 14 lines", 80, 14, 3, true, 8},
+      {"an odd number of columns: half a byte left over", 81, 16, 3, false},
+      {"an odd number of 8-dot columns", 79, 16, 3, true, 8},
+      {"one column", 1, 16, 3, true},
   };
   vorlan_test::TempDir dir("text-png");
   for (const Case& c : cases) {

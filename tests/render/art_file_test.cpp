@@ -3,8 +3,10 @@
 // and art made for bright backgrounds. Each on every road a file takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/display/raster.h"
@@ -401,6 +403,35 @@ TEST(IceColours, TheRenderToolPictureAndText) {
     std::string text =
         vorlan::artTerminalText(vorlan::artFrame(drawn), platform::ColourDepth::Colours16);
     EXPECT_NE(text.find(ice ? "\x1b[0;37;101m " : "\x1b[0;5;37;41m "), std::string::npos) << text;
+  }
+}
+
+// A picture wants only the rows the art reached: they are the window's
+// first rows as drawn whole, whether the art stops high in a tall window,
+// scrolls it, or draws nothing; the window's other rows stay blank.
+TEST(RenderedRows, TheRowsTheArtReachedAreTheWindowsFirst) {
+  const std::string lines = [] {
+    std::string art;
+    for (int i = 0; i < 12; ++i) art += "\x1b[" + std::to_string(31 + i % 7) + "mline\r\n";
+    return art;
+  }();
+  struct Case {
+    std::string art;
+    int rows, drawn;
+  } cases[] = {{lines, 4000, 12}, {lines, 5, 5}, {"", 300, 1}, {"\x1b[40Bx", 4000, 41}};
+  for (const Case& c : cases) {
+    auto draw = [&](bool drawnOnly) {
+      vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+      return vorlan::renderArt(reader, c.rows, "", false, nullptr, 80, nullptr, drawnOnly);
+    };
+    const vorlan::RenderedArt whole = draw(false), drawn = draw(true);
+    ASSERT_EQ(drawn.drawnRows, c.drawn) << c.art;
+    EXPECT_EQ(drawn.rows, c.drawn);
+    ASSERT_EQ(whole.cells.size(), static_cast<std::size_t>(c.rows) * 160);
+    ASSERT_EQ(drawn.cells.size(), static_cast<std::size_t>(c.drawn) * 160);
+    EXPECT_TRUE(std::equal(drawn.cells.begin(), drawn.cells.end(), whole.cells.begin())) << c.art;
+    for (std::size_t i = drawn.cells.size(); i < whole.cells.size(); i += 2)
+      ASSERT_EQ(whole.cells[i], ' ') << c.art << " at " << i;
   }
 }
 

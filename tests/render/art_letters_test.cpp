@@ -96,6 +96,32 @@ TEST(ArtLetters, FlagsGiveSpacingAndAspect) {
   EXPECT_FALSE(vorlan::artLetters(std::nullopt).nearest);
 }
 
+// A piece with its own font was drawn 8 dots a letter by its editor: so it
+// is shown, unless its record asks for 9; the VGA's own letters keep 9.
+TEST(ArtLetters, OwnFontsAreEightDotsUnlessTheRecordAsks) {
+  struct Case {
+    int ownFontLines;
+    std::uint8_t flags;  // of a character record, 0xFF for none
+    int dots;
+    const char* said;
+  } cases[] = {
+      {16, 0xFF, 8, " Letters:        8 dots a letter, as its editor drew them"},
+      {8, 0x00, 8, " Letters:        8 dots a letter, as its editor drew them"},
+      {16, 0x04, 9, " Letters:        9 dots a letter"},
+      {16, 0x02, 8, " Letters:        8 dots a letter"},
+      {0, 0xFF, 9, " Letters:        9 dots a letter, as the font has them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ownFontLines << " " << int(c.flags));
+    vorlan_test::SauceFixture f;
+    f.flags = c.flags;
+    const ArtLetters l = vorlan::artLetters(
+        c.flags == 0xFF ? std::optional<vorlan::SauceRecord>() : record(f), c.ownFontLines);
+    EXPECT_EQ(l.dots, c.dots);
+    EXPECT_EQ(vorlan::letterInfoLines(l, true)[1], c.said);
+  }
+}
+
 TEST(ArtLetters, LegacyStretchFillsFourByThree) {
   ArtLetters vga = vorlan::lettersForFont("IBM VGA");
   EXPECT_EQ(vorlan::stretchedLines(vga, 400), 540);  // 720x400 shown as 720x540

@@ -50,25 +50,44 @@ std::int64_t delayNanos(int level, int characters) {
 TEST(ArtPlayback, EachCharacterShowsWhenThePaceBringsIt) {
   struct Case {
     const char* name;
+    std::string art;
     int bps, delay;
     std::int64_t period;
     std::vector<std::string> seen;  // at the looks 0, 1, 2 ... while drawing
     std::int64_t playNanos;
   } cases[] = {
-      // 240 characters a second, one every 4.17 ms.
+      // 240 bytes a second, one every 4.17 ms.
       {"2400 bps",
+       "ABCDEFGHIJ",
        2400,
        1,
        10 * kMs,
        {"", "AB", "ABCD", "ABCDEFG", "ABCDEFGHI"},
        10 * (10'000'000'000 / 2400)},
-      // A character every 3.97 ms.
-      {"delay level 5", 0, 5, 10 * kMs, {"", "AB", "ABCDE", "ABCDEFG"}, delayNanos(5, 10)},
+      // An escape code's bytes take their time too, and the screen is
+      // cleared only once its last byte has come in (at 25 ms).
+      {"2400 bps, a clear",
+       "AB\x1b[2JCD",
+       2400,
+       1,
+       10 * kMs,
+       {"", "AB", "AB", "C"},
+       8 * (10'000'000'000 / 2400)},
+      // A character every 3.97 ms; codes wait nothing, so the clear
+      // follows the B at once.
+      {"delay level 5",
+       "ABCDEFGHIJ",
+       0,
+       5,
+       10 * kMs,
+       {"", "AB", "ABCDE", "ABCDEFG"},
+       delayNanos(5, 10)},
+      {"delay level 5, a clear", "AB\x1b[2JCD", 0, 5, 10 * kMs, {"", ""}, delayNanos(5, 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RowWatcher watcher(c.period);
-    const vorlan::RenderedArt art = play("ABCDEFGHIJ", {c.delay, c.bps, &watcher});
+    const vorlan::RenderedArt art = play(c.art, {c.delay, c.bps, &watcher});
     EXPECT_EQ(art.playNanos, c.playNanos);
     // The finished piece is left for the look after the last character.
     EXPECT_EQ(watcher.seen, c.seen);

@@ -177,6 +177,34 @@ TEST(CellArt, ReadersGiveTheirCells) {
   }
 }
 
+// A canvas saved whole ends at its last row that shows anything: rows of
+// spaces or zeros on black after it are not drawn; a blank row inside the
+// art, and rows that show a colour or a character, stay.
+TEST(CellArt, BlankRowsAfterTheArtAreDropped) {
+  const std::string ab(
+      "a\x07"
+      "b\x07",
+      4);
+  // A space, a zero and a blinking space, all on black.
+  const std::string blanks(" \x07\0\x07 \x8F", 6);
+  // iCE Draw's canvas: 2 x 4 cells, the art in the first row, zeros after.
+  const std::string iceDraw = bytesOf({4, '1', '.', '4', 0, 0, 0, 0, 1, 0, 3, 0}) + ab +
+                              std::string(6 * 2, '\0') + std::string(4096 + 48, '\0');
+  const ReadCase cases[] = {
+      {"blank rows at the end", ArtForm::BinaryText, ab + blanks, 2, "6107 6207\n"},
+      {"a blank row inside stays", ArtForm::BinaryText, ab + blanks.substr(0, 4) + ab, 2,
+       "6107 6207\n2007 0007\n6107 6207\n"},
+      {"a coloured row stays", ArtForm::BinaryText, ab + " \x1F \x1F", 2, "6107 6207\n201F 201F\n"},
+      {"a piece of blanks keeps one row", ArtForm::BinaryText, blanks, 2, "2007 0007\n"},
+      {"iCE Draw's canvas", ArtForm::IceDraw, iceDraw, 0, "6107 6207\n"},
+      {"TundraDraw's black", ArtForm::TundraDraw, "\x18TUNDRA24x     ", 2, "7807 2007\n"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cellText(readOrFail(c.form, c.bytes, c.columns)), c.cells);
+  }
+}
+
 // The second font of a 512-glyph XBin is picked by attribute bit 3, so its
 // own font of 512 glyphs is kept whole.
 TEST(CellArt, XBinKeepsItsOwnFontAndPalette) {

@@ -58,8 +58,9 @@ ViewSetup wideSetup(int rows) {
   return setup;
 }
 
-// Scrolled as a text file, then panned by half a screen at a time; any
-// other key answers the prompt.
+// Scrolled as a text file, then ending on the pulsing prompt as every piece
+// does, panned meanwhile by half a screen at a time; any other key answers
+// the prompt.
 TEST(CellArtView, ScrollsAndPansAWidePiece) {
   ViewSetup setup = wideSetup(30);
   setup.script =
@@ -69,7 +70,8 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   ASSERT_TRUE(run.returned);
   Snap end = run.snap("end");
   ASSERT_TRUE(end.ok());
-  EXPECT_EQ(end.row(25), vorlan::statusBarText("WIDE.BIN", 1));
+  EXPECT_EQ(end.row(25).substr(0, 22), "  Space/CR - Next Ansi");
+  EXPECT_EQ(end.row(25).substr(35, 8), "-Paused-");
   // The last 24 of the 30 rows: G to AD.
   EXPECT_EQ(end.row(1).substr(0, 4), "G0G0");
   EXPECT_EQ(end.row(24).substr(76, 4), "D7D7");
@@ -81,6 +83,7 @@ TEST(CellArtView, ScrollsAndPansAWidePiece) {
   EXPECT_EQ(last.row(24).substr(0, 4), "D8D8");
   EXPECT_EQ(last.row(24).substr(76, 4), "D5D5");
   EXPECT_EQ(run.snap("back").row(24).substr(0, 4), "D4D4");
+  EXPECT_EQ(run.snap("back").row(25).substr(35, 8), "-Paused-");
   // No cursor follows a piece put on the screen row by row.
   for (const char* name : {"end", "right", "last"})
     EXPECT_NE(run.snap(name).header.find(",hidden"), std::string::npos) << name;
@@ -145,8 +148,8 @@ TEST(CellArtView, ReviewReachesTheLastRowOfAVeryTallPiece) {
   EXPECT_EQ(run.snap("up").text(24), "39999");
 }
 
-// The overview squeezes the 160 columns into its 80: the last column's cell
-// lands in the overview's last column.
+// The overview lays a wide piece out at its own width, scaled to the
+// screen's.
 TEST(CellArtView, OverviewFitsTheWholeWidth) {
   ViewSetup setup = wideSetup(2);
   setup.art[159 * 2] = ' ';
@@ -158,10 +161,39 @@ TEST(CellArtView, OverviewFitsTheWholeWidth) {
   vorlan_test::PngPixels pixels =
       vorlan_test::readPng((run.dir->path() / "snaps" / "overview.png").string());
   ASSERT_EQ(pixels.width, 640);
-  int x = 0, y = 0;
-  vorlan::miniCellOrigin(80, 1, x, y);
-  EXPECT_EQ(pixels.at(x, y), (std::array<int, 3>{0, 170, 0}));
+  // Two rows of 160 columns fill the screen's width: each cell 4 x 8
+  // pixels, the last one's green at the right edge, the red half's
+  // second row below it.
+  EXPECT_EQ(pixels.at(639, 0), (std::array<int, 3>{0, 170, 0}));
+  EXPECT_EQ(pixels.at(636, 7), (std::array<int, 3>{0, 170, 0}));
+  EXPECT_EQ(pixels.at(636, 8), (std::array<int, 3>{170, 0, 0}));
+  EXPECT_EQ(pixels.at(0, 0), (std::array<int, 3>{0, 0, 170}));
   EXPECT_EQ(run.modeAfter, 3);
+}
+
+// A wide piece is laid out with the largest cells that hold every row in
+// the screen; a taller one in more strips of smaller cells, no more than
+// keep a cell a pixel wide.
+TEST(CellArtView, AWideOverviewTakesAsFewStripsAsHoldThePiece) {
+  const struct {
+    int columns, rows;
+    int strips, stripRows;
+  } cases[] = {
+      {160, 2, 1, 55},      // cells of 4 x 8
+      {202, 60, 1, 69},     // 202 x 3.17 = 640
+      {160, 100, 1, 100},   // as tall as the screen: cells of 2.2 x 4.4
+      {120, 300, 3, 126},   // three strips hold it with the largest cells
+      {202, 5000, 3, 212},  // the most strips, a pixel a column: the screen starts again
+      {700, 10, 1, 240},    // wider than the screen's pixels: one strip
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    const vorlan::WideOverview w = vorlan::wideOverview(c.columns, c.rows);
+    EXPECT_EQ(w.strips, c.strips);
+    EXPECT_EQ(w.stripRows, c.stripRows);
+    EXPECT_LE(w.strips * w.stripWidth, 640);
+    EXPECT_LE(2 * c.columns * w.scale, w.stripWidth + 0.001);
+  }
 }
 
 // Each cell waits the pace a character of text waits: the delay level's
@@ -281,6 +313,36 @@ TEST(CellArtView, ARecordsFontIsShownAndGivenBack) {
   EXPECT_EQ(after.dots, 9);
 }
 
+// A piece with its own font is shown 8 dots a letter; D switches to 9 and
+// back while it is drawn (the keys are looked at between rows), and the
+// viewer's 9 come back after it.
+TEST(CellArtView, DSwitchesTheLettersBetweenEightAndNineDots) {
+  ViewSetup setup;
+  // An XBin of 80 x 6 cells with a font of 16 lines.
+  setup.art = std::string("XBIN\x1A\x50\0\x06\0\x10\x02", 11) + std::string(4096, '\x3C') +
+              std::string(80 * 6 * 2, '\x1E');
+  setup.artFile = setup.name = "OWN.XB";
+  // A row a second: slow enough to see each key take effect.
+  setup.prepare = [](vorlan::Engine& e) { e.settings.delay = 17; };
+  setup.script =
+      "wait 0.5\nsnap own\nkey d\nwait 1\nsnap nine\nkey D\nwait 1\nsnap eight\n"
+      "wait 60\nkey Enter\n";
+  int dotsAfter = 0;
+  setup.inspect = [&](vorlan::Engine& e) { dotsAfter = e.machine.video.dots; };
+  auto run = runView(setup);
+  ASSERT_TRUE(run.returned);
+  const struct {
+    const char* snap;
+    int width;
+  } cases[] = {{"own", 640}, {"nine", 720}, {"eight", 640}};
+  for (const auto& c : cases)
+    EXPECT_EQ(
+        vorlan_test::readPng((*run.dir / "snaps" / (std::string(c.snap) + ".png")).string()).width,
+        c.width)
+        << c.snap;
+  EXPECT_EQ(dotsAfter, 9);
+}
+
 // The piece looks as the render tool draws it, in the views and the review;
 // the overview shows the same colours; afterwards the machine holds one font
 // of 256 characters again.
@@ -293,10 +355,12 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
   vorlan_test::TempDir dir("font512");
   const std::string tool = (dir.path() / "tool.png").string();
   ASSERT_EQ(vorlan::writeCellArtPng(
-                tool, art, vorlan::cellArtGlyphs(art, {}, vorlan::artLetters(std::nullopt))),
+                tool, art,
+                vorlan::cellArtGlyphs(art, {}, vorlan::artLetters(std::nullopt, art.fontHeight))),
             "");
+  // Its own font, 8 dots a letter.
   const vorlan_test::PngPixels drawn = vorlan_test::readPng(tool);
-  ASSERT_EQ(drawn.width, 720);
+  ASSERT_EQ(drawn.width, 640);
   using Rgb = std::array<int, 3>;
   const Rgb black{0, 0, 0}, grey{170, 170, 170}, green{0, 170, 0}, brightBlue{85, 85, 255};
   // Upper left and lower right dots of the three cells: each in its font,
@@ -304,8 +368,8 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
   const struct Dot {
     int x, y;
     Rgb rgb;
-  } dots[] = {{1, 2, grey},      {6, 12, black},          {9 + 1, 2, black},
-              {9 + 6, 12, grey}, {18 + 1, 2, brightBlue}, {18 + 6, 12, green}};
+  } dots[] = {{1, 2, grey},      {6, 12, black},          {8 + 1, 2, black},
+              {8 + 6, 12, grey}, {16 + 1, 2, brightBlue}, {16 + 6, 12, green}};
   for (const Dot& d : dots) EXPECT_EQ(drawn.at(d.x, d.y), d.rgb) << d.x << "," << d.y;
 
   struct Case {
@@ -356,7 +420,7 @@ TEST(CellArtView, APieceOf512CharactersLooksAsTheRenderToolDrawsIt) {
       ASSERT_EQ(shown.height, 400);
       int greyDots = 0, whiteDots = 0;
       for (int y = 0; y < 8; ++y)
-        for (int x = 9; x < 18; ++x) {
+        for (int x = 8; x < 16; ++x) {
           greyDots += shown.at(x, y) == grey;
           whiteDots += shown.at(x, y) == Rgb{255, 255, 255};
         }

@@ -48,10 +48,13 @@ TEST(FileKind, KindLabelDefaultMaskFormAndPackByName) {
       {"PACK.ZIP", FileKind::Pack, "9  ZIP Art Pack", false, ArtForm::Text, true},
       {"old.lzh", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
       {"OLD.LHA", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
+      {"old.lzs", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
+      {"OLD.PMA", FileKind::Pack, "9  LHA Art Pack", false, ArtForm::Text, true},
+      {"OLD.ARJ", FileKind::Pack, "9  ARJ Art Pack", false, ArtForm::Text, true},
       {"NEW.RAR", FileKind::Pack, "9  RAR Art Pack", false, ArtForm::Text, true},
+      {"NEW.7Z", FileKind::Pack, "9  7-Zip Art Pack", false, ArtForm::Text, true},
       // Without a reader: no label, but entered to say why.
-      {"GONE.ARJ", FileKind::Pack, "", false, ArtForm::Text, true},
-      {"gone.7z", FileKind::Pack, "", false, ArtForm::Text, true},
+      {"GONE.ZOO", FileKind::Pack, "", false, ArtForm::Text, true},
       {"PACKZIP", FileKind::Pack, "9  ZIP Art Pack", false},  // described, but no pack
       {"AN", FileKind::Other, "", false},
       {"", FileKind::Other, "", false},

@@ -1,9 +1,12 @@
 // A line speed paces the drawing at delay level 1 as a modem brought the
-// art in: N / 10 characters a second; slower levels keep their own wait.
+// art in: N / 10 bytes a second, escape codes and line ends as much as
+// drawn characters; slower levels keep their own wait before each drawn
+// character.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "render/text_screen_rig.h"
+#include "viewer/render/screens/art_feed.h"
 
 namespace {
 
@@ -15,10 +18,10 @@ TEST(ModemPace, ALineSpeedPacesTheDrawingAtLevelOne) {
     int speed;
     int delay;
     bool viewing;
-    double seconds;  // for 240 drawn characters
+    double seconds;  // for 249 bytes, 240 of them drawn characters
   } cases[] = {
-      {"2400 bits a second", 2400, 1, true, 1.0},
-      {"57600 bits a second", 57600, 1, true, 240 / 5760.0},
+      {"2400 bits a second", 2400, 1, true, 249 / 240.0},
+      {"57600 bits a second", 57600, 1, true, 249 / 5760.0},
       {"no line speed", 0, 1, true, 0},
       {"not viewing", 2400, 1, false, 0},
       // Level 2 waits retraceDelay (1) a character, whatever the line.
@@ -38,6 +41,25 @@ TEST(ModemPace, ALineSpeedPacesTheDrawingAtLevelOne) {
     EXPECT_NEAR(platform::machineSeconds(*rig.machine) - before, c.seconds, 0.002);
     EXPECT_EQ(rig.row(3).substr(0, 10), "0123456789");
     EXPECT_EQ(rig.row(4).substr(0, 3), "   ");
+  }
+}
+
+// A file read under the line rule takes each of its bytes' time on the
+// window and on the review's page alike, the zero bytes the rule drops and
+// the line ends included; a Ctrl-Z ends it, and what follows never comes.
+TEST(ModemPace, EveryByteOfAFileTakesItsTimeInTheViewAndTheReview) {
+  const std::string art = std::string("\x1b[0;1;33;44mAB\0C\r\n\x1b[2;5H\x16\x01\x1f") +
+                          "DEF\r\n\x1a" + std::string(100, 'x');
+  const std::size_t bytes = art.find('\x1a') + 1;
+  for (const vorlan::ArtScreen* screen : {&vorlan::kWindowArt, &vorlan::kPageArt}) {
+    Rig rig;
+    rig.engine.settings.lineSpeed = 4800;
+    rig.engine.settings.viewingActive = 1;
+    vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(art);
+    reader.avatarCodes = true;
+    const double before = platform::machineSeconds(*rig.machine);
+    vorlan::feedArt(rig.engine, reader, *screen, [](vorlan::ReadStop) { return true; });
+    EXPECT_NEAR(platform::machineSeconds(*rig.machine) - before, bytes / 480.0, 0.0005);
   }
 }
 

@@ -218,11 +218,12 @@ TEST_F(RenderToolGif, DelaysAddUpToThePlayingTime) {
   const std::string art = tallArt();
   const std::string path = dir.write("ART.ANS", art).string();
   const std::string gifPath = (dir / "art.gif").string();
-  // Each drawn character waits: at 2400 bps for ten bits of the line, at
-  // delay level 3 for 3 x 25 retrace pulses.
+  // At 2400 bps every byte of the piece waits ten bits of the line, its
+  // colour codes and line ends too; at delay level 3 each drawn character
+  // waits 3 x 25 retrace pulses.
   std::size_t drawn = 0;
   for (int i = 1; i <= 40; ++i) drawn += ("line " + std::to_string(i)).size();
-  const double atModem = static_cast<double>(drawn) * (10'000'000'000 / 2400) / 1e7;
+  const double atModem = static_cast<double>(art.size()) * (10'000'000'000 / 2400) / 1e7;
   const double atLevel3 = static_cast<double>(drawn) * 3 * 25 / 31469 * 100;
   const struct {
     std::string options;
@@ -286,9 +287,9 @@ TEST_F(RenderToolGif, OnlyABlinkingPieceEndsInATwoFrameLoop) {
 }
 
 TEST_F(RenderToolGif, ALongDrawingIsSpedUpToFitAndSaysSo) {
-  // 1200 characters at 2400 bps: 5 seconds.
+  // 1200 bytes at 2400 bps: 5 seconds.
   std::string art;
-  for (int i = 0; i < 20; ++i) art += std::string(60, 'a' + i) + "\r\n";
+  for (int i = 0; i < 20; ++i) art += std::string(58, 'a' + i) + "\r\n";
   const std::string path = dir.write("ART.ANS", art).string();
   const std::string gifPath = (dir / "art.gif").string();
   int status = -1;

@@ -342,7 +342,9 @@ TEST(RenderTool, EveryFormAtItsOwnWidth) {
     auto png = dir / "wide.png";
     runTool("--out " + png.string() + " " + file.string(), status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(vorlan_test::readPng(png.string()).width, 160 * 9) << form;
+    // The iCE Draw piece brings its font, drawn 8 dots a letter as its
+    // editor drew it; the XBin has none and keeps the VGA's 9.
+    EXPECT_EQ(vorlan_test::readPng(png.string()).width, 160 * (file == wideIce ? 8 : 9)) << form;
   }
   // An XBin of 4 x 2 cells keeps its width without a record that gives one.
   auto xbin = dir.write("NARROW.XB", std::string("XBIN\x1A\x04\0\x02\0\x10\0", 11) +
@@ -378,9 +380,9 @@ TEST(RenderTool, APieceOf512CharactersKeepsEightForegroundColours) {
   runTool("--out " + png.string() + " " + xb.string(), status);
   EXPECT_EQ(status, 0);
   vorlan_test::PngPixels pixels = vorlan_test::readPng(png.string());
-  ASSERT_EQ(pixels.width, 720);
-  EXPECT_EQ(pixels.at(9 + 1, 2), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(pixels.at(9 + 6, 12), (std::array<int, 3>{170, 170, 170}));
+  ASSERT_EQ(pixels.width, 640);  // its own fonts, 8 dots a letter
+  EXPECT_EQ(pixels.at(8 + 1, 2), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(pixels.at(8 + 6, 12), (std::array<int, 3>{170, 170, 170}));
   const std::string text = runTool("--colours 16 " + xb.string(), status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text.substr(0, 12), "\x1b[0;37;40mAA") << text.substr(0, 40);

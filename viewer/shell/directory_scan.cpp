@@ -159,7 +159,7 @@ void describeEntries(FileList& list, const DescriptionTable& table,
         row.description = line.size() > 19 ? line.substr(19) : std::string();
     }
     if (!row.description.empty()) continue;
-    const std::string label = kindLabel(shown);
+    const std::string label = row.archive ? packLabel(shown) : kindLabel(shown);
     // A pack's own bytes are no art; an entry inside a pack would be
     // unpacked whole only to find its record.
     if (!row.directory && !row.archive && sauceTitle) {

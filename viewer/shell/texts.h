@@ -63,7 +63,7 @@ inline constexpr std::array<std::string_view, 49> kHelpText = {
     " Enter - Begin to View Ansis/Graphics (tagged, or current if not tagged, or",
     "         change to directory if selection is a path)",
     " Space - Tag/Untag Current Selection",
-    " Left/Right (\x8A/\x8B) in a piece wider than the screen - Pan half a screen",
+    " In a piece: \x8A/\x8B - Pan a wide one half a screen, D - Letters 8 or 9 dots wide",
     " You may type a letter (a-z) to jump to the first file whose name starts with",
     " it.",
     "",

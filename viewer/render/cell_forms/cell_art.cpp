@@ -113,6 +113,41 @@ int ownFontLines(ArtForm form, std::string_view head) {
   }
 }
 
+namespace {
+
+// A cell that shows nothing: a space or a zero on a black background.
+bool blankCell(const CellArt& art, std::size_t cell) {
+  const std::uint8_t ch = art.cells[cell * 2];
+  if (ch != ' ' && ch != 0) return false;
+  if (!art.rgb.empty()) return (art.rgb[cell * 2 + 1] & 0xFFFFFF) == 0;
+  const std::uint8_t attr = art.cells[cell * 2 + 1];
+  const int background = art.ice ? attr >> 4 : (attr >> 4) & 7;
+  if (art.palette.size() >= 48)
+    return art.palette[background * 3] == 0 && art.palette[background * 3 + 1] == 0 &&
+           art.palette[background * 3 + 2] == 0;
+  return background == 0;
+}
+
+// Editors that save their whole canvas (iCE Draw's holds a hundred rows
+// and more) leave blank rows after the art: the piece ends at its last row
+// that shows anything, one row at the least.
+void dropBlankRowsAtTheEnd(CellArt& art) {
+  const auto width = static_cast<std::size_t>(art.width);
+  int rows = art.height;
+  for (; rows > 1; --rows) {
+    const std::size_t first = static_cast<std::size_t>(rows - 1) * width;
+    bool blank = true;
+    for (std::size_t c = 0; c < width && blank; ++c) blank = blankCell(art, first + c);
+    if (!blank) break;
+  }
+  if (rows == art.height) return;
+  art.height = rows;
+  art.cells.resize(static_cast<std::size_t>(rows) * width * 2);
+  if (!art.rgb.empty()) art.rgb.resize(static_cast<std::size_t>(rows) * width * 2);
+}
+
+}  // namespace
+
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error) {
   art = CellArt{};
@@ -133,6 +168,7 @@ bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art
     return false;
   }
   if (readsOwnWidth(form) && columns > 0 && columns != art.width) reflowCellArt(art, columns);
+  dropBlankRowsAtTheEnd(art);
   return true;
 }
 

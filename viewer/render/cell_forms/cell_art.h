@@ -86,8 +86,10 @@ int ownFontLines(ArtForm form, std::string_view head);
 
 // Reads `bytes` (the art without its SAUCE block) as `form` into `art`.
 // `columns` is the width for the forms without one of their own; for the
-// others, when not 0, their cells are laid out again at that width. False,
-// with the reason in `error`, for bytes that do not hold such a picture.
+// others, when not 0, their cells are laid out again at that width. Rows of
+// blanks (a space or a zero on black) after the last row that shows
+// anything are not part of the piece. False, with the reason in `error`,
+// for bytes that do not hold such a picture.
 bool readCellArt(ArtForm form, std::string_view bytes, int columns, CellArt& art,
                  std::string& error);
 

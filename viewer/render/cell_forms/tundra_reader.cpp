@@ -86,6 +86,21 @@ bool reachRow(CellArt& art, std::size_t row) {
   return true;
 }
 
+// Characters that draw themselves, as far as `run` goes: the run keeps its
+// colours, so each cell is only stored. How many were.
+std::size_t storeRun(std::string_view run, std::uint8_t attr, std::uint32_t fg, std::uint32_t bg,
+                     std::uint8_t* cells, std::uint32_t* colours) {
+  std::size_t drawn = 0;
+  while (drawn < run.size() && !isCode(static_cast<std::uint8_t>(run[drawn]))) {
+    cells[drawn * 2] = static_cast<std::uint8_t>(run[drawn]);
+    cells[drawn * 2 + 1] = attr;
+    colours[drawn * 2] = fg;
+    colours[drawn * 2 + 1] = bg;
+    ++drawn;
+  }
+  return drawn;
+}
+
 }  // namespace
 
 bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::string& error) {
@@ -150,17 +165,7 @@ bool readTundraDraw(std::string_view bytes, int columns, CellArt& art, std::stri
       colours[1] = bg;
       drawn = 1;
     } else {
-      // Characters that draw themselves, as far as the row goes: the run
-      // keeps its colours, so each cell is only stored.
-      const std::size_t room = std::min(width - col, bytes.size() - at);
-      const char* from = bytes.data() + at;
-      while (drawn < room && !isCode(static_cast<std::uint8_t>(from[drawn]))) {
-        cells[drawn * 2] = static_cast<std::uint8_t>(from[drawn]);
-        cells[drawn * 2 + 1] = attr;
-        colours[drawn * 2] = fg;
-        colours[drawn * 2 + 1] = bg;
-        ++drawn;
-      }
+      drawn = storeRun(bytes.substr(at, width - col), attr, fg, bg, cells, colours);
       at += drawn;
     }
     col += drawn;

@@ -8,6 +8,8 @@ namespace {
 using platform::KindRow;
 
 constexpr const char* kDirectoryLabel = "9 <Directory>";
+// A pack known by its first bytes alone, whatever its name says.
+constexpr const char* kPackLabel = "9  Art Pack";
 
 bool isDirectoryName(std::string_view name) { return !name.empty() && name.back() == '\\'; }
 
@@ -70,6 +72,12 @@ std::string kindLabel(std::string_view name) {
   if (isDirectoryName(name)) return kDirectoryLabel;
   const KindRow* row = rowFor(name);
   return row ? std::string(row->label) : std::string();
+}
+
+std::string packLabel(std::string_view name) {
+  const KindRow* row = rowFor(name);
+  return row && row->kind == FileKind::Pack && !row->label.empty() ? std::string(row->label)
+                                                                   : kPackLabel;
 }
 
 int colourFromCode(std::string_view code) {

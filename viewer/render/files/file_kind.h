@@ -49,6 +49,10 @@ bool isScreenFontName(std::string_view name);
 // it: a colour code followed by the text, or empty.
 std::string kindLabel(std::string_view name);
 
+// The description of a file the disk takes for a pack (by its name or its
+// first bytes): the label of its kind, or one for packs in general.
+std::string packLabel(std::string_view name);
+
 // The colour a description's first character stands for: "1".."9" are 1 to
 // 9, "A".."F" 10 to 15, anything else (lower case included) 0.
 int colourFromCode(std::string_view code);

@@ -98,6 +98,9 @@ ArtLetters artLetters(const std::optional<SauceRecord>& sauce, int ownFontLines)
     l.height = ownFontLines;
     // A font of the EGA's 14 lines was made for its 350-line screen.
     l.screenLines = ownFontLines == 14 ? 350 : 400;
+    // The editors that save a font with the art drew it 8 dots a letter; a
+    // VGA's ninth column would show as slivers down every edge.
+    l.dots = 8;
   }
   if (!withLetters) return l;
   switch ((sauce->flags & kSpacingBits) >> 1) {
@@ -150,7 +153,7 @@ std::vector<std::string> letterInfoLines(const ArtLetters& l, bool window) {
     if (l.set->missing) font += ", " + std::to_string(l.set->missing) + " blank";
   }
   std::string dots = std::to_string(l.dots) + " dots a letter";
-  if (!l.dotsGiven) dots += l.ownFont ? ", as the VGA draws them" : ", as the font has them";
+  if (!l.dotsGiven) dots += l.ownFont ? ", as its editor drew them" : ", as the font has them";
   std::string aspect;
   switch (l.aspect) {
     case ArtAspect::Legacy: aspect = "stretched to 4:3, as the record asks"; break;

@@ -46,7 +46,8 @@ ArtLetters lettersForFont(std::string_view name);
 // and binary text art carry them; without a record the letters are the
 // VGA's, 9 dots, no aspect given. A piece that brings a font of its own
 // (`ownFontLines` lines a glyph) is drawn in it, whatever font the record
-// names: 9 dots unless the record says otherwise, the aspect as it says.
+// names: 8 dots, as its editor drew it, unless the record asks for 9; the
+// aspect as it says.
 ArtLetters artLetters(const std::optional<SauceRecord>& sauce, int ownFontLines = 0);
 
 // Every font name a record can give that we draw, in the order to list them.

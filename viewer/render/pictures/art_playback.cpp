@@ -100,8 +100,8 @@ std::int64_t playArt(Engine& e, ArtLineReader& reader, const ArtWindow& window,
   std::optional<WatchingFrontEnd> watching;
   if (playback.watcher) watching.emplace(*playback.watcher, window, start);
   FrontEndSwap swap(m, watching ? &*watching : m.frontEnd);
-  // The viewer's own pacing: a wait before each drawn character, of the
-  // delay level or of the modem's line.
+  // The viewer's own pacing: a wait before each drawn character of the
+  // delay level, or before each byte of the modem's line.
   e.settings.delay =
       static_cast<std::int16_t>(playback.bps > 0 ? 1 : std::clamp(playback.delay, 1, 17));
   e.settings.lineSpeed = playback.bps;

@@ -1,7 +1,8 @@
 // A piece drawn on the virtual clock, for recordings, paced as the viewer
-// paces it: at one of its delay levels, or as a modem's line of so many bits
-// a second brings the characters in (--bps), each drawn character waiting
-// its turn; a watcher looks at the window as time passes.
+// paces it: at one of its delay levels, each drawn character waiting its
+// turn, or as a modem's line of so many bits a second brings the piece in
+// (--bps), each byte waiting its turn; a watcher looks at the window as time
+// passes.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,8 @@
 namespace vorlan {
 
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory, bool ice,
-                      platform::DiskState* disk, int columns, const ArtPlayback* playback) {
+                      platform::DiskState* disk, int columns, const ArtPlayback* playback,
+                      bool drawnRowsOnly) {
   RenderedArt art;
   art.rows = std::clamp(rows, 1, kMaxRenderRows);
   art.columns = std::clamp(columns, 1, kMaxRenderColumns);
@@ -56,8 +57,9 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   art.cursorRow = engine.screen.cursorRow;
   art.font = machine.video.font16;
   art.drawnRows = std::max(surface.rowsInUse, 1);
-  settleOffscreenCells(surface);
-  art.cells = std::move(surface.cells);
+  settleOffscreenCells(surface, drawnRowsOnly);
+  if (drawnRowsOnly) art.rows = art.drawnRows;
+  art.cells.assign(surface.cells.begin(), surface.cells.end());
   if (!surface.exact.empty()) {
     // Those of cells still holding what they were drawn with.
     art.exact.resize(art.cells.size() / 2);

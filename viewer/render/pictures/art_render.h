@@ -60,10 +60,13 @@ struct ArtPlayback;
 // open the pack a second time. The window
 // is `columns` wide (1 to kMaxRenderColumns), as wide as a piece drawn for
 // more than 80 columns needs. `playback` may pace the drawing and have it
-// watched (art_playback.h); without it the art is drawn at once.
+// watched (art_playback.h); without it the art is drawn at once. With
+// `drawnRowsOnly` the cells are the rows the art reached, no more (rows is
+// then drawnRows): a tall window costs only what the art fills of it.
 RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDirectory,
                       bool ice = false, platform::DiskState* disk = nullptr,
-                      int columns = kScreenCols, const ArtPlayback* playback = nullptr);
+                      int columns = kScreenCols, const ArtPlayback* playback = nullptr,
+                      bool drawnRowsOnly = false);
 
 // The viewing font (vrl-fnt2.bin) from `fontDirectory`, then beside the
 // program; the machine's built-in font without one.

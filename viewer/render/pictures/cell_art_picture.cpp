@@ -52,7 +52,7 @@ std::string writeCellArtPng(const std::string& path, const CellArt& art,
     // cell's two exact colours are stored; then those colours.
     auto sides = [](std::size_t, std::uint8_t) { return CellInks{0, 1}; };
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
-    return platform::writeRgbRowsPng(path, width, pictureLines, [&](int y) {
+    return platform::writeRgbRowsPng(path, width, pictureLines, glyphs.dots, [&](int y) {
       const std::uint8_t* side = line(y, sides);
       const std::uint32_t* colours = &art.rgb[static_cast<std::size_t>(paintedRow) * cellsWide * 2];
       for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
@@ -68,7 +68,7 @@ std::string writeCellArtPng(const std::string& path, const CellArt& art,
   auto inks = [&](std::size_t, std::uint8_t attr) {
     return attributeInks(attr, art.font512, art.ice, true);
   };
-  return platform::writePaletteRowsPng(path, width, pictureLines, cellArtPalette(art),
+  return platform::writePaletteRowsPng(path, width, pictureLines, cellArtPalette(art), glyphs.dots,
                                        [&](int y) { return line(y, inks); });
 }
 

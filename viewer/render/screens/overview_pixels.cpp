@@ -87,6 +87,57 @@ void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t a
       platform::putPixel(e.machine, x + dx, y + dy, (glyph & px(dx, dy)) ? foreground : background);
 }
 
+WideOverview wideOverview(int columns, int rows) {
+  WideOverview w;
+  w.columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  // Strips 4 pixels apart, a cell's block as wide as they leave it; no
+  // more strips than keep a cell a pixel wide (a piece wider than the
+  // screen's pixels is drawn in one).
+  const int most = std::max(1, 640 / (w.columns + 4));
+  const auto widthScale = [&](int n) {
+    return static_cast<double>(640 / n - (n > 1 ? 4 : 0)) / (2.0 * w.columns);
+  };
+  const double least = widthScale(most);
+  // The layout with the largest cells that holds every row; a piece that
+  // none holds takes the most strips, and the screen starts again.
+  w.strips = most;
+  w.scale = least;
+  for (int n = 1; n <= most; ++n) {
+    const int stripRows = (rows + n - 1) / n;
+    const double scale = std::min(widthScale(n), kMiniLastRow / (4.0 * stripRows));
+    if (scale >= least && scale > w.scale) {
+      w.strips = n;
+      w.scale = scale;
+    }
+  }
+  w.stripWidth = 640 / w.strips;
+  // Rows that fill a strip exactly are not lost to rounding.
+  w.stripRows = std::max(1, static_cast<int>(kMiniLastRow / (4 * w.scale) + 1e-6));
+  return w;
+}
+
+void drawWideMiniCell(Engine& e, const WideOverview& w, int col, int row, std::uint8_t code,
+                      std::uint8_t attribute) {
+  const int strip = row / w.stripRows;
+  const int stripRow = row - strip * w.stripRows;
+  const int left = strip * w.stripWidth;
+  const auto at = [&](int cells, int dots) { return static_cast<int>(cells * dots * w.scale); };
+  const int x0 = left + at(col, 2), x1 = left + at(col + 1, 2);
+  const int y0 = at(stripRow, 4), y1 = at(stripRow + 1, 4);
+  const auto background = static_cast<std::uint8_t>(attribute / 16);
+  const auto foreground = static_cast<std::uint8_t>(attribute % 16);
+  const std::uint8_t glyph = kGlyphs[code];
+  // Each pixel takes the dot of the 2x4 block it falls on.
+  for (int y = y0; y < y1; ++y) {
+    const int dy = std::clamp(static_cast<int>(y / w.scale) - 4 * stripRow, 0, 3);
+    for (int x = x0; x < x1; ++x) {
+      const int dx = std::clamp(static_cast<int>((x - left) / w.scale) - 2 * col, 0, 1);
+      platform::putPixel(e.machine, x, y, (glyph & px(dx, dy)) ? foreground : background);
+    }
+  }
+}
+
 void clearOverview(Engine& e) {
   platform::clearGraphics(e.machine, 0);
   miniStatus(e);

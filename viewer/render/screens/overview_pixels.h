@@ -33,6 +33,25 @@ void miniCellOrigin(int col, int row, int& x, int& y);
 
 // The 2x4 pixels of the cell (col, row) for a character in an attribute.
 void drawMiniCell(Engine& e, int col, int row, std::uint8_t code, std::uint8_t attribute);
+// A piece wider than the overview's 80 columns, laid out at its own width:
+// `strips` side by side, `stripRows` of its rows each, every cell's 2x4
+// block scaled by `scale`: the layout with the largest cells that holds
+// every row, no wider than the screen, with no more strips than keep a cell
+// a pixel wide; a piece taller than they hold starts the screen again, as a
+// long text does.
+struct WideOverview {
+  int columns = kMiniCols;
+  int strips = 1;
+  int stripWidth = 640;  // pixels from one strip's left edge to the next
+  int stripRows = kMiniStripRows;
+  double scale = 1;
+};
+WideOverview wideOverview(int columns, int rows);
+// The cell (col, row), both from 0, `row` counted from the screen's top
+// left, into its scaled block.
+void drawWideMiniCell(Engine& e, const WideOverview& w, int col, int row, std::uint8_t code,
+                      std::uint8_t attribute);
+
 // The screen black, then the status area.
 void clearOverview(Engine& e);
 

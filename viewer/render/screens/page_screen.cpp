@@ -1,5 +1,5 @@
 // The page form's screen, as the scroll-back review fills it: the fixed
-// 80x24 page (rows 1-24 of video page 0) with a cursor of its own, no pace
+// 80x24 page (rows 1-24 of video page 0) with a cursor of its own, no delay
 // and no insert mode. Output that passes below row 24 answers "page full";
 // what was still to draw then is held back and drawn first on the next page,
 // before the input that waited behind it.
@@ -135,9 +135,13 @@ void dropPagePending(Engine& e) {
   e.reader.heldPos = 0;
 }
 
+// Drawn with no wait of a delay level; a modem's line brings each byte in
+// as it does for the window.
 ReadResult readPageArt(Engine& e, LineRule& rule, std::string_view bytes) {
   keepCursorOnPage(e);
-  return readOnScreen<PageScreen>(e, &rule, bytes);
+  return readAtLinePace(
+      e.machine, e.drawing.line, characterWait(e.settings).byteNanos, bytes,
+      [&](std::string_view some) { return readOnScreen<PageScreen>(e, &rule, some); });
 }
 
 bool endPageArt(Engine& e, LineRule& rule) { return endOnScreen<PageScreen>(e, rule); }

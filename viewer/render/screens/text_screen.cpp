@@ -45,8 +45,11 @@ void reachOffscreenRows(OffscreenCells& o, std::int64_t end) {
   o.rowsInUse = rows;
 }
 
-void settleOffscreenCells(OffscreenCells& o) {
-  const std::size_t bytes = offscreenBytes(o);
+void settleOffscreenCells(OffscreenCells& o, bool reachedOnly) {
+  std::size_t bytes = offscreenBytes(o);
+  if (reachedOnly)
+    bytes = std::min(bytes, static_cast<std::size_t>(std::max(o.rowsInUse, 1)) *
+                                static_cast<std::size_t>(std::max(o.rowBytes, 2)));
   reachOffscreenRows(o, static_cast<std::int64_t>(bytes));
   if (o.origin > 0) moveSurface(o, o.origin, 0, bytes);
   o.origin = 0;

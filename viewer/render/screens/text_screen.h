@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/exact_colour.h"
@@ -53,8 +54,26 @@ struct TextScreen {
 // whole surface scrolled up moves its origin down instead of moving every
 // row, and goes back to the start of `cells` only when the room runs out.
 // With `rows` 0 the surface is all of `cells`.
+// Bytes a vector grows by without writing them first: a tall surface's
+// rows are written when the art reaches them, and those it never reaches
+// are never touched (nor take memory).
+template <class T>
+struct LeftUnwritten : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = LeftUnwritten<U>;
+  };
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(at)) U;
+    else
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct OffscreenCells {
-  std::vector<std::uint8_t> cells;
+  std::vector<std::uint8_t, LeftUnwritten<std::uint8_t>> cells;
   int rowBytes = kRowBytes;
   int rowsInUse = 0;
   std::uint8_t blankAttribute = kResetAttribute;
@@ -74,8 +93,9 @@ inline std::size_t offscreenBytes(const OffscreenCells& o) {
 // Fills in the rows of the surface before byte offset `end`.
 void reachOffscreenRows(OffscreenCells& o, std::int64_t end);
 // Every row filled in and the surface moved to the start of `cells`, which
-// then holds the surface and nothing more.
-void settleOffscreenCells(OffscreenCells& o);
+// then holds the surface and nothing more; with `reachedOnly`, the rows the
+// art reached and nothing more.
+void settleOffscreenCells(OffscreenCells& o, bool reachedOnly = false);
 // Before cells below byte offset `end` are written or read.
 inline void reachCells(const TextScreen& s, std::int64_t end) {
   if (s.offscreen &&

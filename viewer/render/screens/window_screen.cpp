@@ -1,7 +1,8 @@
 // The window form's screen: the text screen's window, where the program's
 // own screens and the 25- and 50-line views draw. Its cells go straight into
 // text memory at the cursor's cell offset, runs in one go; past its bottom
-// the window scrolls up; each drawn character waits the viewer's pace.
+// the window scrolls up; each drawn character waits the viewer's delay, or
+// each byte the modem's line.
 #include "platform/video_bios.h"
 #include "viewer/render/engine.h"
 #include "viewer/render/screens/art_feed.h"
@@ -31,10 +32,10 @@ struct WindowScreen {
   std::int16_t formFeedAttribute(std::int16_t) const { return kBlankAttribute; }
   bool monochrome() const { return e.screen.monochrome; }
   const AnsiColourMap& colours() const { return e.screen.colourMap; }
-  bool paces() const { return characterWait(e.settings).any(); }
+  bool paces() const { return characterWait(e.settings).units > 0; }
   // Asked again for every character: a delay changed in the middle of a
   // file counts from the next one.
-  void awaitCharacter() { waitCharacter(e.machine, e.drawing.line, characterWait(e.settings)); }
+  void awaitCharacter() { waitCharacter(e.machine, characterWait(e.settings)); }
   HeldOutput& held() { return e.drawing.expansion; }
   ReaderState* reader() { return &e.reader; }
   platform::ExactColours& exact() { return e.screen.exact; }
@@ -126,10 +127,22 @@ void feedByte(Engine& e, std::uint8_t b) {
   feedText(e, std::string_view(&c, 1));
 }
 
-void feedText(Engine& e, std::string_view text) { readOnScreen<WindowScreen>(e, nullptr, text); }
+namespace {
+
+// A reading on the window, each byte waiting for the line when a modem's
+// line paces the drawing.
+ReadResult windowReading(Engine& e, LineRule* rule, std::string_view bytes) {
+  return readAtLinePace(
+      e.machine, e.drawing.line, characterWait(e.settings).byteNanos, bytes,
+      [&](std::string_view some) { return readOnScreen<WindowScreen>(e, rule, some); });
+}
+
+}  // namespace
+
+void feedText(Engine& e, std::string_view text) { windowReading(e, nullptr, text); }
 
 ReadResult readWindowArt(Engine& e, LineRule& rule, std::string_view bytes) {
-  return readOnScreen<WindowScreen>(e, &rule, bytes);
+  return windowReading(e, &rule, bytes);
 }
 
 bool endWindowArt(Engine& e, LineRule& rule) { return endOnScreen<WindowScreen>(e, rule); }

@@ -30,8 +30,9 @@ constexpr int kProblemAttribute = 12;
 
 // One row of the piece onto a screen row, from column `left`; columns past
 // the piece's right edge are blank.
+// Paced by `pace` when it is given.
 void drawArtRow(Engine& e, const CellArt& art, int artRow, int screenRow, int left,
-                bool paced = false) {
+                CellLinePace* pace = nullptr) {
   Machine& m = e.machine;
   const TextScreen& s = e.screen;
   const std::int64_t rowStart =
@@ -45,8 +46,10 @@ void drawArtRow(Engine& e, const CellArt& art, int artRow, int screenRow, int le
     const bool inside = c < shown;
     putCell(m, s, rowStart + c * 2, inside ? cells[c * 2] : kCellArtBlank,
             inside ? cells[c * 2 + 1] : 0);
-    // Each cell waits the pace a character of text waits.
-    if (paced && inside) waitCharacter(m, e.drawing.line, characterWait(e.settings));
+    // Each cell waits the delay a character of text waits, or for its share
+    // of the piece's bytes to come in over the line.
+    if (pace && inside)
+      waitCell(m, e.drawing.line, characterWait(e.settings), *pace, artRow, c, shown);
   }
 }
 
@@ -88,8 +91,10 @@ std::uint8_t ownAttributeBits(const CellArt& art) { return platform::colourBits(
 // The 25- or 50-line view: the rows come in at the bottom of the window and
 // scroll up, with the keys of a text file's view between rows (space
 // pauses, Esc stops, + and - change the delay) and Left and Right panning.
-ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName, int windowRows) {
+ViewEnd scrollingView(Engine& e, const CellArt& art, std::int64_t pieceBytes,
+                      std::string_view shownName, int windowRows) {
   Machine& m = e.machine;
+  CellLinePace pace{pieceBytes, art.height};
   const int statusRow = windowRows + 1;
   const std::uint8_t ownBits = ownAttributeBits(art);
   writeStatusBar(e, shownName, statusRow, ownBits);
@@ -98,7 +103,7 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
   for (; row < art.height; ++row) {
     const int screenRow = std::min(row + 1, windowRows);
     if (row >= windowRows) scrollWindowUp(m, e.screen);
-    drawArtRow(e, art, row, screenRow, left, true);
+    drawArtRow(e, art, row, screenRow, left, &pace);
     auto polled = platform::pollKeyBusy(m);
     if (!polled) continue;
     const KeyCode k = platform::keyCodeOf(*polled);
@@ -114,22 +119,24 @@ ViewEnd scrollingView(Engine& e, const CellArt& art, std::string_view shownName,
       left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
       const int top = std::max(0, row + 1 - windowRows);
       drawArtRows(e, art, top, std::min(row + 1, windowRows), 1, left);
+    } else {
+      switchDotsByKey(m, k);
     }
   }
-  // The rest of a wide piece can still be seen before the prompt: any other
-  // key goes on to the prompt as its answer.
+  // The prompt pulses as after any piece; the rest of a wide one can still
+  // be seen meanwhile, Left and Right panning it.
   const int top = std::max(0, row - windowRows);
-  while (art.width > kShownColumns) {
-    const platform::BiosKey b = platform::readKeyWait(m);
-    const KeyCode k = platform::keyCodeOf(b);
-    if (k != key::Left && k != key::Right) {
-      platform::pushKey(m, b);
-      break;
-    }
-    left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
-    drawArtRows(e, art, top, std::min(row, windowRows), 1, left);
+  const int shownRows = std::min(row, windowRows);
+  PieceKeys panning;
+  if (art.width > kShownColumns) {
+    panning = [&](const KeyCode& k) {
+      if (k != key::Left && k != key::Right) return false;
+      left = pannedColumn(left, k == key::Left ? -1 : 1, art.width);
+      drawArtRows(e, art, top, shownRows, 1, left);
+      return true;
+    };
   }
-  return endTextView(e, statusRow, ownBits, false);
+  return endTextView(e, statusRow, ownBits, false, panning);
 }
 
 // The review: the piece is whole in memory, so every line is there at once.
@@ -163,6 +170,8 @@ ViewEnd cellReview(Engine& e, const CellArt& art, std::string_view shownName) {
       return ViewEnd::Next;
     } else if (k == key::Escape) {
       return ViewEnd::Stop;
+    } else {
+      switchDotsByKey(m, k);
     }
     r.topLine = std::clamp(top, 0, lastTop);
   }
@@ -183,11 +192,15 @@ ViewEnd showProblem(Engine& e, std::string_view shownName, const std::string& pr
 
 // Text art wider than the screen, drawn whole by the engine in a window of
 // its own width, as the render tool draws it.
-bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, CellArt& art) {
+// `pieceBytes` is how many bytes of the file the art took.
+bool drawWideText(platform::SequentialFile& file, const ArtFileFacts& facts, CellArt& art,
+                  std::int64_t& pieceBytes) {
   if (!file.isOpen()) return false;
   ArtLineReader reader = artLinesFromFile(file);
   keepToArt(reader, facts);
-  RenderedArt drawn = renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns);
+  RenderedArt drawn =
+      renderArt(reader, kMaxRenderRows, "", facts.ice, nullptr, facts.columns, nullptr, true);
+  pieceBytes = static_cast<std::int64_t>(reader.pos);
   art.width = drawn.columns;
   art.height = drawn.drawnRows;
   drawn.cells.resize(static_cast<std::size_t>(art.width) * static_cast<std::size_t>(art.height) *
@@ -213,11 +226,14 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   Machine& m = e.machine;
   CellArt art;
   std::string problem;
+  // The bytes of the piece, for the pace of a modem's line.
+  std::int64_t pieceBytes = 0;
   if (facts.form == ArtForm::Text) {
-    if (!drawWideText(file, facts, art)) problem = "The file cannot be read.";
+    if (!drawWideText(file, facts, art, pieceBytes)) problem = "The file cannot be read.";
   } else if (std::optional<std::string> bytes =
                  file.isOpen() ? file.readUpTo(kMaxCellArtFile) : std::nullopt) {
     if (facts.artBytes < bytes->size()) bytes->resize(facts.artBytes);
+    pieceBytes = static_cast<std::int64_t>(bytes->size());
     if (!readCellArt(facts.form, *bytes, facts.columns, art, problem)) problem += ".";
   } else {
     problem = "The file cannot be read.";
@@ -227,7 +243,7 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   if (!problem.empty()) return showProblem(e, shownName, problem);
   ShownCellLook look(m, art);
   const ViewMode mode = e.settings.viewMode;
-  if (mode == ViewMode::Vga) return showMiniatureCells(e, art, shownName);
+  if (mode == ViewMode::Vga) return showMiniatureCells(e, art, pieceBytes, shownName);
   if (mode == ViewMode::Lines25 && e.settings.scrollbackFrames != 0) {
     setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
     hideCursor(m);
@@ -237,7 +253,7 @@ ViewEnd viewCellArt(Engine& e, platform::SequentialFile& file, std::string_view 
   setWindow(m, e.screen, -1, 1, 1, kPageCols, rows);
   clearWindow(m, e.screen);
   hideCursor(m);
-  return scrollingView(e, art, shownName, rows);
+  return scrollingView(e, art, pieceBytes, shownName, rows);
 }
 
 }  // namespace vorlan

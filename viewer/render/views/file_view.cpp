@@ -40,6 +40,8 @@ void readingLoop(Engine& e, ArtLineReader& reader, std::string_view shownName, i
     } else if ((k == "+" || k == "-") && !(stop == ReadStop::LineEnd && reader.rule.oneCharLine)) {
       changeDelay(e.settings, k == "+" ? 1 : -1);
       writeStatusBar(e, shownName, statusRow);
+    } else {
+      switchDotsByKey(m, k);
     }
     return true;
   });

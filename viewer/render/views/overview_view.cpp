@@ -70,7 +70,7 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
         miniStatus(e);
       }
     }
-    waitCharacter(m, e.drawing.line, characterWait(e.settings));
+    waitByte(m, e.drawing.line, characterWait(e.settings));
     return !escape;
   });
   file.close();
@@ -79,15 +79,22 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
   return end;
 }
 
-ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName) {
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::int64_t pieceBytes,
+                           std::string_view shownName) {
   Machine& m = e.machine;
+  CellLinePace pace{pieceBytes, art.height};
   platform::setVideoMode(m, kModeOverview);
   // The mode set loads the standard colours: the piece's own go back in.
   loadArtPalette(m, art);
   feedMiniByte(e, ctl::FormFeed);
+  // A wide piece at its own width, scaled to the screen; any other in the
+  // strips of text.
+  const bool wide = art.width > kMiniCols;
+  const WideOverview layout = wideOverview(art.width, art.height);
+  const int screenRows = wide ? layout.strips * layout.stripRows : kMiniLastRow;
   int screenRow = 1;
   for (int row = 0; row < art.height; ++row, ++screenRow) {
-    if (screenRow > kMiniLastRow) {
+    if (screenRow > screenRows) {
       bandWipe(m);
       clearOverview(e);
       screenRow = 1;
@@ -95,10 +102,14 @@ ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shown
     const std::uint8_t* cells =
         art.cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(art.width) * 2;
     for (int c = 0; c < art.width; ++c) {
-      drawMiniCell(e, 1 + c * kMiniCols / art.width, screenRow, cells[c * 2],
-                   platform::colourAttribute(cells[c * 2 + 1], art.font512));
-      // Each cell waits the pace a character of text waits.
-      waitCharacter(m, e.drawing.line, characterWait(e.settings));
+      const std::uint8_t attribute = platform::colourAttribute(cells[c * 2 + 1], art.font512);
+      if (wide)
+        drawWideMiniCell(e, layout, c, screenRow - 1, cells[c * 2], attribute);
+      else
+        drawMiniCell(e, 1 + c * kMiniCols / art.width, screenRow, cells[c * 2], attribute);
+      // Each cell waits the delay a character of text waits, or for its
+      // share of the piece's bytes to come in over the line.
+      waitCell(m, e.drawing.line, characterWait(e.settings), pace, row, c, art.width);
     }
     if (auto polled = platform::pollKeyBusy(m)) {
       const KeyCode key = platform::keyCodeOf(*polled);

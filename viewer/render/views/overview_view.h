@@ -35,8 +35,10 @@ ViewEnd showMiniature(Engine& e, platform::SequentialFile& file, std::string_vie
                       std::size_t artBytes = SIZE_MAX);
 
 // The overview of a piece read into cells, row after row; a piece wider
-// than 80 columns is squeezed into the overview's 80, so that every column
-// shows. Keys and prompt as for a file.
-ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::string_view shownName);
+// than 80 columns is laid out at its own width, scaled to fill the screen
+// (wideOverview). Keys and prompt as for a file; a modem's line brings in the
+// piece's `pieceBytes` bytes as its cells are drawn.
+ViewEnd showMiniatureCells(Engine& e, const CellArt& art, std::int64_t pieceBytes,
+                           std::string_view shownName);
 
 }  // namespace vorlan

@@ -158,7 +158,7 @@ void moveDown(Review& v) {
   } else {
     // The store ends here, not the file: the rest stays unread, and the
     // status says where the review stops.
-    r.storeFull = !r.atEnd && r.topLine + 25 > v.capacity;
+    r.storeFull = !r.atEnd && r.topLine + kPageRows + 1 > v.capacity;
     r.followMode = false;
   }
 }
@@ -201,6 +201,8 @@ std::optional<ViewEnd> handleKey(Review& v, const KeyCode& key) {
     return ViewEnd::Next;
   } else if (key == platform::key::Escape) {
     return ViewEnd::Stop;
+  } else {
+    switchDotsByKey(v.e.machine, key);
   }
   return std::nullopt;
 }
@@ -224,7 +226,7 @@ std::string reviewStatusText(std::string_view shownName, const ReviewState& revi
   text += shownName;
   if (review.storeFull) {
     text += kReviewFull;
-    text += std::to_string(review.topLine + 24);
+    text += std::to_string(review.topLine + kPageRows);
     text += kReviewFullEnd;
     text.resize(std::max<std::size_t>(text.size(), kScreenCols), ' ');
     return text;

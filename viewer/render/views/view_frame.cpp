@@ -75,11 +75,18 @@ void writeStatusBar(Engine& e, std::string_view shownName, int row, std::uint8_t
             kStatusBarAttribute & attributeBits, 0);
 }
 
+bool switchDotsByKey(Machine& m, const KeyCode& key) {
+  if (key != "D" && key != "d") return false;
+  platform::setCharacterDots(m, m.video.dots == 9 ? 8 : 9);
+  return true;
+}
+
 void pauseForKey(Machine& m) {
   while (!platform::keyAvailableUntil(m, platform::kNoDeadline)) endIfNoInputCanCome(m);
 }
 
-ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeBits) {
+ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeBits,
+                        const PieceKeys& pieceKeys) {
   platform::markOwnTextRow(e.machine, row - 1);
   Machine& m = e.machine;
   const int white = 15 & attributeBits;
@@ -98,6 +105,7 @@ ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeB
       retraceDelay(m, 100);
       // The pulse's own delay was the wait: the next step is due now.
       key = readKeyOrClick(m, e.settings.mousePresent, platform::machineNanos(m));
+      if (!key.empty() && pieceKeys && pieceKeys(key)) key.clear();
       if (!key.empty()) break;
       endIfNoInputCanCome(m);
     }
@@ -106,13 +114,14 @@ ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeB
   return legend && key == platform::key::Escape ? ViewEnd::Stop : ViewEnd::Next;
 }
 
-ViewEnd endTextView(Engine& e, int statusRow, std::uint8_t attributeBits, bool cursorShown) {
+ViewEnd endTextView(Engine& e, int statusRow, std::uint8_t attributeBits, bool cursorShown,
+                    const PieceKeys& pieceKeys) {
   Machine& m = e.machine;
   setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   // Setting the window shows the cursor; a piece put on the screen whole
   // has none.
   if (!cursorShown) setCursor(m, false);
-  const ViewEnd end = endOfViewPrompt(e, statusRow, true, attributeBits);
+  const ViewEnd end = endOfViewPrompt(e, statusRow, true, attributeBits, pieceKeys);
   setTextRows(m, kScreenRows);
   setWindow(m, e.screen, -1, 1, 1, kPageCols, kPageRows);
   return end;
