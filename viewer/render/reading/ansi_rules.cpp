@@ -130,18 +130,23 @@ Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
            const AnsiColourMap& colourMap) {
   const SgrEffects& effects = rules.monochrome ? kMonochromeSgr : kColourSgr;
   const int count = std::min<int>(params.paramCount, kParamSlots);
+  int a = pen.attribute & 0xFF;
   for (int i = 0; i < count; ++i) {
     const int v = params.params[static_cast<std::size_t>(i)];
-    if (params.isSubParam(i)) continue;
-    if (v == 38 || v == 48) [[unlikely]] {
-      const ExtendedColour c = extendedColourAt(params, i, count);
-      if (c.whole && i < kMaxParams && !rules.monochrome)
-        setExactColour(pen, c.rgb, v == 48, rules);
-      i = c.end - 1;
-      continue;
+    if (v == 38 || v == 48 || params.subParams != 0) [[unlikely]] {
+      if (params.isSubParam(i)) continue;
+      if (v == 38 || v == 48) {
+        const ExtendedColour c = extendedColourAt(params, i, count);
+        if (c.whole && i < kMaxParams && !rules.monochrome) {
+          pen.attribute = static_cast<std::int16_t>(a);
+          setExactColour(pen, c.rgb, v == 48, rules);
+          a = pen.attribute & 0xFF;
+        }
+        i = c.end - 1;
+        continue;
+      }
     }
     if (i >= kMaxParams) continue;
-    int a = pen.attribute & 0xFF;
     if (v == 7) {
       // Colours swap; bright and blink stay where they are.
       a = (a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
@@ -153,8 +158,8 @@ Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
       if (v == 0) pen.exact = {};
       if (x.colourBits != 0) (x.shift == 0 ? pen.exact.fg : pen.exact.bg) = 0;
     }
-    pen.attribute = static_cast<std::int16_t>(a);
   }
+  pen.attribute = static_cast<std::int16_t>(a);
   return pen;
 }
 

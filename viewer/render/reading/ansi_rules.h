@@ -118,9 +118,13 @@ struct SequenceParams {
   // the slots behind the tenth take only what SGR reads as the rest of a
   // colour.
   void store() {
-    if ((paramPresent || afterColon) && paramCount < kParamSlots) {
-      if (afterColon) subParams = static_cast<std::uint16_t>(subParams | (1u << paramCount));
-      params[static_cast<std::size_t>(paramCount++)] = paramPresent ? paramValue : 0;
+    if (paramCount < kParamSlots) {
+      if (afterColon) [[unlikely]] {
+        subParams = static_cast<std::uint16_t>(subParams | (1u << paramCount));
+        params[static_cast<std::size_t>(paramCount++)] = paramPresent ? paramValue : 0;
+      } else if (paramPresent) {
+        params[static_cast<std::size_t>(paramCount++)] = paramValue;
+      }
     }
     paramValue = 0;
     paramPresent = false;
