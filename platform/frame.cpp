@@ -31,6 +31,7 @@ Frame captureFrame(const Machine& m) {
   f.charHeight = v.charHeight;
   f.dots = v.dots;
   f.fontSet = v.fontSet;
+  f.ownTextRows = v.ownTextRows;
   f.squarePixels = v.squarePixels;
   f.blink = v.blinkEnabled;
   // The glyphs of a font block at the screen's height.
@@ -52,6 +53,17 @@ Frame captureFrame(const Machine& m) {
   f.cells.resize(static_cast<std::size_t>(f.cols) * f.rows * 2);
   for (std::size_t i = 0; i < f.cells.size(); ++i)
     f.cells[i] = peekText(m, seg, start + static_cast<std::uint32_t>(i));
+  if (!v.exactText.empty() && v.mode != 7) {
+    f.exact.resize(f.cells.size() / 2);
+    bool any = false;
+    for (std::size_t c = 0; c < f.exact.size(); ++c) {
+      const std::size_t at = start / 2 + c;
+      if (at >= v.exactText.size()) break;
+      f.exact[c] = exactFor(v.exactText[at], f.cells[c * 2], f.cells[c * 2 + 1]);
+      any = any || f.exact[c].any();
+    }
+    if (!any) f.exact.clear();
+  }
   getCursorPosition(m, f.page, f.cursorRow, f.cursorCol);
   f.cursorStart = v.cursorStart;
   f.cursorEnd = v.cursorEnd;

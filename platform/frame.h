@@ -17,6 +17,9 @@ struct Frame {
   int rows = 25;
   int page = 0;
   std::vector<std::uint8_t> cells;
+  // The cells' exact colours (platform/exact_colour.h), one for each cell;
+  // empty where none has any.
+  std::vector<ExactColours> exact;
   // 256 glyphs of charHeight lines each: 8x16, 8x14 (pictures of EGA
   // letters), 8x8, or of a piece's own font any height from 1 to 32.
   std::array<std::uint8_t, kFontBlockBytes> font{};
@@ -32,6 +35,9 @@ struct Frame {
   // The font set the glyphs come from (an index of fontSets()): the
   // characters a terminal shows for the codes.
   int fontSet = 0;
+  // Rows of the program's own words (bit n: row n), which a terminal shows
+  // in the program's letters whatever the font.
+  std::uint64_t ownTextRows = 0;
   // The picture is shown with square pixels rather than stretched to the
   // monitor's 4:3, as a piece can ask.
   bool squarePixels = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/disk.h"
+#include "platform/exact_colour.h"
 #include "platform/machine_config.h"
 
 namespace platform {
@@ -52,6 +53,10 @@ inline constexpr int kBdaCharHeight = 0x85;   // word
 
 struct VideoState {
   std::array<std::uint8_t, kColourTextSize> colourText{};
+  // Exact colours beside colour text memory, a cell for every two bytes:
+  // empty until art draws with a colour the attributes cannot hold
+  // (platform/exact_colour.h). A mode set empties it.
+  std::vector<ExactCell> exactText;
   std::array<std::uint8_t, kMonoTextSize> monoText{};
   std::array<std::uint8_t, 256> biosData{};  // 0040:0000 .. 0040:00FF
 
@@ -99,6 +104,12 @@ struct VideoState {
   int gfxHeight = 0;
   std::vector<std::uint8_t> frameBuffer;
   std::array<std::uint8_t, 768> dac{};
+
+  // Rows (bit n: row n, 0-based) that hold the program's own words rather
+  // than art: shown in its own letters by a front end that shows characters
+  // for glyphs, whatever font a piece has loaded. Any change of the text
+  // layout (a mode, a font's height, the rows) forgets them.
+  std::uint64_t ownTextRows = 0;
 
   std::uint64_t changeCount = 0;  // bumped by every service that changes the picture
 };

@@ -83,6 +83,7 @@ void scrollRect(Machine& m, bool up, int lines, std::uint8_t attr, int row1, int
 
 void setTextLayout(Machine& m, int rows, int charHeight) {
   m.video.charHeight = charHeight;
+  m.video.ownTextRows = 0;
   setBiosByte(m, kBdaRowsMinus1, static_cast<std::uint8_t>(rows - 1));
   setBiosWord(m, kBdaCharHeight, static_cast<std::uint16_t>(charHeight));
   int cols = textColumns(m);
@@ -146,13 +147,7 @@ void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int
     for (int r = 0; r < lines; ++r) blankRow(up ? row2 - r : row1 + r);
     return;
   }
-  if (up) {
-    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
-    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
-  } else {
-    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
-    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
-  }
+  scrollRowByRow(up, lines, row1, row2, copyRow, blankRow);
 }
 
 bool isTextMode(int mode) { return mode <= 3 || mode == 7; }
@@ -192,6 +187,9 @@ void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint
     buffer[offset] = value;
     touchVideo(m);
   }
+  // A cell written here is no longer art's: it shows its attribute.
+  if (offset < size && segment == kColourSegment && !m.video.exactText.empty())
+    m.video.exactText[offset / 2] = ExactCell{};
 }
 
 std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset) {
@@ -213,6 +211,8 @@ bool setVideoMode(Machine& m, int mode) {
   VideoState& v = m.video;
   v.mode = mode;
   v.blinkEnabled = true;
+  v.exactText.clear();
+  v.ownTextRows = 0;
   setBiosByte(m, kBdaVideoMode, static_cast<std::uint8_t>(mode & 0xFF));
   setBiosWord(m, kBdaColumns, static_cast<std::uint16_t>(info->cols));
   setBiosWord(m, kBdaCrtPort, mode == 7 ? 0x3B4 : 0x3D4);
@@ -255,6 +255,12 @@ bool setVideoMode(Machine& m, int mode) {
 }
 
 int getVideoMode(const Machine& m) { return m.video.mode; }
+
+void markOwnTextRow(Machine& m, int row) {
+  if (row < 0 || row >= 64) return;
+  m.video.ownTextRows |= std::uint64_t{1} << row;
+  touchVideo(m);
+}
 
 void setCursorPosition(Machine& m, int page, int row, int col) {
   if (page < 0 || page > 7) return;

@@ -24,6 +24,12 @@ bool setVideoMode(Machine& m, int mode);
 int getVideoMode(const Machine& m);
 bool isTextMode(int mode);
 
+// Row `row` (0-based) of the text screen holds the program's own words, not
+// art: a front end that shows characters for glyphs takes them from the
+// program's letters, not from the shapes of a font a piece has loaded. The
+// next change of the text layout forgets it.
+void markOwnTextRow(Machine& m, int row);
+
 // BIOS data area reads and writes (segment 0040h).
 std::uint8_t biosByte(const Machine& m, int offset);
 std::uint16_t biosWord(const Machine& m, int offset);
@@ -38,6 +44,7 @@ void setActivePage(Machine& m, int page);
 
 // Text memory by segment and byte offset. Writes past the end of the buffer
 // (or to a segment that is not text memory) are dropped; reads there give 0.
+// A cell written here loses its exact colours: it is no longer art's.
 void pokeText(Machine& m, std::uint16_t segment, std::uint32_t offset, std::uint8_t value);
 std::uint8_t peekText(const Machine& m, std::uint16_t segment, std::uint32_t offset);
 // The segment of text memory in the current mode: B000h in mode 7, else B800h.
@@ -175,6 +182,20 @@ void scrollDown(Machine& m, int lines, std::uint8_t attr, int row1, int col1, in
 // The callers clamp the corners and mark the picture changed.
 void scrollCells(std::uint8_t* cells, std::uint32_t size, std::int64_t base, int stride, bool up,
                  int lines, std::uint8_t attr, int row1, int col1, int row2, int col2);
+
+// A rectangle's rows `lines` up or down (of rows row1..row2, lines fewer
+// than they are), one at a time in the order that reads each row before it
+// is written over: copyRow(from, to), then blankRow(row) for the rows left.
+template <class Copy, class Blank>
+void scrollRowByRow(bool up, int lines, int row1, int row2, Copy copyRow, Blank blankRow) {
+  if (up) {
+    for (int r = row1; r + lines <= row2; ++r) copyRow(r + lines, r);
+    for (int r = row2 - lines + 1; r <= row2; ++r) blankRow(r);
+  } else {
+    for (int r = row2; r - lines >= row1; --r) copyRow(r - lines, r);
+    for (int r = row1; r < row1 + lines; ++r) blankRow(r);
+  }
+}
 
 // AH=0Eh: writes one character at the cursor of the active page as a
 // teletype: CR, LF, BS and BEL act, the screen scrolls at the bottom.

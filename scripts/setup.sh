@@ -9,6 +9,7 @@ packages=(
   console-data fonts-pc fonts-amiga libfreetype-dev zlib1g-dev
   xvfb xauth xdotool tmux unzip imagemagick
   unar  # the tests hold old RAR packs against it
+  libvterm-dev  # the render tool's text is replayed in it
 )
 missing=()
 for p in "${packages[@]}"; do

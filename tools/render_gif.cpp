@@ -76,6 +76,7 @@ class FrameWatcher : public vorlan::ArtWatcher {
   std::int64_t nextLook() const override { return lookNanos(next_); }
   void look(std::int64_t nanos, const vorlan::ArtWindow& window) override {
     screen_.cells = vorlan::windowCells(window);
+    screen_.exact = vorlan::windowExact(window, screen_.cells);
     if (problem_.empty()) problem_ = recorder_.show(screen_, centis(next_));
     // The window stays as it is up to `nanos`: the looks before then would
     // see it again.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/display/colour_depth.h"
+#include "platform/display/output_file.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
 #include "platform/display/snapshot.h"
@@ -34,26 +36,42 @@ namespace {
 const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
-    "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png] [--ice] [--avatar]\n"
+    "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png | --text FILE]\n"
+    "                     [--colours 24|256|16] [--ice] [--avatar]\n"
     "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
-    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] --out-dir DIR FILE...\n"
+    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] [--text]\n"
+    "                     --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
-    "  does, into a window of N rows (default 25, at most 4000) as wide as the\n"
-    "  art's SAUCE record says (80 columns without one). BinaryText (.BIN),\n"
+    "  does, into a window as wide as the art's SAUCE record says (80 columns\n"
+    "  without one): as tall as the art reaches for text and pictures (at most\n"
+    "  4000 rows), 25 rows for --cells and --gif, N rows with --rows N.\n"
+    "  BinaryText (.BIN),\n"
     "  XBin (.XB), ArtWorx (.ADF), iCE Draw (.IDF), TundraDraw (.TND) and\n"
     "  PCBoard (.PCB) pieces are drawn whole, at their own width, in their own\n"
     "  font and colours; one without a font of its own in the letters its\n"
     "  record or the options below name, as text is. A GIF is a picture, not\n"
     "  art drawn in text: the viewer shows it.\n"
     "  --columns N    draw at N columns (1 to 4096) whatever the file says\n"
-    "  --cells        print the window as rows of character/attribute hex pairs\n"
+    "  --cells        print the window as rows of character/attribute hex pairs;\n"
+    "                 a cell drawn in other colours than its attribute's standard\n"
+    "                 ones (foreground bits 0-3, background bits 4-6) has them\n"
+    "                 after it: CCAA/RRGGBB/RRGGBB, foreground then background\n"
     "  --out FILE.png write the rows the art reached as a picture in the viewing\n"
     "                 font\n"
+    "  --text FILE    write the rows the art reached as UTF-8 text with colour\n"
+    "                 escapes to FILE, as printed without any of these options\n"
     "  --out-dir DIR  write each FILE's picture to DIR, named as the file with\n"
-    "                 .png added (LOGO.ANS gives DIR/LOGO.ANS.png); a second file\n"
-    "                 of the same name is an error, never written over the first\n"
-    "  Without any of these, the window is printed as text with colour escapes.\n"
+    "                 .png added (LOGO.ANS gives DIR/LOGO.ANS.png), or with --text\n"
+    "                 its text, with .txt added; a second file of the same name is\n"
+    "                 an error, never written over the first\n"
+    "  Without any of these, the rows the art reached are printed as UTF-8 text:\n"
+    "  each row at the art's width, ending in a reset and a new line, every code\n"
+    "  as the character its code page shows.\n"
+    "  --colours 24   colours of the text as 24-bit SGR, exactly as drawn (the\n"
+    "                 default); 256: the nearest of the 256 colours (of those\n"
+    "                 past the first 16, which every terminal shows alike); 16:\n"
+    "                 the 16 SGR colours\n"
     "  --ice          bright backgrounds in place of blinking (iCE colours), as\n"
     "                 a SAUCE record can ask\n"
     "  --avatar       ^V and ^Y are Avatar codes, as in .AVT files and files whose\n"
@@ -92,8 +110,11 @@ void printInfo(const std::string& path, const vorlan::ArtFileFacts& facts,
   }
 }
 
+// The window of --cells and --gif without --rows.
+constexpr int kWindowRows = 25;
+
 struct DrawOptions {
-  int rows = 25;
+  int rows = kWindowRows;
   int columns = 0;  // 0: as the file says
   bool ice = false;
   bool avatar = false;
@@ -231,15 +252,29 @@ bool writePicture(const std::string& path, Drawing& drawing) {
       problem = vorlan::writeCellArtPng(path, drawing.cellArt, glyphs, lines);
   } else {
     vorlan::RenderedArt& art = drawing.art;
-    art.rows = art.drawnRows;
-    art.cells.resize(static_cast<std::size_t>(art.rows) * static_cast<std::size_t>(art.columns) *
-                     2);
+    vorlan::keepDrawnRows(art);
     problem =
         platform::writeTextPng(path, vorlan::artFrame(art),
                                vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
   }
   if (problem.empty()) return true;
   complain(problem);
+  return false;
+}
+
+// The rows the art reached as text with colour escapes.
+std::string drawnText(Drawing& drawing, platform::ColourDepth depth) {
+  vorlan::RenderedArt& art = renderedArt(drawing);
+  vorlan::keepDrawnRows(art);
+  return vorlan::artTerminalText(vorlan::artFrame(art), depth);
+}
+
+// Writes the text of a drawing to `path`; false (said on stderr) when it
+// cannot be written.
+bool writeText(const std::string& path, Drawing& drawing, platform::ColourDepth depth) {
+  const std::string problem = platform::writeOutputFile(path, drawnText(drawing, depth));
+  if (problem.empty()) return true;
+  complain(path + ": " + problem);
   return false;
 }
 
@@ -251,10 +286,16 @@ bool outputNameFits(const std::string& out, const std::vector<std::string>& inpu
   return false;
 }
 
-// Each file to DIR/NAME.png; a file that fails is reported and the others
-// are still drawn.
+// What --out-dir writes: pictures, or with --text the text at a depth.
+struct OutputForm {
+  bool text = false;
+  platform::ColourDepth depth = platform::ColourDepth::TrueColour;
+};
+
+// Each file to DIR/NAME.png (DIR/NAME.txt); a file that fails is reported
+// and the others are still drawn.
 int drawAll(const std::string& dir, const std::vector<std::string>& paths,
-            const DrawOptions& options) {
+            const DrawOptions& options, const OutputForm& form) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
     complain(dir + ": no such folder");
@@ -268,13 +309,15 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
       status = 1;
       continue;
     }
-    std::string picture = dir + "/" + path.substr(path.find_last_of('/') + 1) + ".png";
+    std::string picture =
+        dir + "/" + path.substr(path.find_last_of('/') + 1) + (form.text ? ".txt" : ".png");
     auto [earlier, fresh] = written.emplace(picture, path);
     if (!fresh) {
-      complain(path + ": left out: " + picture + " already holds the picture of " +
-               earlier->second);
+      complain(path + ": left out: " + picture + " already holds the " +
+               (form.text ? "text" : "picture") + " of " + earlier->second);
       status = 1;
-    } else if (!outputNameFits(picture, paths) || !writePicture(picture, art)) {
+    } else if (!outputNameFits(picture, paths) ||
+               !(form.text ? writeText(picture, art, form.depth) : writePicture(picture, art))) {
       status = 1;
     }
   }
@@ -288,8 +331,9 @@ int main(int argc, char** argv) {
   // no temporary file behind.
   platform::temporary_files::removeOnEndSignals();
   DrawOptions options;
-  bool cells = false, info = false;
-  std::string outPath, outDir;
+  bool cells = false, info = false, rowsGiven = false, text = false;
+  OutputForm form;
+  std::string outPath, outDir, textPath;
   std::vector<std::string> inPaths;
   render_tool::GifOptions gif;
   for (int i = 1; i < argc; ++i) {
@@ -315,6 +359,7 @@ int main(int argc, char** argv) {
       if (++i >= argc) return usageError("--rows needs a number");
       if (!numberOption(argv[i], 1, vorlan::kMaxRenderRows, options.rows))
         return usageError("--rows takes a number from 1 to 4000");
+      rowsGiven = true;
     } else if (arg == "--columns") {
       if (++i >= argc) return usageError("--columns needs a number");
       if (!numberOption(argv[i], 1, vorlan::kMaxRenderColumns, options.columns))
@@ -330,6 +375,21 @@ int main(int argc, char** argv) {
     } else if (arg == "--out") {
       if (++i >= argc || !*argv[i]) return usageError("--out needs a file name");
       outPath = argv[i];
+    } else if (arg == "--text") {
+      // With --out-dir the texts are named by the folder, and what follows
+      // is art to draw.
+      text = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) textPath = argv[++i];
+    } else if (arg == "--colours" || arg == "--colors") {
+      const std::string value = ++i < argc ? argv[i] : "";
+      if (value == "24")
+        form.depth = platform::ColourDepth::TrueColour;
+      else if (value == "256")
+        form.depth = platform::ColourDepth::Colours256;
+      else if (value == "16")
+        form.depth = platform::ColourDepth::Colours16;
+      else
+        return usageError("--colours takes 24, 256 or 16");
     } else if (arg == "--out-dir") {
       if (++i >= argc || !*argv[i]) return usageError("--out-dir needs a folder");
       outDir = argv[i];
@@ -344,16 +404,26 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
+  if (text && !outDir.empty() && !textPath.empty()) {
+    inPaths.insert(inPaths.begin(), textPath);
+    textPath.clear();
+  }
+  form.text = text;
+  if (text && outDir.empty() && textPath.empty()) return usageError("--text needs a file name");
   if (inPaths.empty()) return usageError("no art file given");
-  if (int(cells) + int(!outPath.empty()) + int(!outDir.empty()) > 1)
-    return usageError("--cells, --out and --out-dir exclude each other");
-  if (info && (cells || !outPath.empty() || !outDir.empty()))
+  if (int(cells) + int(!outPath.empty()) + int(!outDir.empty() || text) > 1)
+    return usageError("--cells, --out, --text and --out-dir exclude each other");
+  if (info && (cells || !outPath.empty() || !outDir.empty() || text))
     return usageError("--info draws nothing");
+  // Pictures and text show every row the art reached; --cells and --gif
+  // keep the viewer's window.
+  if (!rowsGiven && !cells && gif.path.empty()) options.rows = vorlan::kMaxRenderRows;
   if (std::string problem = render_tool::gifOptionsProblem(gif); !problem.empty())
     return usageError(problem);
   if (!gif.path.empty()) {
-    if (cells || info || !outPath.empty() || !outDir.empty())
-      return usageError("--gif records one file; --cells, --out, --out-dir and --info draw none");
+    if (cells || info || !outPath.empty() || !outDir.empty() || text)
+      return usageError(
+          "--gif records one file; --cells, --out, --text, --out-dir and --info draw none");
     if (inPaths.size() > 1) return usageError("--gif records one art file at a time");
     const std::string& inPath = inPaths.front();
     if (!outputNameFits(gif.path, inPaths)) return 1;
@@ -369,8 +439,9 @@ int main(int argc, char** argv) {
           return true;
         });
   }
-  options.drawnRowsOnly = !outPath.empty() || !outDir.empty();
-  if (!outDir.empty()) return drawAll(outDir, inPaths, options);
+  // Only --cells shows the window below the rows the art reached.
+  options.drawnRowsOnly = !cells;
+  if (!outDir.empty()) return drawAll(outDir, inPaths, options, form);
   if (inPaths.size() > 1) return usageError("one art file at a time, or --out-dir");
   const std::string& inPath = inPaths.front();
 
@@ -384,14 +455,17 @@ int main(int argc, char** argv) {
     return std::cout ? 0 : 1;
   }
   if (!outPath.empty() && !outputNameFits(outPath, inPaths)) return 1;
+  if (!textPath.empty() && !outputNameFits(textPath, inPaths)) return 1;
   Drawing drawing;
   if (!drawFile(inPath, options, drawing)) return 1;
   if (cells) {
-    std::cout << platform::snapshotCells(vorlan::artFrame(renderedArt(drawing)));
+    std::cout << platform::snapshotCells(vorlan::artFrame(renderedArt(drawing)), true);
   } else if (!outPath.empty()) {
     if (!writePicture(outPath, drawing)) return 1;
+  } else if (!textPath.empty()) {
+    if (!writeText(textPath, drawing, form.depth)) return 1;
   } else {
-    std::cout << vorlan::artTerminalText(renderedArt(drawing));
+    std::cout << drawnText(drawing, form.depth);
   }
   std::cout.flush();
   return std::cout ? 0 : 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "platform/display/png_writer.h"
 #include "platform/display/raster.h"
@@ -53,8 +55,53 @@ ScreenLook textLook(const Frame& like) {
   look.cellWidth = textCellWidth(like);
   look.cellHeight = textCellHeight(like);
   for (const auto& colour : textColours(like)) look.colours.push_back(colour);
-  look.paintRow = [](const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
-    textRowColours(f, row, blinkOn, out);
+  if (like.exact.empty()) {
+    look.paintRow = [](const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+      textRowColours(f, row, blinkOn, out);
+    };
+    return look;
+  }
+  // Exact colours take the rest of the table, those of the most cells
+  // first; any other is drawn in the nearest colour of the table.
+  std::map<Rgb, std::size_t> uses;
+  for (const ExactColours& exact : like.exact)
+    for (std::uint32_t c : {exact.fg, exact.bg})
+      if (c) ++uses[rgbOf(c)];
+  std::vector<std::pair<std::size_t, Rgb>> byUse;
+  for (const auto& [rgb, count] : uses) byUse.emplace_back(count, rgb);
+  std::stable_sort(byUse.begin(), byUse.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < byUse.size() && look.colours.size() < kMaxGifColours; ++i) {
+    const Rgb rgb = byUse[i].second;
+    look.colours.push_back({static_cast<std::uint8_t>(rgb >> 16),
+                            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
+  }
+  auto table = std::make_shared<const std::vector<GifColour>>(look.colours);
+  auto entries = std::make_shared<std::map<Rgb, std::uint8_t>>();
+  auto entryOf = [table, entries](Rgb rgb) {
+    const auto known = entries->find(rgb);
+    if (known != entries->end()) return known->second;
+    std::size_t best = 0;
+    int bestDistance = -1;
+    for (std::size_t i = 0; i < table->size(); ++i) {
+      const GifColour& c = (*table)[i];
+      const int d = rgbDistance(rgb, static_cast<Rgb>(c[0] << 16 | c[1] << 8 | c[2]));
+      if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    return (*entries)[rgb] = static_cast<std::uint8_t>(best);
+  };
+  look.paintRow = [entryOf](const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+    textRowColours(f, row, blinkOn, out, true);
+    if (f.exact.empty()) return;
+    const std::size_t cellW = static_cast<std::size_t>(textCellWidth(f));
+    const std::size_t width = static_cast<std::size_t>(f.cols) * cellW;
+    const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(f.cols);
+    const std::size_t pixels = width * static_cast<std::size_t>(textCellHeight(f));
+    for (std::size_t p = 0; p < pixels; ++p) {
+      if (out[p] < kExactForeground) continue;
+      const ExactColours& exact = f.exact[first + p % width / cellW];
+      out[p] = entryOf(rgbOf(out[p] == kExactForeground ? exact.fg : exact.bg));
+    }
   };
   return look;
 }

@@ -240,6 +240,23 @@ std::string writePng(const std::string& path, const RgbImage& image) {
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines) {
   const int cellH = textCellHeight(frame);
   const int drawnLines = frame.rows * cellH;
+  if (!frame.exact.empty()) {
+    // Colours beyond the sixteen: three bytes a pixel.
+    const int width = frame.cols * textCellWidth(frame);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> rgb(rowBytes * static_cast<std::size_t>(cellH));
+    int drawnRow = -1;
+    const int height = lines > 0 ? lines : drawnLines;
+    return writeRgbRowsPng(path, width, height, textCellWidth(frame), [&](int y) {
+      const int from = drawnLineOf(y, drawnLines, height);
+      if (from / cellH != drawnRow) {
+        drawnRow = from / cellH;
+        textRowRgb(frame, drawnRow, true, rgb.data());
+      }
+      return static_cast<const std::uint8_t*>(
+          &rgb[static_cast<std::size_t>(from % cellH) * rowBytes]);
+    });
+  }
   const int width = frame.cols * textCellWidth(frame);
   const int height = lines > 0 ? lines : drawnLines;
   const auto w = static_cast<std::size_t>(width);

@@ -64,15 +64,9 @@ RgbImage rasterizeText(const Frame& f, const RasterOptions& o) {
   img.height = f.rows * cellH;
   img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
   const auto pal = textColours(f);
-  std::vector<std::uint8_t> colours(static_cast<std::size_t>(img.width) * cellH);
-  std::uint8_t* p = img.rgb.data();
-  for (int r = 0; r < f.rows; ++r) {
-    textRowColours(f, r, o.blinkOn, colours.data());
-    for (std::uint8_t colour : colours) {
-      std::memcpy(p, pal[colour].data(), 3);
-      p += 3;
-    }
-  }
+  const std::size_t rowBytes = static_cast<std::size_t>(img.width) * cellH * 3;
+  for (int r = 0; r < f.rows; ++r)
+    textRowRgb(f, r, o.blinkOn, img.rgb.data() + static_cast<std::size_t>(r) * rowBytes);
   if (o.cursorOn && f.cursorVisible && f.cursorRow < f.rows && f.cursorCol < f.cols) {
     std::size_t i = (static_cast<std::size_t>(f.cursorRow) * f.cols + f.cursorCol) * 2;
     int fg = colourAttribute(f, f.cells[i + 1]) & 15;
@@ -146,7 +140,7 @@ int textCellHeight(const Frame& frame) {
   return frame.charHeight >= 1 && frame.charHeight <= kMaxCharHeight ? frame.charHeight : 16;
 }
 
-void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out, bool exactMarks) {
   const int cellW = textCellWidth(f), cellH = textCellHeight(f);
   const std::size_t width = static_cast<std::size_t>(f.cols) * cellW;
   const auto& masks = dotMasks();
@@ -156,8 +150,12 @@ void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
     std::uint8_t ch = f.cells[i], attr = f.cells[i + 1];
     const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
     const std::uint8_t* glyph = cellGlyph(f, ch, attr, cellH);
-    const auto fg = static_cast<std::uint8_t>(colours.fg),
-               bg = static_cast<std::uint8_t>(colours.bg);
+    auto fg = static_cast<std::uint8_t>(colours.fg), bg = static_cast<std::uint8_t>(colours.bg);
+    if (exactMarks && !f.exact.empty()) {
+      const ExactColours& exact = f.exact[i / 2];
+      if (exact.fg) fg = kExactForeground;
+      if (exact.bg) bg = kExactBackground;
+    }
     // Every byte of the word holds the colour: a mask then picks per dot.
     const std::uint64_t bgWord = bg * 0x0101010101010101ull;
     const std::uint64_t flip = (fg ^ bg) * 0x0101010101010101ull;
@@ -180,6 +178,45 @@ void textRowColours(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
       }
     }
   }
+}
+
+void textRowRgb(const Frame& f, int row, bool blinkOn, std::uint8_t* out) {
+  const auto pal = textColours(f);
+  const int cellW = textCellWidth(f), cellH = textCellHeight(f);
+  const std::size_t width = static_cast<std::size_t>(f.cols) * static_cast<std::size_t>(cellW);
+  std::vector<std::uint8_t> colours(width * static_cast<std::size_t>(cellH));
+  textRowColours(f, row, blinkOn, colours.data(), true);
+  const std::size_t firstCell = static_cast<std::size_t>(row) * static_cast<std::size_t>(f.cols);
+  for (std::size_t p = 0; p < colours.size(); ++p) {
+    const std::uint8_t colour = colours[p];
+    std::uint8_t* at = out + p * 3;
+    if (colour < 16) {
+      std::memcpy(at, pal[colour].data(), 3);
+      continue;
+    }
+    const ExactColours& exact = f.exact[firstCell + p % width / static_cast<std::size_t>(cellW)];
+    const Rgb rgb = rgbOf(colour == kExactForeground ? exact.fg : exact.bg);
+    at[0] = static_cast<std::uint8_t>(rgb >> 16);
+    at[1] = static_cast<std::uint8_t>(rgb >> 8);
+    at[2] = static_cast<std::uint8_t>(rgb);
+  }
+}
+
+CellRgb cellRgb(const Frame& f, const std::array<std::array<std::uint8_t, 3>, 16>& colours,
+                std::size_t cell) {
+  const CellColours c =
+      cellColours(colourAttribute(f, f.cells[cell * 2 + 1]), f.mode == 7, f.blink);
+  auto rgb = [&](int index) {
+    const auto& v = colours[static_cast<std::size_t>(index & 15)];
+    return static_cast<Rgb>(v[0] << 16 | v[1] << 8 | v[2]);
+  };
+  CellRgb out{rgb(c.fg), rgb(c.bg), c.blinking};
+  if (cell < f.exact.size()) {
+    const ExactColours& exact = f.exact[cell];
+    if (exact.fg) out.fg = rgbOf(exact.fg);
+    if (exact.bg) out.bg = rgbOf(exact.bg);
+  }
+  return out;
 }
 
 RgbImage rasterize(const Frame& frame, const RasterOptions& options) {

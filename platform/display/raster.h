@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/exact_colour.h"
 #include "platform/frame.h"
 #include "platform/text_attribute.h"
 
@@ -71,8 +72,26 @@ int textCellHeight(const Frame& frame);
 
 // The colours (0-15) of one row of text cells as `rasterize` draws them,
 // without the cursor and the pointer: textCellHeight lines of
-// cols x textCellWidth pixels, one byte a pixel, written to `out`.
-void textRowColours(const Frame& frame, int row, bool blinkOn, std::uint8_t* out);
+// cols x textCellWidth pixels, one byte a pixel, written to `out`. Cells
+// with exact colours show the nearest colours of their attributes; with
+// `exactMarks` their dots are kExactForeground and kExactBackground
+// where the exact colours go instead.
+inline constexpr std::uint8_t kExactForeground = 16;
+inline constexpr std::uint8_t kExactBackground = 17;
+void textRowColours(const Frame& frame, int row, bool blinkOn, std::uint8_t* out,
+                    bool exactMarks = false);
+// The same row as RGB, three bytes a pixel, each cell in its exact colours
+// where it has them.
+void textRowRgb(const Frame& frame, int row, bool blinkOn, std::uint8_t* out);
+
+// The colours a cell of a text frame is drawn in: its exact colours where it
+// has them, else those of its attribute among the frame's sixteen.
+struct CellRgb {
+  Rgb fg = 0, bg = 0;
+  bool blinking = false;
+};
+CellRgb cellRgb(const Frame& frame, const std::array<std::array<std::uint8_t, 3>, 16>& colours,
+                std::size_t cell);
 
 // For each pattern of eight glyph dots, a byte a dot: FFh where the dot is
 // set, so that eight pixels take their colours with one mask.

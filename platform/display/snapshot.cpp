@@ -30,15 +30,27 @@ std::string snapshotText(const Frame& f) {
   return out;
 }
 
-std::string snapshotCells(const Frame& f) {
+std::string snapshotCells(const Frame& f, bool allColours) {
   std::string out = snapshotHeader(f) + "\n";
   if (f.graphics) return out;
-  char buf[8];
+  const bool colours = allColours || !f.exact.empty();
+  const auto palette = textColours(f);
+  char buf[32];
   for (int r = 0; r < f.rows; ++r) {
     for (int c = 0; c < f.cols; ++c) {
       std::size_t i = (static_cast<std::size_t>(r) * f.cols + c) * 2;
       std::snprintf(buf, sizeof buf, "%s%02X%02X", c ? " " : "", f.cells[i], f.cells[i + 1]);
       out += buf;
+      if (!colours) continue;
+      // The colours as drawn where the attribute read plainly (foreground
+      // bits 0-3, background bits 4-6, the standard colours) does not give
+      // them.
+      const CellRgb drawn = cellRgb(f, palette, i / 2);
+      const Rgb fg = kVgaColours[f.cells[i + 1] & 15], bg = kVgaColours[(f.cells[i + 1] >> 4) & 7];
+      if (drawn.fg != fg || drawn.bg != bg) {
+        std::snprintf(buf, sizeof buf, "/%06X/%06X", drawn.fg, drawn.bg);
+        out += buf;
+      }
     }
     out += '\n';
   }

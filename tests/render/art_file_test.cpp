@@ -400,7 +400,8 @@ TEST(IceColours, TheRenderToolPictureAndText) {
     vorlan::RenderedArt drawn = vorlan::renderArt(reader, 2, "", facts.ice);
     EXPECT_EQ(platform::rasterize(vorlan::artFrame(drawn)).rgb[8 * 720 * 3 + 4 * 3],
               ice ? 255 : 170);
-    std::string text = vorlan::artTerminalText(drawn);
+    std::string text =
+        vorlan::artTerminalText(vorlan::artFrame(drawn), platform::ColourDepth::Colours16);
     EXPECT_NE(text.find(ice ? "\x1b[0;37;101m " : "\x1b[0;5;37;41m "), std::string::npos) << text;
   }
 }

@@ -76,6 +76,10 @@ std::string iceDraw() {
          ownPalette();
 }
 
+// Colours of 24 bits and of the 256, drawn exactly.
+const std::string kExact =
+    "\x1b[38;2;255;128;0;48;2;10;20;30mexact\x1b[38;5;201m colours\r\n\x1b[0;1;4;90;9t\xdb\xdb\r\n";
+
 // A TundraDraw piece: characters in `colours` foreground and background
 // pairs, 24-bit each.
 std::string tundra(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& colours) {
@@ -130,6 +134,8 @@ TEST_F(RenderToolGif, TheLastFrameIsTheOutPicture) {
       {"square over the record", "ART.ANS", stretchedArt(), "--square", ""},
       {"8 dots", "ART.ANS", kBlinking, "--dots 8 --aspect", "--bps 2400"},
       {"EGA letters", "ART.ANS", kPlain, "--font 'IBM EGA' --aspect", "--bps 2400"},
+      {"24-bit colours", "ART.ANS", kExact, "", ""},
+      {"24-bit colours at a modem's pace", "ART.ANS", kExact, "", "--bps 9600"},
       {"XBin palette", "ART.XB", paletteXBin(), "", ""},
       {"XBin palette and 512 glyphs of 8 lines", "ART.XB", paletteXBin(8), "", "--bps 2400"},
       {"TundraDraw colours", "ART.TND",
@@ -151,7 +157,8 @@ TEST_F(RenderToolGif, TheLastFrameIsTheOutPicture) {
     int status = -1;
     std::string said = tool(c.options + " " + c.pacing + " --gif " + gifPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
-    said = tool(c.options + " --out " + pngPath + " " + art, status);
+    // The recording plays in the viewer's window of 25 rows.
+    said = tool("--rows 25 " + c.options + " --out " + pngPath + " " + art, status);
     ASSERT_EQ(status, 0) << said;
     const vorlan_test::GifFrames gif = vorlan_test::readGif(gifPath);
     const vorlan_test::PngPixels png = vorlan_test::readPng(pngPath);

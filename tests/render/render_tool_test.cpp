@@ -62,7 +62,7 @@ TEST(RenderTool, CommandLineGivesThePinnedCells) {
 TEST(RenderTool, TerminalTextAndPicture) {
   ASSERT_TRUE(std::filesystem::exists(kTool)) << "vorlan-render is missing: " << kTool;
   int status = -1;
-  std::string text = runTool("--rows 4 " + kSample, status);
+  std::string text = runTool("--colours 16 " + kSample, status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(text.find("\x1b[0;93;44mHi\x1b[0;37;40m ====="), std::string::npos) << text;
   EXPECT_EQ(text.find("hidden"), std::string::npos);
@@ -218,7 +218,8 @@ TEST(RenderTool, IceAndAvatarFromTheRecordOrTheCommandLine) {
     ASSERT_EQ(pixels.width, 720);
     EXPECT_EQ(pixels.at(4, 8)[0], c.red);
     std::string cells = runTool("--rows 2 --cells " + c.args, status);
-    std::string second = cells.substr(cells.find('\n') + 6, 2);
+    // The second cell's character: the cells are groups apart by blanks.
+    std::string second = cells.substr(cells.find(' ', cells.find('\n')) + 1, 2);
     EXPECT_EQ(std::stoi(second, nullptr, 16), static_cast<unsigned char>(c.secondCell[0]));
   }
 }
@@ -382,9 +383,9 @@ TEST(RenderTool, APieceOf512CharactersKeepsEightForegroundColours) {
   ASSERT_EQ(pixels.width, 640);  // its own fonts, 8 dots a letter
   EXPECT_EQ(pixels.at(8 + 1, 2), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(pixels.at(8 + 6, 12), (std::array<int, 3>{170, 170, 170}));
-  const std::string text = runTool(xb.string(), status);
+  const std::string text = runTool("--colours 16 " + xb.string(), status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(text.substr(0, 22), "\x1b[0;37;40mA\x1b[0;37;40mA") << text.substr(0, 40);
+  EXPECT_EQ(text.substr(0, 12), "\x1b[0;37;40mAA") << text.substr(0, 40);
 }
 
 // --info names only what is drawn: the width a piece is drawn at (not a

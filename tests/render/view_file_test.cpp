@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "platform/display/key_script.h"
+#include "platform/frame.h"
+#include "render/text_screen_rig.h"
 #include "render/view_rig.h"
 #include "viewer/console/console.h"
 #include "viewer/console/wrap_text.h"
@@ -54,6 +56,16 @@ TEST(StatusBar, IsEightyCharactersWithTheDelayAsAPercentage) {
   }
   // A long name is cut with the bar, never spilling past the row.
   EXPECT_EQ(vorlan::statusBarText(std::string(200, 'N'), 5).size(), 80u);
+}
+
+// A terminal shows the status bar in the viewer's letters, whatever font a
+// piece has loaded, until the screen's rows change.
+TEST(StatusBar, ItsRowIsTheViewersOwnWords) {
+  render_test::Rig rig;
+  vorlan::writeStatusBar(rig.engine, "ART.ANS", 25);
+  EXPECT_EQ(platform::captureFrame(*rig.machine).ownTextRows, std::uint64_t{1} << 24);
+  vorlan::setTextRows(*rig.machine, 25);
+  EXPECT_EQ(platform::captureFrame(*rig.machine).ownTextRows, 0u);
 }
 
 TEST(ViewFile, DrawsInCyanUnderTheStatusBarAndEndsAtThePrompt) {

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display/terminal/cell_renderer.h"
+#include "platform/exact_colour.h"
 #include "platform/frame.h"
 #include "support/test_machine.h"
 
@@ -177,6 +178,46 @@ TEST(CellRenderer, FiveHundredTwelveCharactersTakeBitThreeForTheSecondFont) {
   TermScreen s = composeText(f, standardGlyphs(), &second);
   EXPECT_EQ(s.cells[0], (TermCell{U'A', 7, 1, false}));
   EXPECT_EQ(s.cells[1], (TermCell{U'\u2665', 7, 1, false}));
+}
+
+// Exact colours of art and a piece's own palette reach the terminal as
+// they are drawn, at its depth; the rows of the program's own words take
+// its letters whatever the piece's font matched to.
+TEST(CellRenderer, ExactColoursOwnPaletteAndTheProgramsOwnRows) {
+  Frame f = blankFrame();
+  put(f, 0, 0, 'x', 0x06);
+  f.exact.assign(80 * 25, ExactColours{});
+  f.exact[0] = {exactColour(0xFF8000), exactColour(0x010203)};
+  put(f, 24, 0, 'E', 0x07);
+  f.ownTextRows = std::uint64_t{1} << 24;
+  GlyphTable piece{};
+  piece.fill(U'\u2592');
+  const GlyphTable own = standardGlyphs();
+  TermScreen s = composeText(f, piece, nullptr, &own);
+  EXPECT_EQ(s.cells[0].glyph, U'\u2592');
+  EXPECT_EQ(s.cells[24 * 80].glyph, U'E');
+  struct Case {
+    ColourDepth depth;
+    const char* sgr;
+  } cases[] = {
+      {ColourDepth::TrueColour, "38;2;255;128;0;48;2;1;2;3m\u2592"},
+      {ColourDepth::Colours256, "38;5;208;48;5;16m\u2592"},
+      {ColourDepth::Colours16, "33;40m\u2592"},
+  };
+  for (const Case& c : cases) {
+    CellRenderer r(c.depth);
+    std::string out;
+    r.draw(s, out);
+    EXPECT_NE(out.find(c.sgr), std::string::npos) << out.substr(0, 80);
+  }
+  // A palette of the piece's own, as the DAC holds it, is exact too.
+  Frame own16 = blankFrame();
+  own16.dac.fill(0);
+  for (int i = 0; i < 16; ++i) own16.dac[static_cast<std::size_t>(i) * 3] = 63;  // all red
+  put(own16, 0, 0, 'y', 0x1F);
+  TermScreen p = composeText(own16, standardGlyphs());
+  EXPECT_EQ(p.cells[0].exactFg, exactColour(0xFF0000));
+  EXPECT_EQ(p.cells[0].exactBg, exactColour(0xFF0000));
 }
 
 TEST(CellRenderer, ComposesTheDisplayedPageOfAMachine) {

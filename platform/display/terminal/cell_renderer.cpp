@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display/raster.h"
+#include "platform/exact_colour.h"
 #include "platform/text_attribute.h"
 
 namespace platform {
@@ -22,7 +23,8 @@ void appendCursorTo(std::string& out, int row, int col) {
   out += 'H';
 }
 
-TermScreen composeText(const Frame& f, const GlyphTable& glyphs, const GlyphTable* second) {
+TermScreen composeText(const Frame& f, const GlyphTable& glyphs, const GlyphTable* second,
+                       const GlyphTable* own) {
   TermScreen s;
   s.cols = f.cols;
   s.rows = f.rows;
@@ -35,16 +37,27 @@ TermScreen composeText(const Frame& f, const GlyphTable& glyphs, const GlyphTabl
     int row = f.mouseY * f.rows / 200;
     if (col >= 0 && col < f.cols && row >= 0 && row < f.rows) pointer = row * f.cols + col;
   }
+  const auto palette = textColours(f);
+  // A piece's own palette is shown exactly, as exact colours are.
+  const bool ownPalette = palette != textPalette();
   for (int i = 0; i < f.cols * f.rows; ++i) {
     std::uint8_t ch = f.cells[static_cast<std::size_t>(i) * 2];
     std::uint8_t attr = f.cells[static_cast<std::size_t>(i) * 2 + 1];
     if (i == pointer) attr ^= 0x77;
     TermCell& c = s.cells[static_cast<std::size_t>(i)];
     const CellColours colours = cellColours(colourAttribute(f, attr), mono, f.blink);
-    c.glyph = (second && inSecondFont(attr, f.font512) ? *second : glyphs)[ch];
+    const bool ownRow = own && i / f.cols < 64 && ((f.ownTextRows >> (i / f.cols)) & 1) != 0;
+    c.glyph = (ownRow ? *own : second && inSecondFont(attr, f.font512) ? *second : glyphs)[ch];
     c.fg = static_cast<std::uint8_t>(colours.fg);
     c.bg = static_cast<std::uint8_t>(colours.bg);
     c.blink = colours.blinking;
+    const bool exact =
+        static_cast<std::size_t>(i) < f.exact.size() && f.exact[static_cast<std::size_t>(i)].any();
+    if ((ownPalette || exact) && i != pointer) {
+      const CellRgb drawn = cellRgb(f, palette, static_cast<std::size_t>(i));
+      c.exactFg = exactColour(drawn.fg);
+      c.exactBg = exactColour(drawn.bg);
+    }
   }
   s.cursorVisible = f.cursorVisible && f.cursorRow >= 0 && f.cursorRow < f.rows &&
                     f.cursorCol >= 0 && f.cursorCol < f.cols;
@@ -66,14 +79,20 @@ void CellRenderer::appendSgr(const TermCell& cell, std::string& out) {
     else if (penKnown_)
       add("25");
   }
-  if (!penKnown_ || cell.fg != pen_.fg) {
+  if (!penKnown_ || cell.fg != pen_.fg || cell.exactFg != pen_.exactFg) {
     std::string p;
-    appendColourSgr(p, depth_, true, paletteRgb(cell.fg), cell.fg);
+    if (cell.exactFg)
+      appendColourSgr(p, depth_, true, rgbOf(cell.exactFg), -1);
+    else
+      appendColourSgr(p, depth_, true, paletteRgb(cell.fg), cell.fg);
     add(p);
   }
-  if (!penKnown_ || cell.bg != pen_.bg) {
+  if (!penKnown_ || cell.bg != pen_.bg || cell.exactBg != pen_.exactBg) {
     std::string p;
-    appendColourSgr(p, depth_, false, paletteRgb(cell.bg), cell.bg);
+    if (cell.exactBg)
+      appendColourSgr(p, depth_, false, rgbOf(cell.exactBg), -1);
+    else
+      appendColourSgr(p, depth_, false, paletteRgb(cell.bg), cell.bg);
     add(p);
   }
   if (!params.empty()) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/terminal/colour_depth.h"
+#include "platform/display/colour_depth.h"
 #include "platform/display/terminal/glyph_matcher.h"
 #include "platform/frame.h"
 
@@ -18,6 +18,9 @@ struct TermCell {
   std::uint8_t fg = 7;  // PC colours 0-15
   std::uint8_t bg = 0;
   bool blink = false;
+  // The colours exactly where they are none of the standard sixteen (a
+  // piece's own palette, 24-bit colours of art), else 0 (exact_colour.h).
+  std::uint32_t exactFg = 0, exactBg = 0;
   bool operator==(const TermCell&) const = default;
 };
 
@@ -32,12 +35,13 @@ struct TermScreen {
 
 // The cells of a text frame as a terminal shows them: every code as its
 // glyph, colours from the attribute (bit 7 as blink, or as a bright
-// background while the frame's blinking is off), the mouse pointer
-// as a cell with its colours inverted, as the mouse driver's text pointer.
-// A frame of 512 characters takes the glyphs of attribute bit 3 from
-// `second`.
+// background while the frame's blinking is off) in the frame's palette, or
+// the cell's exact colours, the mouse pointer as a cell with its colours
+// inverted, as the mouse driver's text pointer. A frame of 512 characters
+// takes the glyphs of attribute bit 3 from `second`; the rows of the
+// program's own words take theirs from `own`, the program's letters.
 TermScreen composeText(const Frame& frame, const GlyphTable& glyphs,
-                       const GlyphTable* second = nullptr);
+                       const GlyphTable* second = nullptr, const GlyphTable* own = nullptr);
 
 class CellRenderer {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display/terminal/colour_depth.h"
+#include "platform/display/colour_depth.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/colour_depth.h"
 #include "platform/display/terminal/chafa_module.h"
-#include "platform/display/terminal/colour_depth.h"
 #include "platform/frame.h"
 
 namespace platform {

@@ -11,8 +11,8 @@
 #include <csignal>
 
 #include "platform/clock.h"
+#include "platform/display/colour_depth.h"
 #include "platform/display/terminal/cell_renderer.h"
-#include "platform/display/terminal/colour_depth.h"
 #include "platform/display/terminal/glyph_matcher.h"
 #include "platform/display/terminal/key_decoder.h"
 #include "platform/display/terminal/mouse_mapping.h"
@@ -143,10 +143,15 @@ class TerminalFrontEnd : public FrontEnd {
   // The frame's cells as the terminal shows them, in the characters its
   // font (or, with 512 characters, each of its two fonts) shows.
   TermScreen composed(const Frame& f) {
-    if (!f.font512) return composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet));
-    // The matcher's table stays valid only until it is asked for another.
+    // The matcher's table stays valid only until it is asked for another:
+    // the program's letters first, for the rows of its own words.
+    GlyphTable own{};
+    if (f.ownTextRows != 0) own = glyphs_.table(builtinFont8x16(), 16, 0);
+    const GlyphTable* ownRows = f.ownTextRows != 0 ? &own : nullptr;
+    if (!f.font512)
+      return composeText(f, glyphs_.table(f.font, f.charHeight, f.fontSet), nullptr, ownRows);
     const GlyphTable first = glyphs_.table(f.font, f.charHeight, f.fontSet);
-    return composeText(f, first, &glyphs_.table(f.secondFont, f.charHeight, f.fontSet));
+    return composeText(f, first, &glyphs_.table(f.secondFont, f.charHeight, f.fontSet), ownRows);
   }
 
   struct MouseLook {

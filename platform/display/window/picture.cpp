@@ -53,6 +53,17 @@ RowSpan Picture::update(const Frame& frame, bool charsOn, bool cursorOn) {
     for (int r = 0; r < frame.rows; ++r)
       dirty[r] =
           std::memcmp(&frame.cells[r * rowBytes], &frame_.cells[r * rowBytes], rowBytes) != 0;
+    // Exact colours may change where the cells stay the same.
+    if (frame.exact != frame_.exact) {
+      auto exactRow = [&](const Frame& f, int r) {
+        const auto* row =
+            f.exact.empty() ? nullptr : &f.exact[static_cast<std::size_t>(r) * f.cols];
+        return [row](int c) { return row ? row[c] : ExactColours{}; };
+      };
+      for (int r = 0; r < frame.rows; ++r)
+        for (int c = 0; c < frame.cols && !dirty[r]; ++c)
+          dirty[r] = exactRow(frame, r)(c) != exactRow(frame_, r)(c);
+    }
     bool oldCursor = cursorDrawn(frame_, cursorOn_), newCursor = cursorDrawn(frame, cursorOn);
     if (oldCursor != newCursor || frame.cursorRow != frame_.cursorRow ||
         frame.cursorCol != frame_.cursorCol || frame.cursorStart != frame_.cursorStart ||
@@ -139,6 +150,9 @@ void Picture::rasteriseTextRows(int firstRow, int lastRow) {
   part.rows = lastRow - firstRow;
   part.cells.assign(frame_.cells.begin() + firstRow * rowBytes,
                     frame_.cells.begin() + lastRow * rowBytes);
+  if (!frame_.exact.empty())
+    part.exact.assign(frame_.exact.begin() + firstRow * frame_.cols,
+                      frame_.exact.begin() + lastRow * frame_.cols);
   part.cursorRow = frame_.cursorRow - firstRow;
   part.cursorVisible = frame_.cursorVisible && part.cursorRow >= 0 && part.cursorRow < part.rows;
   // The pointer's place comes from the whole screen's rows, which these

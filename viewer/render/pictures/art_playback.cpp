@@ -33,6 +33,26 @@ std::vector<std::uint8_t> windowCells(const ArtWindow& window) {
   return cells;
 }
 
+std::vector<platform::ExactColours> windowExact(const ArtWindow& window,
+                                                const std::vector<std::uint8_t>& cells) {
+  const OffscreenCells& s = window.surface;
+  std::vector<platform::ExactColours> exact;
+  if (s.exact.empty()) return exact;
+  exact.resize(cells.size() / 2);
+  bool any = false;
+  const auto columns = static_cast<std::size_t>(window.columns);
+  for (int r = 0; r < window.rows && r < s.rowsInUse; ++r)
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t at = static_cast<std::size_t>(r) * columns + c;
+      const std::size_t from =
+          (s.origin + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.rowBytes)) / 2 + c;
+      exact[at] = platform::exactFor(s.exact[from], cells[at * 2], cells[at * 2 + 1]);
+      any = any || exact[at].any();
+    }
+  if (!any) exact.clear();
+  return exact;
+}
+
 namespace {
 
 // The machine calls its front end after every wait: this one tells the

@@ -26,6 +26,10 @@ struct ArtWindow {
 // The window's cells as they stand: `rows` rows of `columns` (character,
 // attribute) pairs, the rows the art has not reached blank.
 std::vector<std::uint8_t> windowCells(const ArtWindow& window);
+// The exact colours of those cells (`cells`, as windowCells gives them),
+// or none where none has any.
+std::vector<platform::ExactColours> windowExact(const ArtWindow& window,
+                                                const std::vector<std::uint8_t>& cells);
 
 // Looks at the window on the virtual clock. Time passes only in waits, and
 // the window changes only between them: at each wait the watcher is told

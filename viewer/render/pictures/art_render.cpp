@@ -60,6 +60,16 @@ RenderedArt renderArt(ArtLineReader& reader, int rows, const std::string& fontDi
   settleOffscreenCells(surface, drawnRowsOnly);
   if (drawnRowsOnly) art.rows = art.drawnRows;
   art.cells.assign(surface.cells.begin(), surface.cells.end());
+  if (!surface.exact.empty()) {
+    // Those of cells still holding what they were drawn with.
+    art.exact.resize(art.cells.size() / 2);
+    bool any = false;
+    for (std::size_t c = 0; c < art.exact.size(); ++c) {
+      art.exact[c] = platform::exactFor(surface.exact[c], art.cells[c * 2], art.cells[c * 2 + 1]);
+      any = any || art.exact[c].any();
+    }
+    if (!any) art.exact.clear();
+  }
   return art;
 }
 
@@ -78,6 +88,9 @@ platform::Frame artFrame(const RenderedArt& art) {
   f.cols = art.columns;
   f.rows = art.rows;
   f.cells = art.cells;
+  f.exact = art.exact;
+  // A piece's own colours, where a VGA keeps them: the first 16 of the DAC.
+  if (art.palette.size() >= 48) std::copy_n(art.palette.begin(), 48, f.dac.begin());
   std::copy(art.font.begin(), art.font.end(), f.font.begin());
   // The cells carry no glyphs of a piece's own: its second font is drawn
   // in the same letters, in the colours bit 3 leaves.
@@ -108,28 +121,43 @@ void useLetters(RenderedArt& art, const ArtLetters& letters) {
   art.fontSet = static_cast<int>(&set - platform::fontSets().data());
 }
 
-std::string artTerminalText(const RenderedArt& art) {
+void keepDrawnRows(RenderedArt& art) {
+  art.rows = std::min(art.rows, art.drawnRows);
+  const std::size_t cells =
+      static_cast<std::size_t>(art.rows) * static_cast<std::size_t>(art.columns);
+  art.cells.resize(cells * 2);
+  if (!art.exact.empty()) art.exact.resize(cells);
+}
+
+std::string artTerminalText(const platform::Frame& f, platform::ColourDepth depth) {
   std::string out;
-  out.reserve(art.cells.size() * 2);
-  for (int r = 0; r < art.rows; ++r) {
-    int last = -1;
-    for (int c = 0; c < art.columns; ++c) {
-      std::size_t i = (static_cast<std::size_t>(r) * static_cast<std::size_t>(art.columns) +
-                       static_cast<std::size_t>(c)) *
-                      2;
-      int attr = art.cells[i + 1];
-      if (attr != last) {
-        const platform::CellColours c = platform::cellColours(
-            platform::colourAttribute(static_cast<std::uint8_t>(attr), art.font512), false,
-            !art.ice);
-        out += "\x1b[0;";
-        if (c.blinking) out += "5;";
-        const auto& ansi = platform::kAnsiColourOrder;
-        out += std::to_string((c.fg & 8 ? 90 : 30) + ansi[c.fg & 7]) + ";" +
-               std::to_string((c.bg & 8 ? 100 : 40) + ansi[c.bg & 7]) + "m";
-        last = attr;
+  out.reserve(f.cells.size() * 2);
+  const auto colours = platform::textColours(f);
+  // Whether the frame's colours are the standard ones, which the 16 SGR
+  // colours name by the attribute.
+  const bool standard = colours == platform::textPalette();
+  for (int r = 0; r < f.rows; ++r) {
+    std::string last;
+    for (int c = 0; c < f.cols; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(f.cols) +
+                            static_cast<std::size_t>(c);
+      const platform::CellRgb drawn = platform::cellRgb(f, colours, i);
+      const platform::CellColours plain = platform::cellColours(
+          platform::colourAttribute(f, f.cells[i * 2 + 1]), f.mode == 7, f.blink);
+      const bool exact = i < f.exact.size() && f.exact[i].any();
+      std::string sgr = "\x1b[0;";
+      if (drawn.blinking) sgr += "5;";
+      appendColourSgr(sgr, depth, true, drawn.fg,
+                      standard && !(exact && f.exact[i].fg) ? plain.fg : -1);
+      sgr += ';';
+      appendColourSgr(sgr, depth, false, drawn.bg,
+                      standard && !(exact && f.exact[i].bg) ? plain.bg : -1);
+      sgr += 'm';
+      if (sgr != last) {
+        out += sgr;
+        last = std::move(sgr);
       }
-      platform::appendUtf8(out, platform::shownCharacter(art.fontSet, art.cells[i]));
+      platform::appendUtf8(out, platform::shownCharacter(f.fontSet, f.cells[i * 2]));
     }
     out += "\x1b[0m\n";
   }

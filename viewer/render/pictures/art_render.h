@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/disk.h"
+#include "platform/display/colour_depth.h"
+#include "platform/exact_colour.h"
 #include "platform/frame.h"
 #include "viewer/console/screen_geometry.h"
 #include "viewer/render/cell_forms/cell_art.h"
@@ -25,7 +27,12 @@ inline constexpr int kMaxRenderColumns = kMaxArtColumns;
 struct RenderedArt {
   int columns = kScreenCols;
   int rows = kScreenRows;
-  std::vector<std::uint8_t> cells;   // columns x rows of (character, attribute)
+  std::vector<std::uint8_t> cells;  // columns x rows of (character, attribute)
+  // The exact colours of the cells (a cell each), or empty where there are
+  // none; a piece's own 16 colours as 6-bit red, green, blue (48 bytes), or
+  // empty for the standard ones.
+  std::vector<platform::ExactColours> exact;
+  std::vector<std::uint8_t> palette;
   int drawnRows = 1;                 // the rows from the top the art reached (at least one)
   int cursorCol = 1, cursorRow = 1;  // 1-based, as the engine left it
   std::array<std::uint8_t, 4096> font{};
@@ -73,8 +80,15 @@ platform::Frame artFrame(const RenderedArt& art);
 // spacing.
 void useLetters(RenderedArt& art, const ArtLetters& letters);
 
-// UTF-8 text with colour escape sequences for a terminal, one line a row;
-// bright backgrounds of iCE art in the 16-colour codes 100-107.
-std::string artTerminalText(const RenderedArt& art);
+// The rows the art reached, and no more: what pictures and text out show.
+void keepDrawnRows(RenderedArt& art);
+
+// UTF-8 text with colour escape sequences for a terminal, a line for each
+// row of the frame at its width: each code through its font set to Unicode
+// (the glyphs of the control codes too), its colours as drawn at `depth`
+// (24-bit, the nearest of the 256 past the first 16, or the 16 SGR colours,
+// bright backgrounds in 100-107), blinking as SGR 5. Each line ends in a
+// reset, so that nothing hangs on the terminal's wrap or its background.
+std::string artTerminalText(const platform::Frame& frame, platform::ColourDepth depth);
 
 }  // namespace vorlan

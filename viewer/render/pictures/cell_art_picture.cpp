@@ -78,6 +78,11 @@ RenderedArt renderedCells(CellArt art, const ScreenFont& viewingFont, const ArtL
   r.rows = art.height;
   r.drawnRows = art.height;
   r.cells = std::move(art.cells);
+  // Colours the form stores exactly, and its own palette.
+  r.exact.resize(art.rgb.size() / 2);
+  for (std::size_t c = 0; c < r.exact.size(); ++c)
+    r.exact[c] = {platform::exactColour(art.rgb[c * 2]), platform::exactColour(art.rgb[c * 2 + 1])};
+  r.palette = std::move(art.palette);
   r.font = viewingFont;
   useLetters(r, letters);
   if (!art.font.empty()) r.charHeight = art.fontHeight;

@@ -1,6 +1,8 @@
 #include "viewer/render/reading/ansi_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
@@ -60,23 +62,114 @@ constexpr SgrEffects sgrEffects(bool colours) {
 constexpr SgrEffects kColourSgr = sgrEffects(true);
 constexpr SgrEffects kMonochromeSgr = sgrEffects(false);
 
+// An exact colour for the foreground (or the background) of a pen: the
+// attribute takes the nearest of its colours, and the exact one is kept
+// only where that nearest is not the colour itself.
+void setExactColour(Pen& pen, platform::Rgb rgb, bool background, const PenRules& rules) {
+  int a = pen.attribute & 0xFF;
+  const int nearest =
+      platform::nearestVgaColour(rgb, background && !rules.brightBackgrounds ? 8 : 16);
+  const std::uint32_t exact = rgb == platform::kVgaColours[static_cast<std::size_t>(nearest)]
+                                  ? 0
+                                  : platform::exactColour(rgb);
+  if (background) {
+    a = (a & (rules.brightBackgrounds ? 0x0F : 0x8F)) | (nearest << 4);
+    pen.exact.bg = exact;
+  } else {
+    a = (a & 0xF0) | nearest;
+    pen.exact.fg = exact;
+  }
+  pen.attribute = static_cast<std::int16_t>(a);
+}
+
+// 38 or 48 at slot `at` and the colour after it: the slot after those it
+// takes, and the colour where they give a whole one.
+struct ExtendedColour {
+  int end;
+  bool whole = false;
+  platform::Rgb rgb = 0;
+};
+
+ExtendedColour extendedColourAt(const SequenceParams& p, int at, int count) {
+  auto slot = [&](int n) { return static_cast<int>(p.params[static_cast<std::size_t>(n)]); };
+  auto rgbAt = [&](int n) -> std::optional<platform::Rgb> {
+    if (slot(n) > 255 || slot(n + 1) > 255 || slot(n + 2) > 255) return std::nullopt;
+    return static_cast<platform::Rgb>(slot(n) << 16 | slot(n + 1) << 8 | slot(n + 2));
+  };
+  ExtendedColour c{at + 1};
+  if (at + 1 >= count) return c;
+  std::optional<platform::Rgb> rgb;
+  if (p.isSubParam(at + 1)) {
+    // 38:5:N, 38:2:R:G:B, or with the colour space 38:2:S:R:G:B.
+    int n = 0;
+    while (at + 1 + n < count && p.isSubParam(at + 1 + n)) ++n;
+    c.end = at + 1 + n;
+    if (slot(at + 1) == 5 && n >= 2 && slot(at + 2) <= 255)
+      rgb = platform::xtermColour(slot(at + 2));
+    else if (slot(at + 1) == 2 && n >= 5)
+      rgb = rgbAt(at + 3);
+    else if (slot(at + 1) == 2 && n == 4)
+      rgb = rgbAt(at + 2);
+  } else if (slot(at + 1) == 5) {
+    c.end = std::min(at + 3, count);
+    if (at + 2 < count && slot(at + 2) <= 255) rgb = platform::xtermColour(slot(at + 2));
+  } else if (slot(at + 1) == 2) {
+    c.end = std::min(at + 5, count);
+    if (at + 4 < count) rgb = rgbAt(at + 2);
+  }
+  if (rgb) {
+    c.whole = true;
+    c.rgb = *rgb;
+  }
+  return c;
+}
+
 }  // namespace
 
-std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
-                          const AnsiColourMap& colourMap) {
-  const SgrEffects& effects = monochrome ? kMonochromeSgr : kColourSgr;
-  int a = attribute & 0xFF;
-  for (int i = 0; i < params.paramCount && i < kParamSlots; ++i) {
+Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
+           const AnsiColourMap& colourMap) {
+  const SgrEffects& effects = rules.monochrome ? kMonochromeSgr : kColourSgr;
+  const int count = std::min<int>(params.paramCount, kParamSlots);
+  int a = pen.attribute & 0xFF;
+  for (int i = 0; i < count; ++i) {
     const int v = params.params[static_cast<std::size_t>(i)];
+    if (v == 38 || v == 48 || params.subParams != 0) [[unlikely]] {
+      if (params.isSubParam(i)) continue;
+      if (v == 38 || v == 48) {
+        const ExtendedColour c = extendedColourAt(params, i, count);
+        if (c.whole && i < kMaxParams && !rules.monochrome) {
+          pen.attribute = static_cast<std::int16_t>(a);
+          setExactColour(pen, c.rgb, v == 48, rules);
+          a = pen.attribute & 0xFF;
+        }
+        i = c.end - 1;
+        continue;
+      }
+    }
+    if (i >= kMaxParams) continue;
     if (v == 7) {
       // Colours swap; bright and blink stay where they are.
       a = (a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
+      std::swap(pen.exact.fg, pen.exact.bg);
     } else if (static_cast<unsigned>(v) < effects.size()) {
       const SgrEffect& x = effects[static_cast<std::size_t>(v)];
       a = (a & x.keep) | x.set | ((colourMap[x.entry] & x.colourBits) << x.shift);
+      // A colour of the sixteen takes the place of an exact one.
+      if (v == 0) pen.exact = {};
+      if (x.colourBits != 0) (x.shift == 0 ? pen.exact.fg : pen.exact.bg) = 0;
     }
   }
-  return static_cast<std::int16_t>(a);
+  pen.attribute = static_cast<std::int16_t>(a);
+  return pen;
+}
+
+Pen pabloDrawColour(Pen pen, const SequenceParams& params, const PenRules& rules) {
+  const auto& v = params.params;
+  if (rules.monochrome || params.paramCount != 4 || params.subParams != 0 || v[0] > 1 ||
+      v[1] > 255 || v[2] > 255 || v[3] > 255)
+    return pen;
+  setExactColour(pen, static_cast<platform::Rgb>(v[1] << 16 | v[2] << 8 | v[3]), v[0] == 0, rules);
+  return pen;
 }
 
 }  // namespace vorlan

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/exact_colour.h"
 #include "platform/text_attribute.h"
 
 namespace platform {
@@ -69,9 +70,11 @@ inline constexpr AnsiColourMap kAnsiColours = [] {
   return map;
 }();
 
-// Parameter slots of a sequence, and how many of them take values.
-inline constexpr int kParamSlots = 11;
+// Parameter slots of a sequence, and how many of them take values: ten,
+// and behind them room for the rest of a colour of 24 bits (38;2;R;G;B, or
+// with its colour space 38:2:S:R:G:B) begun among the ten.
 inline constexpr int kMaxParams = 10;
+inline constexpr int kParamSlots = kMaxParams + 5;
 // A parameter takes another digit only while it is below this.
 inline constexpr int kMaxParamBeforeDigit = 199;
 // The digits and ";" a mode sequence (ESC [ ? ... h) may hold; a byte more
@@ -82,10 +85,14 @@ inline constexpr int kBrightBackgroundMode = 33;
 
 // The parameters of an ESC [ sequence.
 struct SequenceParams {
-  std::array<std::int16_t, kParamSlots> params{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<std::int16_t, kParamSlots> params = allOnes();
   std::int16_t paramCount = 0;
   std::int16_t paramValue = 0;
   bool paramPresent = false;
+  // Bit n: slot n came after a ":", a sub-parameter of the slot before it
+  // (38:2::R:G:B); the parameter being read comes after one.
+  std::uint16_t subParams = 0;
+  bool afterColon = false;
   // Nothing read after ESC [ yet: a "?" or "=" here starts a mode sequence.
   bool opened = false;
   // A mode sequence's "?" or "=" (0 in any other), and the digits and ";"
@@ -97,20 +104,38 @@ struct SequenceParams {
 
   // ESC [: every slot back to 1, nothing read yet.
   void reset() {
-    params = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    params = allOnes();
     paramCount = 0;
     paramValue = 0;
     paramPresent = false;
+    subParams = 0;
+    afterColon = false;
     opened = true;
     modeLead = 0;
   }
-  // Stores the parameter being read. One without digits takes no slot, and
-  // beyond the tenth they are dropped.
+  // Stores the parameter being read. One without digits takes no slot
+  // (but an empty sub-parameter does, as its place tells what it is), and
+  // the slots behind the tenth take only what SGR reads as the rest of a
+  // colour.
   void store() {
-    if (paramCount < kMaxParams && paramPresent)
-      params[static_cast<std::size_t>(paramCount++)] = paramValue;
+    if (paramCount < kParamSlots) {
+      if (afterColon) [[unlikely]] {
+        subParams = static_cast<std::uint16_t>(subParams | (1u << paramCount));
+        params[static_cast<std::size_t>(paramCount++)] = paramPresent ? paramValue : 0;
+      } else if (paramPresent) {
+        params[static_cast<std::size_t>(paramCount++)] = paramValue;
+      }
+    }
     paramValue = 0;
     paramPresent = false;
+    afterColon = false;
+  }
+  // Whether slot n is a sub-parameter of the slot before it.
+  bool isSubParam(int n) const { return n > 0 && n < kParamSlots && ((subParams >> n) & 1) != 0; }
+  static constexpr std::array<std::int16_t, kParamSlots> allOnes() {
+    std::array<std::int16_t, kParamSlots> ones{};
+    for (auto& v : ones) v = 1;
+    return ones;
   }
   // A slot as a count or a coordinate: 0 counts as 1.
   int countAt(int slot) const {
@@ -119,7 +144,8 @@ struct SequenceParams {
   }
 };
 
-// The parameter bytes at the start of `bytes`: digits and ";". Returns how
+// The parameter bytes at the start of `bytes`: digits, ";" and ":" (which
+// starts a sub-parameter of the one before it). Returns how
 // many it took; stops before any other byte, and before a digit too many:
 // once a parameter has reached 199 the sequence ends at its next digit,
 // which is shown, so a parameter stops at 1989 and a fifth digit is printed.
@@ -137,10 +163,11 @@ inline std::size_t takeParameterBytes(SequenceParams& p, std::string_view bytes)
       if (value >= kMaxParamBeforeDigit) break;
       value = value * 10 + (b - '0');
       present = true;
-    } else if (b == ';') {
+    } else if (b == ';' || b == ':') {
       p.paramValue = static_cast<std::int16_t>(value);
       p.paramPresent = present;
       p.store();
+      p.afterColon = b == ':';
       value = 0;
       present = false;
     } else {
@@ -160,19 +187,48 @@ bool namesMode(const SequenceParams& p, int n);
 // other mode is taken and changes nothing.
 void applyMode(platform::Machine& m, std::uint8_t final, const SequenceParams& p);
 
-// The attribute after an SGR sequence whose parameters are stored.
-std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params, bool monochrome,
-                          const AnsiColourMap& colourMap);
+// What characters are drawn in: the attribute, and the exact colours of
+// 24-bit and 256-colour codes beside it (the attribute then holds the
+// nearest of its sixteen).
+struct Pen {
+  std::int16_t attribute = kResetAttribute;
+  platform::ExactColours exact;
+};
+
+// How the colours of a pen are read: a monochrome screen keeps the colour
+// bits as they are; where bit 7 is a bright background, an exact
+// background's nearest colour may be one of the bright eight.
+struct PenRules {
+  bool monochrome = false;
+  bool brightBackgrounds = false;
+};
+
+// The pen after an SGR sequence whose parameters are stored. Besides the
+// sixteen colours it takes 38 and 48 with ;2;R;G;B (24 bits) or ;5;N (the
+// 256 colours), with ";" or as sub-parameters (38:2::R:G:B, 38:2:R:G:B,
+// 38:5:N); a colour begun among the first ten parameters takes its values
+// from the slots behind them.
+Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
+           const AnsiColourMap& colourMap);
+// The attribute alone, as a screen without exact colours keeps it.
+inline std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params,
+                                 bool monochrome, const AnsiColourMap& colourMap) {
+  return sgrPen(Pen{attribute, {}}, params, PenRules{monochrome, false}, colourMap).attribute;
+}
 // SGR as the final byte "m" does it: the parameter being read is stored, a
 // sequence without parameters counts as a 0, then each applies in order.
-inline std::int16_t applySgr(SequenceParams& params, std::int16_t attribute, bool monochrome,
-                             const AnsiColourMap& colourMap) {
+inline Pen applySgr(SequenceParams& params, const Pen& pen, const PenRules& rules,
+                    const AnsiColourMap& colourMap) {
   params.store();
   if (params.paramCount == 0) {
     params.params[0] = 0;
     params.paramCount = 1;
   }
-  return sgrAttribute(attribute, params, monochrome, colourMap);
+  return sgrPen(pen, params, rules, colourMap);
 }
+// PabloDraw's ESC [ 1 ; R ; G ; B t (a foreground of 24 bits) and
+// ESC [ 0 ; R ; G ; B t (a background); any other parameters to "t" leave
+// the pen as it is.
+Pen pabloDrawColour(Pen pen, const SequenceParams& params, const PenRules& rules);
 
 }  // namespace vorlan

@@ -77,7 +77,8 @@ inline constexpr bool isSequenceFinal(std::uint8_t b) {
     case 'm':
     case 'n':
     case 'h':
-    case 'l': return true;
+    case 'l':
+    case 't': return true;
     default: return false;
   }
 }

@@ -38,21 +38,25 @@ struct PageScreen {
   HeldOutput& held() { return e.page.held; }
   ReaderState* reader() { return &e.reader; }
 
+  platform::ExactColours& exact() { return e.screen.exact; }
+  bool brightBackgrounds() const { return !e.machine.video.blinkEnabled; }
+
   void put(std::string_view run, std::size_t) {
     const auto attr = static_cast<std::uint8_t>(e.screen.attribute);
     for (std::size_t k = 0; k < run.size(); ++k)
       putCell(e.machine, e.screen, kPageGrid.cell(e.page.col + static_cast<int>(k), e.page.row),
-              static_cast<std::uint8_t>(run[k]), attr);
+              static_cast<std::uint8_t>(run[k]), attr, e.screen.exact);
   }
   void putRepeated(std::string_view unit, int times) {
     const auto attr = static_cast<std::uint8_t>(e.screen.attribute);
     const std::size_t n = unit.size() * static_cast<std::size_t>(times);
     for (std::size_t k = 0; k < n; ++k)
       putCell(e.machine, e.screen, kPageGrid.cell(e.page.col + static_cast<int>(k), e.page.row),
-              static_cast<std::uint8_t>(unit[k % unit.size()]), attr);
+              static_cast<std::uint8_t>(unit[k % unit.size()]), attr, e.screen.exact);
   }
-  void fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr) {
-    fillRect(e.machine, e.screen, kPageGrid, col1, row1, col2, row2, ch, attr);
+  void fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr,
+            const platform::ExactColours& exact = {}) {
+    fillRect(e.machine, e.screen, kPageGrid, col1, row1, col2, row2, ch, attr, exact);
   }
   // On the page's own cells, whichever page is displayed.
   void scroll(int col1, int row1, int col2, int row2, int lines, bool up, std::uint8_t attr) {
@@ -61,6 +65,8 @@ struct PageScreen {
     reachCells(e.screen, kPageRows * kRowBytes);
     platform::scrollCells(mem, size, 0, kRowBytes, up, lines, attr, row1 - 1, col1 - 1, row2 - 1,
                           col2 - 1);
+    scrollExact(e.machine, e.screen, 0, kRowBytes, up, lines, attr, row1 - 1, col1 - 1, row2 - 1,
+                col2 - 1);
     platform::touchVideo(e.machine);
   }
   void move(int row, int fromCol, int toCol, int cells) {

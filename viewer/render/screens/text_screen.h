@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exact_colour.h"
 #include "platform/machine.h"
 #include "platform/video_bios.h"
 #include "viewer/console/console.h"
@@ -20,6 +21,9 @@ namespace vorlan {
 
 struct TextScreen {
   std::int16_t attribute = kResetAttribute;
+  // The exact colours art's 24-bit and 256-colour codes drew with, beside
+  // the attribute that holds their nearest (platform/exact_colour.h).
+  platform::ExactColours exact;
   std::int16_t winLeft = 1, winTop = 1, winRight = kScreenCols, winBottom = kScreenRows;
   std::int16_t cursorCol = 1, cursorRow = 1;  // absolute, 1-based
   std::int16_t savedCol = 1, savedRow = 1;    // ESC [ s, shared by every form
@@ -75,6 +79,10 @@ struct OffscreenCells {
   std::uint8_t blankAttribute = kResetAttribute;
   int rows = 0;
   std::size_t origin = 0;
+  // The exact colours of its cells, one for every two bytes of `cells`
+  // (empty until art draws with one), and those of its blanks.
+  std::vector<platform::ExactCell> exact;
+  platform::ExactColours blankExact;
 };
 
 // The bytes of the surface, from cells.data() + origin.
@@ -154,9 +162,10 @@ void scrollArea(platform::Machine& m, TextScreen& s, int direction, int row1, in
                 int col2, int lines, int attr);
 // The BIOS rectangle scroll (0-based inclusive corners, clamped to the
 // screen) done in place on the cells of the displayed page, or on the
-// offscreen buffer when one is set. 0 lines blanks the rectangle.
+// offscreen buffer when one is set. 0 lines blanks the rectangle. The
+// cells' exact colours move with them; the blanks take `blankExact`.
 void biosScroll(platform::Machine& m, const TextScreen& s, bool up, int lines, int attr, int row1,
-                int col1, int row2, int col2);
+                int col1, int row2, int col2, const platform::ExactColours& blankExact = {});
 // Loads vrl-fnt<n>.bin (n = 1, 2, 3); a missing or short file keeps the font.
 void loadScreenFont(platform::Machine& m, ViewerSettings& settings, int n);
 
@@ -186,21 +195,55 @@ struct CellGrid {
 };
 // Cells of a rectangle (both corners included) := (ch, attr).
 void fillRect(platform::Machine& m, const TextScreen& s, const CellGrid& g, int col1, int row1,
-              int col2, int row2, std::uint8_t ch, std::uint8_t attr);
-// Moves `cells` cells of memory from one offset to another (overlap allowed);
-// nothing happens unless both ranges lie in the memory.
+              int col2, int row2, std::uint8_t ch, std::uint8_t attr,
+              const platform::ExactColours& exact = {});
+// Moves `cells` cells of memory from one offset to another (overlap allowed),
+// their exact colours with them; nothing happens unless both ranges lie in
+// the memory.
 void moveCells(platform::Machine& m, const TextScreen& s, std::int64_t from, std::int64_t to,
                int cells);
 
+// The plane of exact colours beside the cells a screen writes (those of
+// screenCells, a cell for every two bytes), made on the first exact colour
+// (`make`): null while there is none, and for monochrome text memory.
+platform::ExactCell* exactPlane(platform::Machine& m, const TextScreen& s, bool make);
+// Cells from byte offset `offset` on, as (ch, attr) were just written there
+// `count` times from `chars` (a unit repeated), take the exact colours
+// `exact`; where there is no plane and nothing exact, nothing is done.
+void markExactCells(platform::Machine& m, const TextScreen& s, std::int64_t offset,
+                    std::string_view chars, std::size_t count, std::uint8_t attr,
+                    const platform::ExactColours& exact);
+inline bool hasExactPlane(const platform::Machine& m, const TextScreen& s) {
+  return s.offscreen ? !s.offscreen->exact.empty() : !m.video.exactText.empty();
+}
+[[gnu::always_inline]] inline void markExact(platform::Machine& m, const TextScreen& s,
+                                             std::int64_t offset, std::string_view chars,
+                                             std::size_t count, std::uint8_t attr,
+                                             const platform::ExactColours& exact) {
+  if (exact.any() || hasExactPlane(m, s)) [[unlikely]]
+    markExactCells(m, s, offset, chars, count, attr, exact);
+}
+// What platform::scrollCells did to the screen's cells (rows `stride` bytes
+// apart from byte `base`, 0-based corners inside the grid), done to their
+// exact colours; the blanks take `blankExact`.
+void scrollExact(platform::Machine& m, const TextScreen& s, std::int64_t base, int stride, bool up,
+                 int lines, std::uint8_t attr, int row1, int col1, int row2, int col2,
+                 const platform::ExactColours& blankExact = {});
+// The exact colours of a cell, where it still holds what they were written
+// with.
+platform::ExactColours exactAt(platform::Machine& m, const TextScreen& s, std::int64_t offset);
+
 // Writes one cell at a byte offset; offsets outside the memory are dropped.
 inline void putCell(platform::Machine& m, const TextScreen& s, std::int64_t offset, std::uint8_t ch,
-                    std::uint8_t attr) {
+                    std::uint8_t attr, const platform::ExactColours& exact = {}) {
   std::uint32_t size = 0;
   std::uint8_t* cells = screenCells(m, s, size);
   if (offset < 0 || offset + 1 >= static_cast<std::int64_t>(size)) return;
   reachCells(s, offset + 2);
   cells[offset] = ch;
   cells[offset + 1] = attr;
+  const char c = static_cast<char>(ch);
+  markExact(m, s, offset, std::string_view(&c, 1), 1, attr, exact);
   platform::touchVideo(m);
 }
 

@@ -38,6 +38,8 @@ struct WindowScreen {
   void awaitCharacter() { waitCharacter(e.machine, characterWait(e.settings)); }
   HeldOutput& held() { return e.drawing.expansion; }
   ReaderState* reader() { return &e.reader; }
+  platform::ExactColours& exact() { return e.screen.exact; }
+  bool brightBackgrounds() const { return !e.machine.video.blinkEnabled; }
 
   // At the cursor's cell: in one go where all of the run lies in the
   // memory, else cell by cell (those outside it are dropped).
@@ -53,6 +55,8 @@ struct WindowScreen {
       reachCells(s, s.cellOffset + static_cast<std::int64_t>(2 * count));
       platform::copyRun(mem + s.cellOffset, mem + size, run, readable,
                         static_cast<std::uint8_t>(s.attribute));
+      markExact(e.machine, s, s.cellOffset, run, 1, static_cast<std::uint8_t>(s.attribute),
+                s.exact);
       platform::touchVideo(e.machine);
     }
     s.cellOffset += static_cast<std::int32_t>(2 * count);
@@ -80,6 +84,7 @@ struct WindowScreen {
           }
         }
       }
+      markExact(e.machine, s, s.cellOffset, unit, static_cast<std::size_t>(times), attr, s.exact);
       platform::touchVideo(e.machine);
     }
     s.cellOffset += static_cast<std::int32_t>(2 * n);
@@ -90,13 +95,14 @@ struct WindowScreen {
     std::int64_t at = e.screen.cellOffset;
     for (int k = 0; k < times; ++k)
       for (char c : unit) {
-        putCell(e.machine, e.screen, at, static_cast<std::uint8_t>(c), attr);
+        putCell(e.machine, e.screen, at, static_cast<std::uint8_t>(c), attr, e.screen.exact);
         at += 2;
       }
   }
   CellGrid grid() const { return {e.screen.pageOffset, e.screen.rowStride}; }
-  void fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr) {
-    fillRect(e.machine, e.screen, grid(), col1, row1, col2, row2, ch, attr);
+  void fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr,
+            const platform::ExactColours& exact = {}) {
+    fillRect(e.machine, e.screen, grid(), col1, row1, col2, row2, ch, attr, exact);
   }
   // Through the BIOS, as the window's own scrolls go.
   void scroll(int col1, int row1, int col2, int row2, int lines, bool up, std::uint8_t attr) {

@@ -20,6 +20,9 @@
 //   LineEnd lineEnd(bool wrapped);        what a line feed (a wrap) does past the bottom
 //   std::int16_t formFeedAttribute(std::int16_t a);  the attribute a form feed leaves
 //   bool monochrome(); const AnsiColourMap& colours();   for SGR
+//   platform::ExactColours& exact(); bool brightBackgrounds();
+//       (only a screen that keeps exact colours) the pen's exact colours,
+//       and whether bit 7 is a bright background for their nearest
 //   bool paces(); void awaitCharacter();  the wait before each drawn character
 //   HeldOutput& held();                   what is kept back when the page is full
 //   void put(std::string_view run, std::size_t readable);
@@ -27,6 +30,7 @@
 //       characters at the cursor, a run or a unit repeated, no further than
 //       the right edge (the state moves the cursor on)
 //   void fill(int col1, int row1, int col2, int row2, std::uint8_t ch, std::uint8_t attr);
+//       (and with the pen's exact colours after attr, where the screen keeps them)
 //   void scroll(int col1, int row1, int col2, int row2, int lines, bool up, std::uint8_t attr);
 //       a rectangle scrolled by lines (0 blanks it)
 //   void move(int row, int fromCol, int toCol, int cells);  cells of a row moved
@@ -80,9 +84,18 @@ struct RepeatDepth {
   DrawingState& drawing;
 };
 
+// Whether a screen keeps the exact colours of 24-bit and 256-colour codes
+// beside its attributes.
+template <class Screen>
+concept KeepsExactColours = requires(Screen& s) {
+  s.exact();
+  s.brightBackgrounds();
+};
+
 template <class Screen>
 class ArtState {
   using Coord = typename Screen::Coord;
+  static constexpr bool kExact = KeepsExactColours<Screen>;
 
  public:
   ArtState(Screen& screen, DrawingState& drawing) : s_(screen), d_(drawing) {}
@@ -119,7 +132,7 @@ class ArtState {
         if (col <= e.left) return false;
         --col;
         s_.settle();
-        s_.fill(col, s_.row(), col, s_.row(), ' ', attributeByte());
+        fillInPen(col, s_.row(), col, s_.row());
         return false;
       case ctl::Tab: col = static_cast<Coord>(nextTabColumn(col, e.right)); break;
       case ctl::Bell: s_.bell(); return false;
@@ -132,7 +145,7 @@ class ArtState {
   // Colour changes, most of what sequences do, without a call.
   [[gnu::always_inline]] bool sequence(std::uint8_t final, SequenceParams& p) {
     if (final == 'm') [[likely]]
-      s_.attribute() = applySgr(p, s_.attribute(), s_.monochrome(), s_.colours());
+      setPen(applySgr(p, pen(), penRules(), s_.colours()));
     else
       otherSequence(final, p);
     return false;
@@ -159,7 +172,7 @@ class ArtState {
   // ------------------------------------------------- what other forms' codes ask
 
   void setAttribute(std::uint8_t a) {
-    s_.attribute() = a;
+    setPen(Pen{a, {}});
     s_.settle();
   }
 
@@ -192,6 +205,34 @@ class ArtState {
 
  private:
   std::uint8_t attributeByte() { return static_cast<std::uint8_t>(s_.attribute()); }
+
+  // The pen as the screen keeps it: the attribute, and the exact colours
+  // where it keeps them (elsewhere their nearest colours alone).
+  Pen pen() {
+    if constexpr (kExact)
+      return {s_.attribute(), s_.exact()};
+    else
+      return {s_.attribute(), {}};
+  }
+  void setPen(const Pen& p) {
+    s_.attribute() = p.attribute;
+    if constexpr (kExact) s_.exact() = p.exact;
+  }
+  PenRules penRules() {
+    if constexpr (kExact)
+      return {s_.monochrome(), s_.brightBackgrounds()};
+    else
+      return {s_.monochrome(), false};
+  }
+  // Blanks in the pen: its exact background goes with them, as terminals
+  // erase.
+  void fillInPen(int col1, int row1, int col2, int row2) {
+    if constexpr (kExact)
+      s_.fill(col1, row1, col2, row2, ' ', attributeByte(),
+              platform::ExactColours{0, s_.exact().bg});
+    else
+      s_.fill(col1, row1, col2, row2, ' ', attributeByte());
+  }
 
   // Columns left up to the right edge (one at or past it).
   std::size_t room() {
@@ -230,7 +271,8 @@ class ArtState {
 
   // FF: the attribute the screen gives it, then the screen blank.
   void formFeed() {
-    s_.attribute() = s_.formFeedAttribute(s_.attribute());
+    // The screens that keep exact colours start again in attribute 3.
+    setPen(Pen{s_.formFeedAttribute(s_.attribute()), {}});
     eraseScreen();
   }
 
@@ -405,8 +447,9 @@ void ArtState<Screen>::otherSequence(std::uint8_t final, SequenceParams& p) {
       return;
     case 'u': restoreCursor(); break;
     case 'J': eraseScreen(); return;
-    case 'K': s_.fill(col, row, e.right, row, ' ', attributeByte()); return;
-    case 'm': s_.attribute() = applySgr(p, s_.attribute(), s_.monochrome(), s_.colours()); return;
+    case 'K': fillInPen(col, row, e.right, row); return;
+    case 'm': setPen(applySgr(p, pen(), penRules(), s_.colours())); return;
+    case 't': setPen(pabloDrawColour(pen(), p, penRules())); return;
     case 'n': {
       // A cursor position report has no peer to go to: the last one is kept.
       char report[32];
@@ -449,13 +492,13 @@ bool ArtState<Screen>::otherAvatar(AvatarCommand c, const std::uint8_t* args) {
     case AvatarCommand::Left:
     case AvatarCommand::Right: stepCursor(c); break;
     case AvatarCommand::ClearToEndOfLine:
-      s_.fill(s_.col(), s_.row(), s_.edges().right, s_.row(), ' ', attributeByte());
+      fillInPen(s_.col(), s_.row(), s_.edges().right, s_.row());
       break;
     case AvatarCommand::DeleteChar: {
       // The rest of the row moves one column left; the last cell is blank.
       const int col = s_.col(), row = s_.row(), right = s_.edges().right;
       s_.move(row, col + 1, col, right - col);
-      s_.fill(right, row, right, row, ' ', attributeByte());
+      fillInPen(right, row, right, row);
       break;
     }
     case AvatarCommand::GoTo: {

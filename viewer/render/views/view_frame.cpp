@@ -70,6 +70,7 @@ std::string statusBarText(std::string_view shownName, int delay) {
 }
 
 void writeStatusBar(Engine& e, std::string_view shownName, int row, std::uint8_t attributeBits) {
+  platform::markOwnTextRow(e.machine, row - 1);
   writeText(e.machine, statusBarText(shownName, e.settings.delay), {row, 1},
             kStatusBarAttribute & attributeBits, 0);
 }
@@ -86,6 +87,7 @@ void pauseForKey(Machine& m) {
 
 ViewEnd endOfViewPrompt(Engine& e, int row, bool legend, std::uint8_t attributeBits,
                         const PieceKeys& pieceKeys) {
+  platform::markOwnTextRow(e.machine, row - 1);
   Machine& m = e.machine;
   const int white = 15 & attributeBits;
   writeText(m, std::string(kScreenCols, ' '), {row, 1}, white, 0);

@@ -1,5 +1,6 @@
-// How many colours the terminal shows, and the SGR codes for a colour at
-// that depth.
+// How many colours a terminal shows, and the SGR codes for a colour at that
+// depth: for the terminal front end, and for the text the render tool
+// writes.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,9 @@ namespace platform {
 enum class ColourDepth { Colours16, Colours256, TrueColour };
 
 // From the terminal's own description of itself: COLORTERM says 24-bit
-// colour, TERM names a 256-colour or 16-colour terminal.
+// colour (as do the names of terminals that always show it), and any other
+// is given the 256 colours.
 ColourDepth detectColourDepth(const char* term, const char* colorterm);
-
-// The nearest of the 256 xterm colours (the 6x6x6 cube and the grey ramp).
-int nearestXterm256(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 // Appends the SGR parameters (without ESC [ and m) choosing colour `rgb`
 // (0xRRGGBB) as foreground or background. `pcColour` is the 16-colour index
