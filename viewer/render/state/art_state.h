@@ -55,6 +55,7 @@
 #include <string_view>
 
 #include "viewer/render/reading/art_reader.h"
+#include "viewer/render/state/art_pen.h"
 #include "viewer/render/state/interpreter.h"
 
 namespace vorlan {
@@ -84,18 +85,9 @@ struct RepeatDepth {
   DrawingState& drawing;
 };
 
-// Whether a screen keeps the exact colours of 24-bit and 256-colour codes
-// beside its attributes.
-template <class Screen>
-concept KeepsExactColours = requires(Screen& s) {
-  s.exact();
-  s.brightBackgrounds();
-};
-
 template <class Screen>
 class ArtState {
   using Coord = typename Screen::Coord;
-  static constexpr bool kExact = KeepsExactColours<Screen>;
 
  public:
   ArtState(Screen& screen, DrawingState& drawing) : s_(screen), d_(drawing) {}
@@ -132,7 +124,7 @@ class ArtState {
         if (col <= e.left) return false;
         --col;
         s_.settle();
-        fillInPen(col, s_.row(), col, s_.row());
+        fillInPen(s_, col, s_.row(), col, s_.row());
         return false;
       case ctl::Tab: col = static_cast<Coord>(nextTabColumn(col, e.right)); break;
       case ctl::Bell: s_.bell(); return false;
@@ -145,7 +137,7 @@ class ArtState {
   // Colour changes, most of what sequences do, without a call.
   [[gnu::always_inline]] bool sequence(std::uint8_t final, SequenceParams& p) {
     if (final == 'm') [[likely]]
-      setPen(applySgr(p, pen(), penRules(), s_.colours()));
+      setPen(s_, applySgr(p, pen(s_), penRules(s_), s_.colours()));
     else
       otherSequence(final, p);
     return false;
@@ -172,7 +164,7 @@ class ArtState {
   // ------------------------------------------------- what other forms' codes ask
 
   void setAttribute(std::uint8_t a) {
-    setPen(Pen{a, {}});
+    setPen(s_, Pen{a, {}});
     s_.settle();
   }
 
@@ -205,34 +197,6 @@ class ArtState {
 
  private:
   std::uint8_t attributeByte() { return static_cast<std::uint8_t>(s_.attribute()); }
-
-  // The pen as the screen keeps it: the attribute, and the exact colours
-  // where it keeps them (elsewhere their nearest colours alone).
-  Pen pen() {
-    if constexpr (kExact)
-      return {s_.attribute(), s_.exact()};
-    else
-      return {s_.attribute(), {}};
-  }
-  void setPen(const Pen& p) {
-    s_.attribute() = p.attribute;
-    if constexpr (kExact) s_.exact() = p.exact;
-  }
-  PenRules penRules() {
-    if constexpr (kExact)
-      return {s_.monochrome(), s_.brightBackgrounds()};
-    else
-      return {s_.monochrome(), false};
-  }
-  // Blanks in the pen: its exact background goes with them, as terminals
-  // erase.
-  void fillInPen(int col1, int row1, int col2, int row2) {
-    if constexpr (kExact)
-      s_.fill(col1, row1, col2, row2, ' ', attributeByte(),
-              platform::ExactColours{0, s_.exact().bg});
-    else
-      s_.fill(col1, row1, col2, row2, ' ', attributeByte());
-  }
 
   // Columns left up to the right edge (one at or past it).
   std::size_t room() {
@@ -272,7 +236,7 @@ class ArtState {
   // FF: the attribute the screen gives it, then the screen blank.
   void formFeed() {
     // The screens that keep exact colours start again in attribute 3.
-    setPen(Pen{s_.formFeedAttribute(s_.attribute()), {}});
+    setPen(s_, Pen{s_.formFeedAttribute(s_.attribute()), {}});
     eraseScreen();
   }
 
@@ -447,9 +411,9 @@ void ArtState<Screen>::otherSequence(std::uint8_t final, SequenceParams& p) {
       return;
     case 'u': restoreCursor(); break;
     case 'J': eraseScreen(); return;
-    case 'K': fillInPen(col, row, e.right, row); return;
-    case 'm': setPen(applySgr(p, pen(), penRules(), s_.colours())); return;
-    case 't': setPen(pabloDrawColour(pen(), p, penRules())); return;
+    case 'K': fillInPen(s_, col, row, e.right, row); return;
+    case 'm': setPen(s_, applySgr(p, pen(s_), penRules(s_), s_.colours())); return;
+    case 't': setPen(s_, pabloDrawColour(pen(s_), p, penRules(s_))); return;
     case 'n': {
       // A cursor position report has no peer to go to: the last one is kept.
       char report[32];
@@ -492,13 +456,13 @@ bool ArtState<Screen>::otherAvatar(AvatarCommand c, const std::uint8_t* args) {
     case AvatarCommand::Left:
     case AvatarCommand::Right: stepCursor(c); break;
     case AvatarCommand::ClearToEndOfLine:
-      fillInPen(s_.col(), s_.row(), s_.edges().right, s_.row());
+      fillInPen(s_, s_.col(), s_.row(), s_.edges().right, s_.row());
       break;
     case AvatarCommand::DeleteChar: {
       // The rest of the row moves one column left; the last cell is blank.
       const int col = s_.col(), row = s_.row(), right = s_.edges().right;
       s_.move(row, col + 1, col, right - col);
-      fillInPen(right, row, right, row);
+      fillInPen(s_, right, row, right, row);
       break;
     }
     case AvatarCommand::GoTo: {
