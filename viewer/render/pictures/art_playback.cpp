@@ -103,7 +103,7 @@ std::int64_t playArt(Engine& e, ArtLineReader& reader, const ArtWindow& window,
   // The viewer's own pacing: a wait before each drawn character of the
   // delay level, or before each byte of the modem's line.
   e.settings.delay =
-      static_cast<std::int16_t>(playback.bps > 0 ? 1 : std::clamp(playback.delay, 1, 17));
+      static_cast<std::int16_t>(playback.bps > 0 ? 1 : std::clamp(playback.delay, 1, kMaxDelay));
   e.settings.lineSpeed = playback.bps;
   e.settings.viewingActive = 1;
   feedArt(e, reader);
