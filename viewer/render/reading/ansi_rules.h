@@ -83,9 +83,16 @@ inline constexpr int kMaxModeBytes = 32;
 // The mode that gives bright backgrounds in place of blinking (ESC [ ? 33 h).
 inline constexpr int kBrightBackgroundMode = 33;
 
+// Every slot of a sequence just begun: a parameter left out counts as 1.
+inline constexpr std::array<std::int16_t, kParamSlots> kUnsetParams = [] {
+  std::array<std::int16_t, kParamSlots> ones{};
+  for (auto& v : ones) v = 1;
+  return ones;
+}();
+
 // The parameters of an ESC [ sequence.
 struct SequenceParams {
-  std::array<std::int16_t, kParamSlots> params = allOnes();
+  std::array<std::int16_t, kParamSlots> params = kUnsetParams;
   std::int16_t paramCount = 0;
   std::int16_t paramValue = 0;
   bool paramPresent = false;
@@ -104,7 +111,7 @@ struct SequenceParams {
 
   // ESC [: every slot back to 1, nothing read yet.
   void reset() {
-    params = allOnes();
+    params = kUnsetParams;
     paramCount = 0;
     paramValue = 0;
     paramPresent = false;
@@ -132,11 +139,6 @@ struct SequenceParams {
   }
   // Whether slot n is a sub-parameter of the slot before it.
   bool isSubParam(int n) const { return n > 0 && n < kParamSlots && ((subParams >> n) & 1) != 0; }
-  static constexpr std::array<std::int16_t, kParamSlots> allOnes() {
-    std::array<std::int16_t, kParamSlots> ones{};
-    for (auto& v : ones) v = 1;
-    return ones;
-  }
   // A slot as a count or a coordinate: 0 counts as 1.
   int countAt(int slot) const {
     int v = params[static_cast<std::size_t>(slot)];
