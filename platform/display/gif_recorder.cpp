@@ -26,17 +26,32 @@ void takeIn(CellRect& r, int col, int row) {
   r.rows = bottom - r.row;
 }
 
-// The cells of the first `rows` rows of `f` that differ from `before`.
+// The exact colours of cell `i` of `f`: none where the frame keeps none.
+ExactColours exactAt(const Frame& f, std::size_t i) {
+  return i < f.exact.size() ? f.exact[i] : ExactColours{};
+}
+
+// The cells of the first `rows` rows of `f` that differ from `before`, in
+// character, attribute or exact colours.
 CellRect changedCells(const Frame& before, const Frame& f, int rows) {
   CellRect r;
-  const std::size_t rowBytes = static_cast<std::size_t>(f.cols) * 2;
+  const std::size_t cols = static_cast<std::size_t>(f.cols), rowBytes = cols * 2;
+  const bool exact = !before.exact.empty() || !f.exact.empty();
   for (int row = 0; row < rows; ++row) {
-    const std::uint8_t* a = before.cells.data() + row * rowBytes;
-    const std::uint8_t* b = f.cells.data() + row * rowBytes;
-    if (std::equal(a, a + rowBytes, b)) continue;
-    int first = 0, last = f.cols - 1;
-    while (a[first * 2] == b[first * 2] && a[first * 2 + 1] == b[first * 2 + 1]) ++first;
-    while (a[last * 2] == b[last * 2] && a[last * 2 + 1] == b[last * 2 + 1]) --last;
+    const std::size_t at = static_cast<std::size_t>(row) * cols;
+    const std::uint8_t* a = before.cells.data() + at * 2;
+    const std::uint8_t* b = f.cells.data() + at * 2;
+    auto same = [&](int col) {
+      const auto i = static_cast<std::size_t>(col);
+      return a[i * 2] == b[i * 2] && a[i * 2 + 1] == b[i * 2 + 1] &&
+             (!exact || exactAt(before, at + i) == exactAt(f, at + i));
+    };
+    if (!exact && std::equal(a, a + rowBytes, b)) continue;
+    int first = 0;
+    while (first < f.cols && same(first)) ++first;
+    if (first == f.cols) continue;
+    int last = f.cols - 1;
+    while (same(last)) --last;
     takeIn(r, first, row);
     takeIn(r, last, row);
   }

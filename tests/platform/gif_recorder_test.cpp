@@ -84,6 +84,30 @@ TEST(GifRecorder, WritesTheChangedCellsWithHowLongTheyStay) {
   EXPECT_EQ(gif.last, colours(screen, 4));
 }
 
+// A cell drawn again in the same character and attribute but another exact
+// colour has changed: the picture must follow it, to the last frame.
+TEST(GifRecorder, AChangeOfExactColourAloneIsAChange) {
+  vorlan_test::TempDir dir("gif");
+  const std::string path = (dir / "exact.gif").string();
+  platform::Frame screen = blankScreen(2);
+  screen.exact.resize(static_cast<std::size_t>(screen.cols) * 2);
+  put(screen, 0, 0, "\xdb", 0x02);
+  screen.exact[0].fg = platform::exactColour(0x00C800);
+  platform::Frame last = screen;
+  last.exact[0].fg = platform::exactColour(0x00A028);
+  GifRecorder recorder;
+  ASSERT_EQ(recorder.open(path, last, 2, true), "");
+  ASSERT_EQ(recorder.show(screen, 0), "");
+  ASSERT_EQ(recorder.finish(last, 40, 100, true), "");
+
+  const vorlan_test::GifFrames gif = vorlan_test::readGif(path);
+  ASSERT_TRUE(gif.read);
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[1].width, 9);
+  EXPECT_EQ(gif.frames[1].height, 16);
+  EXPECT_EQ(gif.totalDelay(), 40 + 100);
+}
+
 TEST(GifRecorder, BlinkingEndsInTheTwoHalvesOfTheBlink) {
   struct Case {
     const char* name;
