@@ -24,9 +24,9 @@ class DeflateParse {
   // Room for blocks of up to `places` bytes and `matches` matches.
   DeflateParse(std::size_t places, std::size_t matches);
 
-  // The matches at the next place of the block, each `distance << 9 |
-  // length`, the shortest first: for every length up to its own, a match
-  // may be cut short.
+  // The matches at the next place of the block, each `symbol << 25 |
+  // distance << 9 | length` (the symbol the distance's), the shortest
+  // first: for every length up to its own, a match may be cut short.
   void place(const std::uint32_t* matches, int count);
   std::size_t places() const { return counts_.size(); }
   // Whether another place may not find room.
@@ -62,12 +62,14 @@ class DeflateParse {
       const std::uint16_t step = step_[p];
       const std::size_t length = step & 511;
       visit(p, static_cast<int>(length),
-            step == 1 ? 0 : static_cast<int>(matches_[match + (step >> 9)] >> 9));
+            step == 1 ? 0 : static_cast<int>(matches_[match + (step >> 9)] >> 9 & 0xFFFF));
       for (const std::size_t end = p + length; p < end; ++p) match += counts_[p];
     }
   }
-  // The codes the path found would get.
-  DeflateCodeLengths codesOfPath(const std::uint8_t* bytes, const DeflateTokens& before) const;
+  // The codes the literals and matches `before` would get, and with them
+  // the path found, `withPath`.
+  DeflateCodeLengths codesOfPath(const std::uint8_t* bytes, const DeflateTokens& before,
+                                 bool withPath) const;
 
   std::vector<std::uint8_t> counts_;    // matches at each place
   std::vector<std::uint32_t> matches_;  // the places' matches, one place after another

@@ -42,12 +42,14 @@ constexpr int kBit = 16;
 // the codes' tables cost too much to make blocks of fewer.
 constexpr std::size_t kParseBlock = 1 << 14;
 constexpr std::size_t kParseMatches = 3 * kParseBlock;
-// How many places of a chain are tried, and the match long enough to stop
-// looking and to take the places inside it as they are.
+// How many places of a chain are tried (a quarter of them once a match of
+// kGoodLength is had), and the match long enough to stop looking and to
+// take the places inside it as they are.
 constexpr int kParseChainTries = 16;
 constexpr std::size_t kParseNice = kDeflateMaxMatch;
 // The shortest paths a block is costed by: the first from the last block's
-// codes, the next from those the first path would get.
+// codes, the next from those the first path would get (one only where the
+// block it joins knows its codes, deflate_parse.cpp).
 constexpr int kParsePasses = 2;
 
 // How many bytes at `a` and `b` agree, up to `most`.
@@ -288,7 +290,7 @@ int PictureDeflate::matchesAt(std::size_t p, std::size_t most, std::uint32_t* fo
     const auto here = static_cast<std::uint32_t>(moved_ + p);
     const std::size_t reach = std::min(kDeflateWindow, p);
     std::size_t chainLongest = 0;
-    int tries = kParseChainTries;
+    int tries = longest >= kGoodLength ? kParseChainTries / 4 : kParseChainTries;
     for (std::size_t back = static_cast<std::uint16_t>(here - head_[hashOf(four)]);
          back - 1 < reach && tries-- > 0;) {
       const std::uint8_t* source = w + p - back;
@@ -305,17 +307,19 @@ int PictureDeflate::matchesAt(std::size_t p, std::size_t most, std::uint32_t* fo
       back += step;
     }
   }
-  // The shortest first; of those of one distance symbol (one cost) only
-  // the longest, and no more than the parse keeps, the longest.
-  std::sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count),
-            [](std::uint32_t a, std::uint32_t b) { return (a & 511) < (b & 511); });
+  // The shortest first (a few, mostly in order already); of those of one
+  // distance symbol (one cost) only the longest, and no more than the
+  // parse keeps, the longest.
+  for (std::size_t k = 1; k < count; ++k)
+    for (std::size_t j = k; j > 0 && (all[j - 1] & 511) > (all[j] & 511); --j)
+      std::swap(all[j - 1], all[j]);
   std::uint32_t symbols = 0;
   int kept = 0;
   for (std::size_t k = count; k-- > 0 && kept < DeflateParse::kMostAtPlace;) {
-    const std::uint32_t symbol = 1u << distanceSymbol(static_cast<int>(all[k] >> 9));
-    if (symbols & symbol) continue;
-    symbols |= symbol;
-    found[kept++] = all[k];
+    const int symbol = distanceSymbol(static_cast<int>(all[k] >> 9));
+    if (symbols >> symbol & 1) continue;
+    symbols |= 1u << symbol;
+    found[kept++] = static_cast<std::uint32_t>(symbol) << 25 | all[k];
   }
   std::reverse(found, found + kept);
   return kept;

@@ -31,7 +31,7 @@
 namespace platform {
 
 // How hard a picture is compressed: a place at a time, or the shortest
-// path through a block held whole (several times the work, a tenth
+// path through a block held whole (ten to twenty times the work, 7 to 11%
 // smaller).
 enum class PictureEffort { quick, smallest };
 
