@@ -259,20 +259,32 @@ PictureDeflate::Match PictureDeflate::bestMatch(std::size_t p, std::size_t most)
   return best;
 }
 
-int PictureDeflate::matchesAt(std::size_t p, std::size_t most, std::uint32_t* found) const {
-  if (most < kDeflateMinMatch) return 0;
+int PictureDeflate::matchesAt(std::size_t p, std::size_t most, std::uint32_t* found) {
+  // A match of the grid's at the place before that ended short of its
+  // limit is one byte shorter here, and needs no looking at.
+  const bool following = p == gridPlace_ + 1;
+  const std::size_t mostBefore = gridMost_;
+  gridPlace_ = p;
+  gridMost_ = most;
+  if (most < kDeflateMinMatch) {
+    gridLength_.fill(0);
+    return 0;
+  }
   const std::uint8_t* w = window_.data();
   // Those of the grid, then those of the chain, each longer than the chain
   // found before it (a farther one of the same length costs more).
   std::array<std::uint32_t, 8 + kParseChainTries> all;
   std::size_t count = 0;
   const std::uint32_t head = firstThree(w + p);
-  for (std::size_t d : distances_) {
-    if (d > p) break;
-    if (firstThree(w + p - d) != head) continue;
-    const std::size_t length = agreeing(w + p, w + p - d, most);
-    all[count++] = static_cast<std::uint32_t>(d << 9 | length);
-    if (length == most) break;
+  for (std::size_t k = 0; k < distances_.size(); ++k) {
+    const std::size_t d = distances_[k], before = following ? gridLength_[k] : 0;
+    std::size_t length = 0;
+    if (before > kDeflateMinMatch && before < mostBefore)
+      length = before - 1;
+    else if (d <= p && firstThree(w + p - d) == head)
+      length = agreeing(w + p, w + p - d, most);
+    gridLength_[k] = static_cast<std::uint16_t>(length);
+    if (length) all[count++] = static_cast<std::uint32_t>(d << 9 | length);
   }
   {
     // The last place the same three bytes began: the chains find four.

@@ -65,7 +65,7 @@ class PictureDeflate {
   void flush(bool final);
   // The matches at `p`, at most `most` bytes long, into `found` as
   // DeflateParse takes them; returns how many.
-  int matchesAt(std::size_t p, std::size_t most, std::uint32_t* found) const;
+  int matchesAt(std::size_t p, std::size_t most, std::uint32_t* found);
   // The places from next_ up to `end` or as many as the parse holds, into
   // a block of their own.
   void parseBlock(std::size_t end);
@@ -94,6 +94,10 @@ class PictureDeflate {
   // For the smallest, by a hash of three bytes, the last place they began:
   // the chains look for four.
   std::vector<std::uint16_t> head3_;
+  // The place last searched, the longest match it could have, and the
+  // length of each grid distance's match there.
+  std::size_t gridPlace_ = SIZE_MAX, gridMost_ = 0;
+  std::array<std::uint16_t, 8> gridLength_{};
   std::size_t moved_ = 0;             // bytes of the stream moved out of the window
   std::vector<std::uint8_t> window_;  // 32 KB back from the next place, and the bytes after it
   std::size_t filled_ = 0;
