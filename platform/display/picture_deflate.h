@@ -31,7 +31,7 @@
 namespace platform {
 
 // How hard a picture is compressed: a place at a time, or the shortest
-// path through a block held whole (ten to twenty times the work, 7 to 11%
+// path through a block held whole (ten to twenty times the work, 6 to 10%
 // smaller).
 enum class PictureEffort { quick, smallest };
 
