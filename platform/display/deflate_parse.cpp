@@ -15,10 +15,10 @@ constexpr std::uint32_t kBit = 16;
 // What a symbol the codes do not have would cost if the path took it: about
 // what a rare one's code comes to, dear enough that a path does not take
 // many of them on trust, and not so dear that it never tries one.
-// Literals and matches waiting in the block after which its codes are
-// taken as they are.
-constexpr std::size_t kKnownEnough = 1024;
 constexpr std::uint32_t kUnusedLiteral = 13, kUnusedLength = 13, kUnusedDistance = 10;
+// The literals and matches a block holds already from which its codes are
+// known well enough to cost a path in.
+constexpr std::size_t kKnownEnough = 1024;
 
 // The cheapest of `length[l] + after[l]` for l from `from` to `to` into
 // `least`, and the first l it is had at into `at`: the inner loop of the
@@ -114,12 +114,12 @@ void DeflateParse::shortestPath(const std::uint8_t* bytes, const Costs& costs) {
       // reach it: the matches come shortest first, so from the longest
       // down, the cheapest of those seen so far.
       std::array<std::uint32_t, kMostAtPlace> distanceCost, cheapest;
-      std::uint32_t least = UINT32_MAX;
+      std::uint32_t cheapestSoFar = UINT32_MAX;
       for (int k = count; k-- > 0;) {
         const std::uint32_t cost = costs.distance[static_cast<std::size_t>(at[k] >> 25)];
         distanceCost[static_cast<std::size_t>(k)] = cost;
-        if (cost < least) {
-          least = cost;
+        if (cost < cheapestSoFar) {
+          cheapestSoFar = cost;
           cheapest[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(k);
         } else {
           cheapest[static_cast<std::size_t>(k)] = cheapest[static_cast<std::size_t>(k) + 1];
@@ -136,7 +136,7 @@ void DeflateParse::shortestPath(const std::uint8_t* bytes, const Costs& costs) {
         cheapestLength(costs.length.data(), after, length, longest, least, chosenLength);
         length = longest + 1;
         const auto c = static_cast<std::size_t>(cheapest[static_cast<std::size_t>(k)]);
-        if (chosenLength && least + distanceCost[c] < bestCost) {
+        if (least + distanceCost[c] < bestCost) {
           bestCost = least + distanceCost[c];
           bestStep = static_cast<std::uint32_t>(c << 9 | chosenLength);
         }

@@ -37,8 +37,10 @@ class DeflateParse {
   // The path through the places given, the block's `bytes`, after `passes`
   // rounds of costs, the first from `codes` (the last block's, or a
   // guess), the others from the codes of the last path and what `out`
-  // holds already (it is written in one block with them); its literals and
-  // matches are added to `out`. The places are forgotten after.
+  // holds already (it is written in one block with them); one round only,
+  // costed by what `out` holds, where that is enough to know its codes by.
+  // Its literals and matches are added to `out`. The places are forgotten
+  // after.
   void choose(const std::uint8_t* bytes, const DeflateCodeLengths& codes, int passes,
               DeflateTokens& out);
 

@@ -164,6 +164,7 @@ void PictureDeflate::line(const std::uint8_t* pixels) {
     filled_ -= from;
     next_ -= from;
     remembered_ -= from;
+    gridPlace_ = SIZE_MAX;  // its place has moved: measured again
   }
   std::uint8_t* at = window_.data() + filled_;
   at[0] = 0;  // no filter
