@@ -37,9 +37,9 @@ const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png | --text FILE]\n"
-    "                     [--colours 24|256|16] [--ice] [--avatar]\n"
+    "                     [--colours 24|256|16] [--ice] [--avatar] [--quick]\n"
     "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
-    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] [--text]\n"
+    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] [--text | --quick]\n"
     "                     --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
@@ -65,6 +65,8 @@ const char* kUsage =
     "                 .png added (LOGO.ANS gives DIR/LOGO.ANS.png), or with --text\n"
     "                 its text, with .txt added; a second file of the same name is\n"
     "                 an error, never written over the first\n"
+    "  --quick        compress pictures the quick way, a place at a time: 4 to 15\n"
+    "                 times faster, 7 to 11% larger\n"
     "  Without any of these, the rows the art reached are printed as UTF-8 text:\n"
     "  each row at the art's width, ending in a reset and a new line, every code\n"
     "  as the character its code page shows.\n"
@@ -237,7 +239,7 @@ vorlan::RenderedArt& renderedArt(Drawing& drawing) {
 
 // The picture covers the rows the art reached, not the whole window: the
 // rows below are dropped from `art` first, so that they are never copied.
-bool writePicture(const std::string& path, Drawing& drawing) {
+bool writePicture(const std::string& path, Drawing& drawing, platform::PictureEffort effort) {
   std::string problem;
   if (drawing.ofCells) {
     const vorlan::CellArtGlyphs glyphs = drawing.glyphs();
@@ -249,13 +251,13 @@ bool writePicture(const std::string& path, Drawing& drawing) {
     if (!problem.empty())
       problem = path + ": " + problem;
     else
-      problem = vorlan::writeCellArtPng(path, drawing.cellArt, glyphs, lines);
+      problem = vorlan::writeCellArtPng(path, drawing.cellArt, glyphs, lines, effort);
   } else {
     vorlan::RenderedArt& art = drawing.art;
     vorlan::keepDrawnRows(art);
-    problem =
-        platform::writeTextPng(path, vorlan::artFrame(art),
-                               vorlan_render::pictureLines(art.letters, art.rows * art.charHeight));
+    problem = platform::writeTextPng(
+        path, vorlan::artFrame(art),
+        vorlan_render::pictureLines(art.letters, art.rows * art.charHeight), effort);
   }
   if (problem.empty()) return true;
   complain(problem);
@@ -290,6 +292,7 @@ bool outputNameFits(const std::string& out, const std::vector<std::string>& inpu
 struct OutputForm {
   bool text = false;
   platform::ColourDepth depth = platform::ColourDepth::TrueColour;
+  platform::PictureEffort effort = platform::PictureEffort::smallest;
 };
 
 // Each file to DIR/NAME.png (DIR/NAME.txt); a file that fails is reported
@@ -317,7 +320,8 @@ int drawAll(const std::string& dir, const std::vector<std::string>& paths,
                (form.text ? "text" : "picture") + " of " + earlier->second);
       status = 1;
     } else if (!outputNameFits(picture, paths) ||
-               !(form.text ? writeText(picture, art, form.depth) : writePicture(picture, art))) {
+               !(form.text ? writeText(picture, art, form.depth)
+                           : writePicture(picture, art, form.effort))) {
       status = 1;
     }
   }
@@ -372,6 +376,8 @@ int main(int argc, char** argv) {
       options.ice = true;
     } else if (arg == "--avatar") {
       options.avatar = true;
+    } else if (arg == "--quick") {
+      form.effort = platform::PictureEffort::quick;
     } else if (arg == "--out") {
       if (++i >= argc || !*argv[i]) return usageError("--out needs a file name");
       outPath = argv[i];
@@ -415,6 +421,8 @@ int main(int argc, char** argv) {
     return usageError("--cells, --out, --text and --out-dir exclude each other");
   if (info && (cells || !outPath.empty() || !outDir.empty() || text))
     return usageError("--info draws nothing");
+  if (form.effort == platform::PictureEffort::quick && outPath.empty() && (outDir.empty() || text))
+    return usageError("--quick is for pictures: --out or --out-dir");
   // Pictures and text show every row the art reached; --cells and --gif
   // keep the viewer's window.
   if (!rowsGiven && !cells && gif.path.empty()) options.rows = vorlan::kMaxRenderRows;
@@ -461,7 +469,7 @@ int main(int argc, char** argv) {
   if (cells) {
     std::cout << platform::snapshotCells(vorlan::artFrame(renderedArt(drawing)), true);
   } else if (!outPath.empty()) {
-    if (!writePicture(outPath, drawing)) return 1;
+    if (!writePicture(outPath, drawing, form.effort)) return 1;
   } else if (!textPath.empty()) {
     if (!writeText(textPath, drawing, form.depth)) return 1;
   } else {

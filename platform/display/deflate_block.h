@@ -28,6 +28,10 @@ class DeflateTokens {
   // `length` 3 to 258 bytes from `distance` 1 to 32768 back.
   void match(int length, int distance);
   std::size_t size() const { return items_.size(); }
+  void reserve(std::size_t items) { items_.reserve(items); }
+  // How often each symbol of the two alphabets occurs so far.
+  const std::array<std::uint32_t, 286>& litLenCounts() const { return litLen_; }
+  const std::array<std::uint32_t, 30>& distanceCounts() const { return dist_; }
   void clear();
 
  private:

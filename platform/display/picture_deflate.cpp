@@ -35,6 +35,23 @@ constexpr std::size_t kWindowMask = kDeflateWindow - 1;
 // Costs are counted in sixteenths of a bit.
 constexpr int kBit = 16;
 
+// The smallest: a block of this many places is held, with room for this
+// many matches (drawn art finds one or two at a place; a block ends early
+// where they run out). Its literals and matches are written in blocks of
+// about kBlockItems as the quick way's are, of one or more such parses:
+// the codes' tables cost too much to make blocks of fewer.
+constexpr std::size_t kParseBlock = 1 << 14;
+constexpr std::size_t kParseMatches = 3 * kParseBlock;
+// How many places of a chain are tried (a quarter of them once a match of
+// kGoodLength is had), and the match long enough to stop looking and to
+// take the places inside it as they are.
+constexpr int kParseChainTries = 16;
+constexpr std::size_t kParseNice = kDeflateMaxMatch;
+// The shortest paths a block is costed by: the first from the last block's
+// codes, the next from those the first path would get (one only where the
+// block it joins knows its codes, deflate_parse.cpp).
+constexpr int kParsePasses = 2;
+
 // How many bytes at `a` and `b` agree, up to `most`.
 std::size_t agreeing(const std::uint8_t* a, const std::uint8_t* b, std::size_t most) {
   std::size_t n = 0;
@@ -64,9 +81,14 @@ std::uint32_t firstThree(const std::uint8_t* at) {
   return std::endian::native == std::endian::little ? v & 0xFFFFFF : v >> 8;
 }
 
+constexpr int kHashThreeBits = 15;
+std::uint32_t hashOfThree(std::uint32_t three) {
+  return (three * 2654435761u) >> (32 - kHashThreeBits);
+}
+
 }  // namespace
 
-PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out)
+PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out, PictureEffort effort)
     : lineBytes_(width + 1), out_(std::move(out)) {
   const std::size_t cell = static_cast<std::size_t>(std::max(cellWidth, 2));
   const std::size_t line = lineBytes_;
@@ -88,9 +110,18 @@ PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out)
   std::fill(guess.litLen.begin(), guess.litLen.begin() + 256, 5);
   guess.dist.assign(30, 5);
   learnCosts(guess);
-  // Room for a few windows' worth of lines, so that moving the last window
-  // to the front is rare.
-  window_.resize(2 * kDeflateWindow + kLookahead + lineBytes_ + 4);
+  codes_ = guess;
+  if (effort == PictureEffort::smallest) {
+    // The block and the window behind it.
+    parse_ = std::make_unique<DeflateParse>(kParseBlock, kParseMatches);
+    tokens_.reserve(kBlockItems + kParseBlock);
+    head3_.assign(std::size_t{1} << kHashThreeBits, 0);
+    window_.resize(kDeflateWindow + kParseBlock + kLookahead + lineBytes_ + 4);
+  } else {
+    // Room for a few windows' worth of lines, so that moving the last
+    // window to the front is rare.
+    window_.resize(2 * kDeflateWindow + kLookahead + lineBytes_ + 4);
+  }
   head_.assign(std::size_t{1} << kHashBits, 0);
   older_.assign(kDeflateWindow, 0);
   // zlib's header: deflate with a 32 KB window, no dictionary.
@@ -133,12 +164,20 @@ void PictureDeflate::line(const std::uint8_t* pixels) {
     filled_ -= from;
     next_ -= from;
     remembered_ -= from;
+    gridPlace_ = SIZE_MAX;  // its place has moved: measured again
   }
   std::uint8_t* at = window_.data() + filled_;
   at[0] = 0;  // no filter
   std::memcpy(at + 1, pixels, lineBytes_ - 1);
   adler_ = libdeflate_adler32(adler_, at, lineBytes_);
   filled_ += lineBytes_;
+  if (parse_) {
+    while (filled_ - next_ >= kParseBlock + kLookahead) {
+      parseBlock(next_ + kParseBlock);
+      if (tokens_.size() >= kBlockItems) flush(false);
+    }
+    return;
+  }
   if (filled_ > kLookahead) tokenize(filled_ - kLookahead);
   if (tokens_.size() >= kBlockItems) flush(false);
 }
@@ -157,6 +196,10 @@ void PictureDeflate::remember(std::size_t from, std::size_t to) {
     older[here & kWindowMask] = static_cast<std::uint16_t>(here - head);
     head = static_cast<std::uint16_t>(here);
   }
+  if (head3_.empty()) return;
+  here = static_cast<std::uint32_t>(moved_ + from);
+  for (std::size_t p = from; p < to; ++p, ++here)
+    head3_[hashOfThree(firstThree(w + p))] = static_cast<std::uint16_t>(here);
 }
 
 PictureDeflate::Match PictureDeflate::bestMatch(std::size_t p, std::size_t most) const {
@@ -217,6 +260,110 @@ PictureDeflate::Match PictureDeflate::bestMatch(std::size_t p, std::size_t most)
   return best;
 }
 
+int PictureDeflate::matchesAt(std::size_t p, std::size_t most, std::uint32_t* found) {
+  // A match of the grid's at the place before that ended short of its
+  // limit is one byte shorter here, and needs no looking at.
+  const bool following = p == gridPlace_ + 1;
+  const std::size_t mostBefore = gridMost_;
+  gridPlace_ = p;
+  gridMost_ = most;
+  if (most < kDeflateMinMatch) {
+    gridLength_.fill(0);
+    return 0;
+  }
+  const std::uint8_t* w = window_.data();
+  // Those of the grid, then those of the chain, each longer than the chain
+  // found before it (a farther one of the same length costs more).
+  std::array<std::uint32_t, 8 + kParseChainTries> all;
+  std::size_t count = 0;
+  const std::uint32_t head = firstThree(w + p);
+  for (std::size_t k = 0; k < distances_.size(); ++k) {
+    const std::size_t d = distances_[k], before = following ? gridLength_[k] : 0;
+    std::size_t length = 0;
+    if (before > kDeflateMinMatch && before < mostBefore)
+      length = before - 1;
+    else if (d <= p && firstThree(w + p - d) == head)
+      length = agreeing(w + p, w + p - d, most);
+    gridLength_[k] = static_cast<std::uint16_t>(length);
+    if (length) all[count++] = static_cast<std::uint32_t>(d << 9 | length);
+  }
+  {
+    // The last place the same three bytes began: the chains find four.
+    const auto here = static_cast<std::uint32_t>(moved_ + p);
+    const std::size_t back = static_cast<std::uint16_t>(here - head3_[hashOfThree(head)]);
+    if (back - 1 < std::min(kDeflateWindow, p) && firstThree(w + p - back) == head) {
+      const std::size_t length = agreeing(w + p, w + p - back, most);
+      all[count++] = static_cast<std::uint32_t>(back << 9 | length);
+    }
+  }
+  std::size_t longest = 0;
+  for (std::size_t k = 0; k < count; ++k) longest = std::max<std::size_t>(longest, all[k] & 511);
+  if (most >= 4 && longest < std::min(most, kParseNice)) {
+    const std::uint32_t four = firstFour(w + p);
+    const auto here = static_cast<std::uint32_t>(moved_ + p);
+    const std::size_t reach = std::min(kDeflateWindow, p);
+    std::size_t chainLongest = 0;
+    int tries = longest >= kGoodLength ? kParseChainTries / 4 : kParseChainTries;
+    for (std::size_t back = static_cast<std::uint16_t>(here - head_[hashOf(four)]);
+         back - 1 < reach && tries-- > 0;) {
+      const std::uint8_t* source = w + p - back;
+      if (firstFour(source) == four && source[chainLongest] == w[p + chainLongest]) {
+        const std::size_t length = agreeing(w + p, source, most);
+        if (length > chainLongest) {
+          chainLongest = length;
+          all[count++] = static_cast<std::uint32_t>(back << 9 | length);
+          if (length >= std::min(most, kParseNice)) break;
+        }
+      }
+      const std::uint16_t step = older_[(here - back) & kWindowMask];
+      if (!step) break;
+      back += step;
+    }
+  }
+  // The shortest first (a few, mostly in order already); of those of one
+  // distance symbol (one cost) only the longest, and no more than the
+  // parse keeps, the longest.
+  for (std::size_t k = 1; k < count; ++k)
+    for (std::size_t j = k; j > 0 && (all[j - 1] & 511) > (all[j] & 511); --j)
+      std::swap(all[j - 1], all[j]);
+  std::uint32_t symbols = 0;
+  int kept = 0;
+  for (std::size_t k = count; k-- > 0 && kept < DeflateParse::kMostAtPlace;) {
+    const int symbol = distanceSymbol(static_cast<int>(all[k] >> 9));
+    if (symbols >> symbol & 1) continue;
+    symbols |= 1u << symbol;
+    found[kept++] = static_cast<std::uint32_t>(symbol) << 25 | all[k];
+  }
+  std::reverse(found, found + kept);
+  return kept;
+}
+
+void PictureDeflate::parseBlock(std::size_t end) {
+  const std::size_t hashable = filled_ >= 3 ? filled_ - 3 : 0;
+  std::uint32_t found[DeflateParse::kMostAtPlace];
+  std::size_t p = next_;
+  while (p < end && !parse_->full()) {
+    // The places before this one into the chains, this one after its
+    // search.
+    const std::size_t known = std::min(p, hashable);
+    if (remembered_ < known) {
+      remember(remembered_, known);
+      remembered_ = known;
+    }
+    const int count = matchesAt(p, std::min<std::size_t>(kDeflateMaxMatch, filled_ - p), found);
+    parse_->place(found, count);
+    ++p;
+    // The places inside a match long enough: taken as the match takes them.
+    if (count && (found[count - 1] & 511) >= kParseNice) {
+      for (std::size_t skip = (found[count - 1] & 511) - 1; skip && p < end && !parse_->full();
+           --skip, ++p)
+        parse_->place(nullptr, 0);
+    }
+  }
+  parse_->choose(window_.data() + next_, codes_, kParsePasses, tokens_);
+  next_ = p;
+}
+
 void PictureDeflate::tokenize(std::size_t to) {
   const std::uint8_t* w = window_.data();
   std::size_t p = next_;
@@ -263,7 +410,8 @@ void PictureDeflate::tokenize(std::size_t to) {
 }
 
 void PictureDeflate::flush(bool final) {
-  learnCosts(bits_.block(tokens_, final));
+  codes_ = bits_.block(tokens_, final);
+  learnCosts(codes_);
   tokens_.clear();
   literalUses_.fill(0);
   if (final) bits_.alignToByte();
@@ -272,6 +420,16 @@ void PictureDeflate::flush(bool final) {
 }
 
 void PictureDeflate::finish() {
+  if (parse_) {
+    // Blocks to the end: more than one where the parse runs out of room.
+    do {
+      parseBlock(filled_);
+      if (next_ < filled_ && tokens_.size() >= kBlockItems) flush(false);
+    } while (next_ < filled_);
+    flush(true);
+    writeCheck();
+    return;
+  }
   tokenize(filled_);
   if (waiting_ && held_.length) {
     tokens_.match(static_cast<int>(held_.length), static_cast<int>(held_.distance));
@@ -281,6 +439,10 @@ void PictureDeflate::finish() {
   }
   waiting_ = false;
   flush(true);
+  writeCheck();
+}
+
+void PictureDeflate::writeCheck() {
   const std::uint8_t check[4] = {
       static_cast<std::uint8_t>(adler_ >> 24), static_cast<std::uint8_t>(adler_ >> 16),
       static_cast<std::uint8_t>(adler_ >> 8), static_cast<std::uint8_t>(adler_)};

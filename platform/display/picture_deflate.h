@@ -12,24 +12,36 @@
 // colour one byte. Those are tried first at each place, whatever the
 // chains hold, and every match is chosen by what it would cost in the
 // codes of the last block.
+//
+// That is the quick way. The smallest holds a block of lines, keeps every
+// place's matches and lets the shortest path through the block choose
+// among them (deflate_parse.h), with codes of the block's own.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/display/deflate_block.h"
+#include "platform/display/deflate_parse.h"
 
 namespace platform {
+
+// How hard a picture is compressed: a place at a time, or the shortest
+// path through a block held whole (ten to twenty times the work, 6 to 10%
+// smaller).
+enum class PictureEffort { quick, smallest };
 
 class PictureDeflate {
  public:
   // Lines of `width` bytes, in which a cell repeats `cellWidth` bytes on;
   // `out` is handed the stream's bytes as they are made.
   using Sink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
-  PictureDeflate(std::size_t width, int cellWidth, Sink out);
+  PictureDeflate(std::size_t width, int cellWidth, Sink out,
+                 PictureEffort effort = PictureEffort::smallest);
 
   // The next line of the picture, `width` bytes.
   void line(const std::uint8_t* pixels);
@@ -51,6 +63,14 @@ class PictureDeflate {
   // of the bytes in the window.
   void tokenize(std::size_t to);
   void flush(bool final);
+  // The matches at `p`, at most `most` bytes long, into `found` as
+  // DeflateParse takes them; returns how many.
+  int matchesAt(std::size_t p, std::size_t most, std::uint32_t* found);
+  // The places from next_ up to `end` or as many as the parse holds, into
+  // a block of their own.
+  void parseBlock(std::size_t end);
+  // The stream's end: the checksum of its bytes.
+  void writeCheck();
   // What literals and matches will cost, from the codes of the last block.
   void learnCosts(const DeflateCodeLengths& codes);
 
@@ -71,6 +91,13 @@ class PictureDeflate {
   // For each place of the last 32 KB (by its number modulo 32768), how far
   // back the place before it of the same hash lies; 0 for none in reach.
   std::vector<std::uint16_t> older_;
+  // For the smallest, by a hash of three bytes, the last place they began:
+  // the chains look for four.
+  std::vector<std::uint16_t> head3_;
+  // The place last searched, the longest match it could have, and the
+  // length of each grid distance's match there.
+  std::size_t gridPlace_ = SIZE_MAX, gridMost_ = 0;
+  std::array<std::uint16_t, 8> gridLength_{};
   std::size_t moved_ = 0;             // bytes of the stream moved out of the window
   std::vector<std::uint8_t> window_;  // 32 KB back from the next place, and the bytes after it
   std::size_t filled_ = 0;
@@ -83,6 +110,10 @@ class PictureDeflate {
   std::uint32_t adler_ = 1;
   DeflateTokens tokens_;
   DeflateBits bits_;
+  // For the smallest: the parse of the block, and the last block's codes
+  // to start its costs from.
+  std::unique_ptr<DeflateParse> parse_;
+  DeflateCodeLengths codes_;
 };
 
 }  // namespace platform

@@ -171,7 +171,7 @@ bool packedTextRow(const Frame& f, int row, std::size_t packedWidth, std::uint8_
 // a pixel makes them, as the window then reaches twice as many lines back.
 std::string writePicture(const std::string& path, int width, int height, const Palette* palette,
                          int cellWidth, bool packedRows,
-                         const std::function<const std::uint8_t*(int)>& row) {
+                         const std::function<const std::uint8_t*(int)>& row, PictureEffort effort) {
   // No larger than libpng, and the readers built on it, take by default.
   constexpr int kMostPixels = 1'000'000;
   if (width < 1 || height < 1 || width > kMostPixels || height > kMostPixels)
@@ -205,15 +205,18 @@ std::string writePicture(const std::string& path, int width, int height, const P
   const std::size_t lineBytes = palette ? (w + 1) / 2 : w * 3;
   const int cellBytes = palette ? (cellWidth % 2 ? cellWidth : cellWidth / 2) : cellWidth * 3;
   std::vector<std::uint8_t> packed(palette ? lineBytes : 0);
-  PictureDeflate deflate(lineBytes, cellBytes, [&](const std::uint8_t* bytes, std::size_t count) {
-    if (data.size() + count <= kChunkBytes) {
-      data.insert(data.end(), bytes, bytes + count);
-      return;
-    }
-    if (!data.empty()) png.chunk("IDAT", data.data(), data.size());
-    data.clear();
-    png.chunk("IDAT", bytes, count);
-  });
+  PictureDeflate deflate(
+      lineBytes, cellBytes,
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        if (data.size() + count <= kChunkBytes) {
+          data.insert(data.end(), bytes, bytes + count);
+          return;
+        }
+        if (!data.empty()) png.chunk("IDAT", data.data(), data.size());
+        data.clear();
+        png.chunk("IDAT", bytes, count);
+      },
+      effort);
   for (int y = 0; y < height; ++y) {
     if (!palette || packedRows) {
       deflate.line(row(y));
@@ -232,12 +235,16 @@ std::string writePicture(const std::string& path, int width, int height, const P
 }  // namespace
 
 std::string writePng(const std::string& path, const RgbImage& image) {
-  return writePicture(path, image.width, image.height, nullptr, 1, false, [&](int y) {
-    return &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
-  });
+  return writePicture(
+      path, image.width, image.height, nullptr, 1, false,
+      [&](int y) {
+        return &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
+      },
+      PictureEffort::smallest);
 }
 
-std::string writeTextPng(const std::string& path, const Frame& frame, int lines) {
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines,
+                         PictureEffort effort) {
   const int cellH = textCellHeight(frame);
   const int drawnLines = frame.rows * cellH;
   if (!frame.exact.empty()) {
@@ -247,15 +254,18 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
     std::vector<std::uint8_t> rgb(rowBytes * static_cast<std::size_t>(cellH));
     int drawnRow = -1;
     const int height = lines > 0 ? lines : drawnLines;
-    return writeRgbRowsPng(path, width, height, textCellWidth(frame), [&](int y) {
-      const int from = drawnLineOf(y, drawnLines, height);
-      if (from / cellH != drawnRow) {
-        drawnRow = from / cellH;
-        textRowRgb(frame, drawnRow, true, rgb.data());
-      }
-      return static_cast<const std::uint8_t*>(
-          &rgb[static_cast<std::size_t>(from % cellH) * rowBytes]);
-    });
+    return writeRgbRowsPng(
+        path, width, height, textCellWidth(frame),
+        [&](int y) {
+          const int from = drawnLineOf(y, drawnLines, height);
+          if (from / cellH != drawnRow) {
+            drawnRow = from / cellH;
+            textRowRgb(frame, drawnRow, true, rgb.data());
+          }
+          return static_cast<const std::uint8_t*>(
+              &rgb[static_cast<std::size_t>(from % cellH) * rowBytes]);
+        },
+        effort);
   }
   const int width = frame.cols * textCellWidth(frame);
   const int height = lines > 0 ? lines : drawnLines;
@@ -265,7 +275,7 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
   // One row of cells at a time, in half bytes as the picture holds them.
   std::vector<std::uint8_t> colours, packed(packedWidth * static_cast<std::size_t>(cellH));
   int paintedRow = -1;
-  return writePicture(path, width, height, &palette, textCellWidth(frame), true, [&](int y) {
+  auto packedLine = [&](int y) {
     const int from = drawnLineOf(y, drawnLines, height);
     if (from / cellH != paintedRow) {
       paintedRow = from / cellH;
@@ -278,18 +288,22 @@ std::string writeTextPng(const std::string& path, const Frame& frame, int lines)
       }
     }
     return &packed[static_cast<std::size_t>(from % cellH) * packedWidth];
-  });
+  };
+  return writePicture(path, width, height, &palette, textCellWidth(frame), true, packedLine,
+                      effort);
 }
 
 std::string writePaletteRowsPng(const std::string& path, int width, int height,
                                 const Palette& palette, int cellWidth,
-                                const std::function<const std::uint8_t*(int)>& row) {
-  return writePicture(path, width, height, &palette, cellWidth, false, row);
+                                const std::function<const std::uint8_t*(int)>& row,
+                                PictureEffort effort) {
+  return writePicture(path, width, height, &palette, cellWidth, false, row, effort);
 }
 
 std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
-                            const std::function<const std::uint8_t*(int)>& row) {
-  return writePicture(path, width, height, nullptr, cellWidth, false, row);
+                            const std::function<const std::uint8_t*(int)>& row,
+                            PictureEffort effort) {
+  return writePicture(path, width, height, nullptr, cellWidth, false, row, effort);
 }
 
 }  // namespace platform

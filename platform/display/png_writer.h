@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/display/picture_deflate.h"
 #include "platform/display/raster.h"
 
 namespace platform {
@@ -22,8 +23,10 @@ std::string writePng(const std::string& path, const RgbImage& image);
 // are large and many, and both their size and their time count.
 // `lines`, when given, is the picture's height: the frame's lines are
 // stretched to it, each shown once or more, as a monitor stretched a text
-// screen to its 4:3 glass.
-std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0);
+// screen to its 4:3 glass. `effort` chooses between a smaller picture and
+// a quicker one.
+std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0,
+                         PictureEffort effort = PictureEffort::smallest);
 
 // The line of a drawing `drawnLines` tall that line `line` of a picture
 // `lines` tall shows, the drawing's lines stretched to the picture's.
@@ -36,8 +39,10 @@ inline int drawnLineOf(int line, int drawnLines, int lines) {
 // cells `cellWidth` pixels wide, compressed as writeTextPng's.
 std::string writePaletteRowsPng(const std::string& path, int width, int height,
                                 const std::array<std::array<std::uint8_t, 3>, 16>& palette,
-                                int cellWidth, const std::function<const std::uint8_t*(int)>& row);
+                                int cellWidth, const std::function<const std::uint8_t*(int)>& row,
+                                PictureEffort effort = PictureEffort::smallest);
 std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
-                            const std::function<const std::uint8_t*(int)>& row);
+                            const std::function<const std::uint8_t*(int)>& row,
+                            PictureEffort effort = PictureEffort::smallest);
 
 }  // namespace platform

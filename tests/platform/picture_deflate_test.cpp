@@ -94,12 +94,19 @@ struct RoundTrip {
   int status = Z_OK;
 };
 
-RoundTrip roundTrip(const Lines& p, int cellWidth) {
+// Both ways of compressing, the smallest first.
+constexpr platform::PictureEffort kEfforts[] = {platform::PictureEffort::smallest,
+                                                platform::PictureEffort::quick};
+
+RoundTrip roundTrip(const Lines& p, int cellWidth,
+                    platform::PictureEffort effort = platform::PictureEffort::smallest) {
   RoundTrip t;
-  platform::PictureDeflate deflate(p.width, cellWidth,
-                                   [&](const std::uint8_t* bytes, std::size_t count) {
-                                     t.stream.insert(t.stream.end(), bytes, bytes + count);
-                                   });
+  platform::PictureDeflate deflate(
+      p.width, cellWidth,
+      [&](const std::uint8_t* bytes, std::size_t count) {
+        t.stream.insert(t.stream.end(), bytes, bytes + count);
+      },
+      effort);
   for (std::size_t y = 0; y < p.height(); ++y) deflate.line(&p.bytes[y * p.width]);
   deflate.finish();
   z_stream z{};
@@ -151,11 +158,77 @@ TEST(PictureDeflate, InflateGivesBackEveryPicture) {
       {"near copies over many blocks", mutatedCopies(720, 700, 9), 9},
       {"lines of one long chain", periodic(720, 300, 4, 0), 8},
   };
+  for (const platform::PictureEffort effort : kEfforts)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(effort == platform::PictureEffort::quick ? "quick" : "smallest");
+      const RoundTrip t = roundTrip(c.lines, c.cellWidth, effort);
+      ASSERT_EQ(t.status, Z_STREAM_END);
+      EXPECT_TRUE(t.back == filteredLines(c.lines));
+    }
+}
+
+// Lines of noise, with runs of one byte `run` long at `every` bytes.
+Lines runs(std::size_t width, std::size_t height, std::size_t run, std::size_t every,
+           unsigned seed) {
+  Lines p = noise(width, height, seed);
+  for (std::size_t at = 7; at + run <= p.bytes.size(); at += every)
+    std::fill_n(p.bytes.begin() + static_cast<std::ptrdiff_t>(at), run, std::uint8_t{9});
+  return p;
+}
+
+// Lines of noise, each a copy of the one `period` lines above it.
+Lines repeatedLines(std::size_t width, std::size_t height, std::size_t period, unsigned seed) {
+  Lines p = noise(width, height, seed);
+  for (std::size_t y = period; y < height; ++y)
+    std::copy_n(&p.bytes[(y - period) * width], width, &p.bytes[y * width]);
+  return p;
+}
+
+// Where the shortest path has to be right: at the ends of what it holds,
+// of what deflate can say, and of a line.
+TEST(PictureDeflate, TheShortestPathAtItsEdges) {
+  struct Case {
+    const char* name;
+    Lines lines;
+    std::size_t mostBytes;  // the stream no longer than this; 0 for noise
+  } cases[] = {
+      // Many blocks of places, each written with codes of the next's.
+      {"drawn-like lines over many blocks", cellPicture(160, 40, 9, 6, 41), 0},
+      {"noise over many blocks", noise(1000, 150, 42), 0},
+      // A line is a block's places several times over.
+      {"one line of many blocks", cellPicture(9000, 1, 9, 5, 43), 0},
+      {"runs of 257, the longest but one", runs(1000, 40, 257, 700, 44), 0},
+      {"runs of 258, the longest", runs(1000, 40, 258, 700, 45), 0},
+      {"runs of 259, one past the longest", runs(1000, 40, 259, 700, 46), 0},
+      {"runs of 516, two of the longest", runs(1000, 40, 516, 900, 47), 0},
+      // Two lines of noise, then the same two again and again: only
+      // matches that run on past a line's end (and its filter byte) make
+      // it this small.
+      {"a match across line ends", repeatedLines(10, 3000, 2, 48), 400},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RoundTrip t = roundTrip(c.lines, c.cellWidth);
+    const RoundTrip t = roundTrip(c.lines, 9);
     ASSERT_EQ(t.status, Z_STREAM_END);
     EXPECT_TRUE(t.back == filteredLines(c.lines));
+    if (c.mostBytes) {
+      EXPECT_LE(t.stream.size(), c.mostBytes);
+    }
+  }
+}
+
+// What the shortest path is for: pictures smaller than the quick way makes
+// them, drawn ones and noisy ones alike.
+TEST(PictureDeflate, TheSmallestIsSmallerThanTheQuick) {
+  const Lines pictures[] = {cellPicture(80, 60, 9, 9, 51), cellPicture(160, 30, 8, 4, 53),
+                            mutatedCopies(720, 300, 52)};
+  for (const Lines& p : pictures) {
+    const RoundTrip smallest = roundTrip(p, 9, platform::PictureEffort::smallest);
+    const RoundTrip quick = roundTrip(p, 9, platform::PictureEffort::quick);
+    ASSERT_EQ(smallest.status, Z_STREAM_END);
+    ASSERT_EQ(quick.status, Z_STREAM_END);
+    EXPECT_LT(smallest.stream.size(), quick.stream.size());
   }
 }
 
@@ -190,9 +263,11 @@ TEST(PictureDeflate, RandomPicturesComeBackWhole) {
     for (std::size_t y = 0; y < height; ++y)
       for (std::size_t x = 0; x < width; ++x)
         cut.bytes.push_back(x < p.width && y < p.height() ? p.bytes[y * p.width + x] : 0);
-    const RoundTrip t = roundTrip(cut, cellWidth);
-    ASSERT_EQ(t.status, Z_STREAM_END);
-    ASSERT_TRUE(t.back == filteredLines(cut));
+    for (const platform::PictureEffort effort : kEfforts) {
+      const RoundTrip t = roundTrip(cut, cellWidth, effort);
+      ASSERT_EQ(t.status, Z_STREAM_END);
+      ASSERT_TRUE(t.back == filteredLines(cut));
+    }
   }
 }
 
@@ -223,15 +298,17 @@ TEST(PictureDeflate, RepeatsAreFoundAnywhereInTheWindowAndNoFarther) {
     Lines p = noise(c.distance + kStretch + 500, 1, static_cast<unsigned>(c.distance));
     std::copy_n(p.bytes.begin() + 100, kStretch,
                 p.bytes.begin() + static_cast<std::ptrdiff_t>(100 + c.distance));
-    const RoundTrip t = roundTrip(p, 9);
-    ASSERT_EQ(t.status, Z_STREAM_END);
-    ASSERT_TRUE(t.back == filteredLines(p));
-    // Noise takes a byte a byte; the stretch found costs a few.
-    const std::size_t unique = p.width - kStretch;
-    if (c.found) {
-      EXPECT_LT(t.stream.size(), unique + 200);
-    } else {
-      EXPECT_GT(t.stream.size(), unique + kStretch - 200);
+    for (const platform::PictureEffort effort : kEfforts) {
+      const RoundTrip t = roundTrip(p, 9, effort);
+      ASSERT_EQ(t.status, Z_STREAM_END);
+      ASSERT_TRUE(t.back == filteredLines(p));
+      // Noise takes a byte a byte; the stretch found costs a few.
+      const std::size_t unique = p.width - kStretch;
+      if (c.found) {
+        EXPECT_LT(t.stream.size(), unique + 200);
+      } else {
+        EXPECT_GT(t.stream.size(), unique + kStretch - 200);
+      }
     }
   }
 }
@@ -326,33 +403,37 @@ TEST(PicturePng, LibpngReadsBackTheSamePixels) {
   };
   vorlan_test::TempDir dir("picture-png");
   const std::string path = (dir / "p.png").string();
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (std::uint8_t& b : c.lines.bytes) b &= 15;
-    const auto w = static_cast<int>(c.lines.width), h = static_cast<int>(c.lines.height());
-    ASSERT_EQ(
-        platform::writePaletteRowsPng(
-            path, w, h, palette, c.cellWidth,
-            [&](int y) { return &c.lines.bytes[static_cast<std::size_t>(y) * c.lines.width]; }),
-        "");
-    vorlan_test::PngPixels read = vorlan_test::readPng(path);
-    ASSERT_EQ(read.width, w);
-    ASSERT_EQ(read.height, h);
-    std::vector<std::uint8_t> expected;
-    for (std::uint8_t b : c.lines.bytes)
-      expected.insert(expected.end(), palette[b].begin(), palette[b].end());
-    EXPECT_TRUE(read.rgb == expected);
-    expectSoundChunks(path);
-    // RGB, the same colours three bytes a pixel.
-    ASSERT_EQ(
-        platform::writeRgbRowsPng(
-            path, w, h, c.cellWidth,
-            [&](int y) { return &expected[static_cast<std::size_t>(y) * c.lines.width * 3]; }),
-        "");
-    read = vorlan_test::readPng(path);
-    EXPECT_TRUE(read.rgb == expected);
-    expectSoundChunks(path);
-  }
+  for (Case& c : cases)
+    for (const platform::PictureEffort effort : kEfforts) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(effort == platform::PictureEffort::quick ? "quick" : "smallest");
+      for (std::uint8_t& b : c.lines.bytes) b &= 15;
+      const auto w = static_cast<int>(c.lines.width), h = static_cast<int>(c.lines.height());
+      ASSERT_EQ(
+          platform::writePaletteRowsPng(
+              path, w, h, palette, c.cellWidth,
+              [&](int y) { return &c.lines.bytes[static_cast<std::size_t>(y) * c.lines.width]; },
+              effort),
+          "");
+      vorlan_test::PngPixels read = vorlan_test::readPng(path);
+      ASSERT_EQ(read.width, w);
+      ASSERT_EQ(read.height, h);
+      std::vector<std::uint8_t> expected;
+      for (std::uint8_t b : c.lines.bytes)
+        expected.insert(expected.end(), palette[b].begin(), palette[b].end());
+      EXPECT_TRUE(read.rgb == expected);
+      expectSoundChunks(path);
+      // RGB, the same colours three bytes a pixel.
+      ASSERT_EQ(
+          platform::writeRgbRowsPng(
+              path, w, h, c.cellWidth,
+              [&](int y) { return &expected[static_cast<std::size_t>(y) * c.lines.width * 3]; },
+              effort),
+          "");
+      read = vorlan_test::readPng(path);
+      EXPECT_TRUE(read.rgb == expected);
+      expectSoundChunks(path);
+    }
 }
 
 // A picture of no pixels, or larger than readers take, is refused before

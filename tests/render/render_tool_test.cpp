@@ -104,22 +104,23 @@ TEST(RenderTool, PictureIsTheRowsTheArtReached) {
   };
   for (const Case& c : cases) {
     auto art = dir.write("ART.ANS", c.art);
-    for (bool ice : {false, true}) {
-      SCOPED_TRACE(c.art + (ice ? " with --ice" : ""));
-      auto png = dir / "art.png";
-      int status = -1;
-      runTool(std::string("--rows 30 ") + (ice ? "--ice " : "") + "--out " + png.string() + " " +
-                  art.string(),
-              status);
-      EXPECT_EQ(status, 0);
-      vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
-      vorlan::RenderedArt window = vorlan::renderArt(reader, 30, dir.str(), ice);
-      platform::RgbImage whole = platform::rasterize(vorlan::artFrame(window));
-      vorlan_test::PngPixels picture = vorlan_test::readPng(png.string());
-      ASSERT_EQ(picture.width, 720);
-      ASSERT_EQ(picture.height, c.rows * 16);
-      EXPECT_TRUE(std::equal(picture.rgb.begin(), picture.rgb.end(), whole.rgb.begin()));
-    }
+    for (bool ice : {false, true})
+      for (const std::string effort : {"", "--quick "}) {
+        SCOPED_TRACE(c.art + (ice ? " with --ice" : "") + " " + effort);
+        auto png = dir / "art.png";
+        int status = -1;
+        runTool(std::string("--rows 30 ") + (ice ? "--ice " : "") + effort + "--out " +
+                    png.string() + " " + art.string(),
+                status);
+        EXPECT_EQ(status, 0);
+        vorlan::ArtLineReader reader = vorlan::artLinesFromBytes(c.art);
+        vorlan::RenderedArt window = vorlan::renderArt(reader, 30, dir.str(), ice);
+        platform::RgbImage whole = platform::rasterize(vorlan::artFrame(window));
+        vorlan_test::PngPixels picture = vorlan_test::readPng(png.string());
+        ASSERT_EQ(picture.width, 720);
+        ASSERT_EQ(picture.height, c.rows * 16);
+        EXPECT_TRUE(std::equal(picture.rgb.begin(), picture.rgb.end(), whole.rgb.begin()));
+      }
   }
 }
 
@@ -249,8 +250,8 @@ TEST(RenderTool, BadCommandLinesAreRefused) {
   for (const char* args :
        {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x", "--bogus x",
         "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans", "x y",
-        "--out-dir", "--out-dir d --cells x", "--out-dir d --out a.png x",
-        "--info --out-dir d x"}) {
+        "--out-dir", "--out-dir d --cells x", "--out-dir d --out a.png x", "--info --out-dir d x",
+        "--quick x", "--quick --cells x", "--quick --text t x", "--quick --text --out-dir d x"}) {
     int status = 0;
     std::string out = runTool(args, status);
     EXPECT_NE(status, 0) << args;

@@ -27,7 +27,8 @@ CellArtGlyphs cellArtGlyphs(const CellArt& art, const ScreenFont& viewingFont,
 }
 
 std::string writeCellArtPng(const std::string& path, const CellArt& art,
-                            const CellArtGlyphs& glyphs, int lines) {
+                            const CellArtGlyphs& glyphs, int lines,
+                            platform::PictureEffort effort) {
   const int height = glyphs.height;
   const int width = art.width * glyphs.dots;
   const int drawnLines = art.height * height;
@@ -52,24 +53,30 @@ std::string writeCellArtPng(const std::string& path, const CellArt& art,
     // cell's two exact colours are stored; then those colours.
     auto sides = [](std::size_t, std::uint8_t) { return CellInks{0, 1}; };
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
-    return platform::writeRgbRowsPng(path, width, pictureLines, glyphs.dots, [&](int y) {
-      const std::uint8_t* side = line(y, sides);
-      const std::uint32_t* colours = &art.rgb[static_cast<std::size_t>(paintedRow) * cellsWide * 2];
-      for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-        const std::uint32_t c = colours[x / static_cast<std::size_t>(glyphs.dots) * 2 + side[x]];
-        rgb[x * 3] = static_cast<std::uint8_t>(c >> 16);
-        rgb[x * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-        rgb[x * 3 + 2] = static_cast<std::uint8_t>(c);
-      }
-      return static_cast<const std::uint8_t*>(rgb.data());
-    });
+    return platform::writeRgbRowsPng(
+        path, width, pictureLines, glyphs.dots,
+        [&](int y) {
+          const std::uint8_t* side = line(y, sides);
+          const std::uint32_t* colours =
+              &art.rgb[static_cast<std::size_t>(paintedRow) * cellsWide * 2];
+          for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const std::uint32_t c =
+                colours[x / static_cast<std::size_t>(glyphs.dots) * 2 + side[x]];
+            rgb[x * 3] = static_cast<std::uint8_t>(c >> 16);
+            rgb[x * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+            rgb[x * 3 + 2] = static_cast<std::uint8_t>(c);
+          }
+          return static_cast<const std::uint8_t*>(rgb.data());
+        },
+        effort);
   }
   // Blinking characters are drawn as their visible half.
   auto inks = [&](std::size_t, std::uint8_t attr) {
     return attributeInks(attr, art.font512, art.ice, true);
   };
-  return platform::writePaletteRowsPng(path, width, pictureLines, cellArtPalette(art), glyphs.dots,
-                                       [&](int y) { return line(y, inks); });
+  return platform::writePaletteRowsPng(
+      path, width, pictureLines, cellArtPalette(art), glyphs.dots,
+      [&](int y) { return line(y, inks); }, effort);
 }
 
 RenderedArt renderedCells(CellArt art, const ScreenFont& viewingFont, const ArtLetters& letters) {

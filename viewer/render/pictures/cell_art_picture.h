@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display/picture_deflate.h"
 #include "platform/display/raster.h"
 #include "platform/text_attribute.h"
 #include "viewer/render/cell_forms/cell_art.h"
@@ -88,10 +89,11 @@ void paintCellRow(const std::uint8_t* cells, std::size_t width, const CellArtGly
 // and as tall as their lines. Colours from its own palette, or exactly as
 // stored when it keeps more than 16. `lines`, when given, is the picture's
 // height, the glyphs' lines stretched to it as writeTextPng stretches
-// them. Returns an empty string, or the reason the picture could not be
-// written.
+// them; `effort` as there. Returns an empty string, or the reason the
+// picture could not be written.
 std::string writeCellArtPng(const std::string& path, const CellArt& art,
-                            const CellArtGlyphs& glyphs, int lines = 0);
+                            const CellArtGlyphs& glyphs, int lines = 0,
+                            platform::PictureEffort effort = platform::PictureEffort::smallest);
 
 // The cells as renderArt gives a piece, `art.height` rows of `art.width`,
 // in the letters it is drawn in.
