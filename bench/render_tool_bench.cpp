@@ -25,8 +25,9 @@
 //
 // Runs of ours and of the peer alternate and medians are printed, as other
 // work on the machine slows both alike. Figures only; nothing here passes
-// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | real | engine
-// | many | record | wide]... (every part when none is named).
+// or fails. Usage: render_tool_bench [--tool PATH] [--runs N] [--smallest] [start | pictures |
+// real | engine | many | record | wide]... (every part when none is named); --smallest draws
+// the pictures with `vorlan-render --smallest`.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -125,6 +126,16 @@ struct Piece {
   unsigned seed;
 };
 
+// A picture's run of the tool: its arguments after the tool's name, with
+// the effort asked of the bench (`--smallest`, or none for the default).
+std::vector<std::string> pictureRun(const std::string& tool, const std::vector<std::string>& effort,
+                                    std::vector<std::string> args) {
+  std::vector<std::string> argv = {tool};
+  argv.insert(argv.end(), effort.begin(), effort.end());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
 void startup(const std::string& tool, int runs) {
   std::vector<double> cpu, wall;
   for (int i = 0; i < runs * 10; ++i) {
@@ -136,10 +147,12 @@ void startup(const std::string& tool, int runs) {
               runs * 10, median(cpu), median(wall));
 }
 
-void pictures(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
+void pictures(const std::string& tool, const std::vector<std::string>& effort,
+              const std::string& ansilove, const fs::path& dir, int runs) {
   const Piece pieces[] = {
       {"BIG.ANS", 150 * 1024, 1}, {"MID.ANS", 45 * 1024, 2}, {"SMALL.ANS", 20 * 1024, 3}};
-  std::printf("Pictures: `vorlan-render --rows 4000 --out`, median CPU time of %d runs\n", runs);
+  std::printf("Pictures: `vorlan-render --rows 4000 --out%s`, median CPU time of %d runs\n",
+              effort.empty() ? "" : " --smallest", runs);
   if (ansilove.empty())
     std::printf("  (ansilove is not installed: our times alone)\n");
   else
@@ -157,7 +170,8 @@ void pictures(const std::string& tool, const std::string& ansilove, const fs::pa
     std::uintmax_t ourSize = 0, peerSize = 0;
     std::error_code error;
     for (int i = 0; i < runs; ++i) {
-      RunCost c = run({tool, "--rows", "4000", "--out", ours.string(), art.string()});
+      RunCost c =
+          run(pictureRun(tool, effort, {"--rows", "4000", "--out", ours.string(), art.string()}));
       ok = ok && c.ok;
       ourCpu.push_back(c.cpuMs);
       peak = std::max(peak, c.peakKb);
@@ -195,8 +209,8 @@ unsigned pngWidth(const fs::path& png) {
 // Pieces drawn by people, where ansilove's package brings its own: each
 // next to ansilove in the letters our picture has (9 dots, or 8 where the
 // piece's record asks for them).
-void realPieces(const std::string& tool, const std::string& ansilove, const fs::path& dir,
-                int runs) {
+void realPieces(const std::string& tool, const std::vector<std::string>& effort,
+                const std::string& ansilove, const fs::path& dir, int runs) {
   const fs::path examples = "/usr/share/doc/ansilove/examples";
   std::error_code error;
   if (ansilove.empty() || !fs::is_directory(examples, error)) {
@@ -208,16 +222,18 @@ void realPieces(const std::string& tool, const std::string& ansilove, const fs::
     if (entry.path().extension() == ".ans") pieces.push_back(entry.path());
   std::sort(pieces.begin(), pieces.end());
   std::printf(
-      "Real pieces (ansilove's examples): `vorlan-render --rows 4000 --out`, median CPU time of %d "
-      "runs\n",
-      runs);
+      "Real pieces (ansilove's examples): `vorlan-render --rows 4000 --out%s`, median CPU time of "
+      "%d runs\n",
+      effort.empty() ? "" : " --smallest", runs);
   const fs::path ours = dir / "real.png", peerPng = dir / "real-peer.png";
   for (const fs::path& art : pieces) {
     std::vector<double> ourCpu, peer;
-    if (!run({tool, "--rows", "4000", "--out", ours.string(), art.string()}).ok) continue;
+    const auto picture =
+        pictureRun(tool, effort, {"--rows", "4000", "--out", ours.string(), art.string()});
+    if (!run(picture).ok) continue;
     const std::string dots = pngWidth(ours) % 9 == 0 ? "9" : "8";
     for (int i = 0; i < runs; ++i) {
-      ourCpu.push_back(run({tool, "--rows", "4000", "--out", ours.string(), art.string()}).cpuMs);
+      ourCpu.push_back(run(picture).cpuMs);
       peer.push_back(run({ansilove, "-q", "-b", dots, "-o", peerPng.string(), art.string()}).cpuMs);
     }
     const double ourSize = static_cast<double>(fs::file_size(ours, error));
@@ -369,7 +385,8 @@ std::string widePicture(int rows) {
   return bytes;
 }
 
-void wide(const std::string& tool, const std::string& ansilove, const fs::path& dir, int runs) {
+void wide(const std::string& tool, const std::vector<std::string>& effort,
+          const std::string& ansilove, const fs::path& dir, int runs) {
   const fs::path art = dir / "WIDE.BIN";
   const std::string bytes = widePicture(200);
   writeFile(art, bytes);
@@ -378,7 +395,7 @@ void wide(const std::string& tool, const std::string& ansilove, const fs::path& 
   bool ok = true;
   std::error_code error;
   for (int i = 0; i < runs; ++i) {
-    RunCost c = run({tool, "--out", (dir / "ours.png").string(), art.string()});
+    RunCost c = run(pictureRun(tool, effort, {"--out", (dir / "ours.png").string(), art.string()}));
     ok = ok && c.ok;
     ours.push_back(c.cpuMs);
     peak = std::max(peak, c.peakKb);
@@ -387,8 +404,8 @@ void wide(const std::string& tool, const std::string& ansilove, const fs::path& 
                           art.string()})
                          .cpuMs);
   }
-  std::printf("Wide: a 160 x 200 BinaryText picture (%zu bytes), `vorlan-render --out`\n",
-              bytes.size());
+  std::printf("Wide: a 160 x 200 BinaryText picture (%zu bytes), `vorlan-render --out%s`\n",
+              bytes.size(), effort.empty() ? "" : " --smallest");
   const auto ourSize = fs::file_size(dir / "ours.png", error);
   std::printf("  ours %7.2f ms, peak %5.1f MB, PNG %.1f KB%s\n", median(ours), peak / 1024.0,
               ourSize / 1024.0, ok ? "" : "  [FAILED RUNS]");
@@ -406,20 +423,24 @@ void wide(const std::string& tool, const std::string& ansilove, const fs::path& 
 int main(int argc, char** argv) {
   std::string tool = VORLAN_RENDER_TOOL;
   int runs = 21;
-  std::vector<std::string> parts;
+  std::vector<std::string> parts, effort;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--tool" && i + 1 < argc) {
       tool = argv[++i];
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--smallest") {
+      effort = {arg};
     } else if (arg == "start" || arg == "pictures" || arg == "real" || arg == "engine" ||
                arg == "many" || arg == "record" || arg == "wide") {
       parts.push_back(arg);
     } else {
-      std::fprintf(stderr,
-                   "usage: render_tool_bench [--tool PATH] [--runs N] [start | pictures | real | "
-                   "engine | many | record | wide]...\n");
+      std::fprintf(
+          stderr,
+          "usage: render_tool_bench [--tool PATH] [--runs N] [--smallest] [start | pictures | "
+          "real | "
+          "engine | many | record | wide]...\n");
       return 2;
     }
   }
@@ -433,12 +454,12 @@ int main(int argc, char** argv) {
   std::printf("%s (built %s), load average %s, %ld processors\n", tool.c_str(), VORLAN_BUILD_TYPE,
               loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   if (wanted("start")) startup(tool, runs);
-  if (wanted("pictures")) pictures(tool, findAnsilove(), dir, runs);
-  if (wanted("real")) realPieces(tool, findAnsilove(), dir, runs);
+  if (wanted("pictures")) pictures(tool, effort, findAnsilove(), dir, runs);
+  if (wanted("real")) realPieces(tool, effort, findAnsilove(), dir, runs);
   if (wanted("engine")) engine(tool, dir, std::max(3, runs / 2));
   if (wanted("many")) manyFiles(tool, dir, std::max(1, runs / 7));
   if (wanted("record")) recordings(tool, dir, std::max(1, runs / 7));
-  if (wanted("wide")) wide(tool, findAnsilove(), dir, runs);
+  if (wanted("wide")) wide(tool, effort, findAnsilove(), dir, runs);
   std::printf("load average afterwards %s\n", loadAverage().c_str());
   fs::remove_all(dir);
   return 0;

@@ -37,9 +37,9 @@ const char* kVersion = "vorlan-render (VorlanView) 3.0";
 
 const char* kUsage =
     "usage: vorlan-render [--rows N] [--columns N] [--cells | --out FILE.png | --text FILE]\n"
-    "                     [--colours 24|256|16] [--ice] [--avatar] [--quick]\n"
+    "                     [--colours 24|256|16] [--ice] [--avatar] [--smallest]\n"
     "                     [--font NAME] [--dots 8|9] [--aspect | --square] FILE\n"
-    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] [--text | --quick]\n"
+    "       vorlan-render [--rows N] [--columns N] [--ice] [--avatar] [--text | --smallest]\n"
     "                     --out-dir DIR FILE...\n"
     "       vorlan-render --info FILE\n"
     "  Draws FILE (ANSI or Avatar art, or plain text) as the viewer's 25-line view\n"
@@ -65,8 +65,8 @@ const char* kUsage =
     "                 .png added (LOGO.ANS gives DIR/LOGO.ANS.png), or with --text\n"
     "                 its text, with .txt added; a second file of the same name is\n"
     "                 an error, never written over the first\n"
-    "  --quick        compress pictures the quick way, a place at a time: 4 to 15\n"
-    "                 times faster, 7 to 11% larger\n"
+    "  --smallest     pictures 6 to 11% smaller, for keeping: the shortest path\n"
+    "                 through each block of lines, 4 to 15 times the time\n"
     "  Without any of these, the rows the art reached are printed as UTF-8 text:\n"
     "  each row at the art's width, ending in a reset and a new line, every code\n"
     "  as the character its code page shows.\n"
@@ -292,7 +292,7 @@ bool outputNameFits(const std::string& out, const std::vector<std::string>& inpu
 struct OutputForm {
   bool text = false;
   platform::ColourDepth depth = platform::ColourDepth::TrueColour;
-  platform::PictureEffort effort = platform::PictureEffort::smallest;
+  platform::PictureEffort effort = platform::PictureEffort::quick;
 };
 
 // Each file to DIR/NAME.png (DIR/NAME.txt); a file that fails is reported
@@ -376,8 +376,8 @@ int main(int argc, char** argv) {
       options.ice = true;
     } else if (arg == "--avatar") {
       options.avatar = true;
-    } else if (arg == "--quick") {
-      form.effort = platform::PictureEffort::quick;
+    } else if (arg == "--smallest") {
+      form.effort = platform::PictureEffort::smallest;
     } else if (arg == "--out") {
       if (++i >= argc || !*argv[i]) return usageError("--out needs a file name");
       outPath = argv[i];
@@ -421,8 +421,9 @@ int main(int argc, char** argv) {
     return usageError("--cells, --out, --text and --out-dir exclude each other");
   if (info && (cells || !outPath.empty() || !outDir.empty() || text))
     return usageError("--info draws nothing");
-  if (form.effort == platform::PictureEffort::quick && outPath.empty() && (outDir.empty() || text))
-    return usageError("--quick is for pictures: --out or --out-dir");
+  if (form.effort == platform::PictureEffort::smallest && outPath.empty() &&
+      (outDir.empty() || text))
+    return usageError("--smallest is for pictures: --out or --out-dir");
   // Pictures and text show every row the art reached; --cells and --gif
   // keep the viewer's window.
   if (!rowsGiven && !cells && gif.path.empty()) options.rows = vorlan::kMaxRenderRows;

@@ -41,7 +41,7 @@ class PictureDeflate {
   // `out` is handed the stream's bytes as they are made.
   using Sink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
   PictureDeflate(std::size_t width, int cellWidth, Sink out,
-                 PictureEffort effort = PictureEffort::smallest);
+                 PictureEffort effort = PictureEffort::quick);
 
   // The next line of the picture, `width` bytes.
   void line(const std::uint8_t* pixels);

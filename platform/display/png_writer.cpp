@@ -240,7 +240,7 @@ std::string writePng(const std::string& path, const RgbImage& image) {
       [&](int y) {
         return &image.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3];
       },
-      PictureEffort::smallest);
+      PictureEffort::quick);
 }
 
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines,

@@ -26,7 +26,7 @@ std::string writePng(const std::string& path, const RgbImage& image);
 // screen to its 4:3 glass. `effort` chooses between a smaller picture and
 // a quicker one.
 std::string writeTextPng(const std::string& path, const Frame& frame, int lines = 0,
-                         PictureEffort effort = PictureEffort::smallest);
+                         PictureEffort effort = PictureEffort::quick);
 
 // The line of a drawing `drawnLines` tall that line `line` of a picture
 // `lines` tall shows, the drawing's lines stretched to the picture's.
@@ -40,9 +40,9 @@ inline int drawnLineOf(int line, int drawnLines, int lines) {
 std::string writePaletteRowsPng(const std::string& path, int width, int height,
                                 const std::array<std::array<std::uint8_t, 3>, 16>& palette,
                                 int cellWidth, const std::function<const std::uint8_t*(int)>& row,
-                                PictureEffort effort = PictureEffort::smallest);
+                                PictureEffort effort = PictureEffort::quick);
 std::string writeRgbRowsPng(const std::string& path, int width, int height, int cellWidth,
                             const std::function<const std::uint8_t*(int)>& row,
-                            PictureEffort effort = PictureEffort::smallest);
+                            PictureEffort effort = PictureEffort::quick);
 
 }  // namespace platform

@@ -105,7 +105,7 @@ TEST(RenderTool, PictureIsTheRowsTheArtReached) {
   for (const Case& c : cases) {
     auto art = dir.write("ART.ANS", c.art);
     for (bool ice : {false, true})
-      for (const std::string effort : {"", "--quick "}) {
+      for (const std::string effort : {"", "--smallest "}) {
         SCOPED_TRACE(c.art + (ice ? " with --ice" : "") + " " + effort);
         auto png = dir / "art.png";
         int status = -1;
@@ -251,7 +251,8 @@ TEST(RenderTool, BadCommandLinesAreRefused) {
        {"", "--rows 0 x", "--rows 4001 x", "--rows", "--cells --out a.png x", "--bogus x",
         "/nonexistent/art.ans", "--info --cells x", "--info /nonexistent/art.ans", "x y",
         "--out-dir", "--out-dir d --cells x", "--out-dir d --out a.png x", "--info --out-dir d x",
-        "--quick x", "--quick --cells x", "--quick --text t x", "--quick --text --out-dir d x"}) {
+        "--smallest x", "--smallest --cells x", "--smallest --text t x",
+        "--smallest --text --out-dir d x"}) {
     int status = 0;
     std::string out = runTool(args, status);
     EXPECT_NE(status, 0) << args;

@@ -93,7 +93,7 @@ void paintCellRow(const std::uint8_t* cells, std::size_t width, const CellArtGly
 // picture could not be written.
 std::string writeCellArtPng(const std::string& path, const CellArt& art,
                             const CellArtGlyphs& glyphs, int lines = 0,
-                            platform::PictureEffort effort = platform::PictureEffort::smallest);
+                            platform::PictureEffort effort = platform::PictureEffort::quick);
 
 // The cells as renderArt gives a piece, `art.height` rows of `art.width`,
 // in the letters it is drawn in.
