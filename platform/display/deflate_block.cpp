@@ -120,6 +120,18 @@ int distanceExtraBits(int distance) {
   return kDistExtra[static_cast<std::size_t>(distanceSymbol(distance))];
 }
 
+int distanceSymbolExtraBits(int symbol) { return kDistExtra[static_cast<std::size_t>(symbol)]; }
+
+int lengthBits(const DeflateCodeLengths& codes, int length, int unused) {
+  const std::uint8_t code = codes.litLen[static_cast<std::size_t>(257 + lengthSymbol(length))];
+  return (code ? code : unused) + lengthExtraBits(length);
+}
+
+int distanceSymbolBits(const DeflateCodeLengths& codes, int symbol, int unused) {
+  const std::uint8_t code = codes.dist[static_cast<std::size_t>(symbol)];
+  return (code ? code : unused) + distanceSymbolExtraBits(symbol);
+}
+
 void DeflateTokens::match(int length, int distance) {
   items_.push_back(static_cast<std::uint32_t>(distance) << 9 | static_cast<std::uint32_t>(length));
   ++litLen_[257 + kSymbols.length[length]];

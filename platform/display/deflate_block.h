@@ -54,6 +54,11 @@ int lengthSymbol(int length);
 int lengthExtraBits(int length);
 int distanceSymbol(int distance);
 int distanceExtraBits(int distance);
+int distanceSymbolExtraBits(int symbol);
+// What a match's length, or a distance symbol, takes in bits in `codes`:
+// its code (`unused` where the codes have none for it) and its extra bits.
+int lengthBits(const DeflateCodeLengths& codes, int length, int unused);
+int distanceSymbolBits(const DeflateCodeLengths& codes, int symbol, int unused);
 
 // The bits of a deflate stream as they are written, in bytes taken by the
 // caller as they fill.

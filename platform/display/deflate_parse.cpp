@@ -82,12 +82,11 @@ DeflateParse::Costs DeflateParse::costsOf(const DeflateCodeLengths& codes) {
   for (std::size_t b = 0; b < 256; ++b) c.literal[b] = bits(codes.litLen[b], kUnusedLiteral);
   for (int l = kDeflateMinMatch; l <= kDeflateMaxMatch; ++l)
     c.length[static_cast<std::size_t>(l)] =
-        bits(codes.litLen[static_cast<std::size_t>(257 + lengthSymbol(l))], kUnusedLength) +
-        static_cast<std::uint32_t>(lengthExtraBits(l)) * kBit;
-  // Distance symbols 4 on take a bit more of extra bits every second one.
+        static_cast<std::uint32_t>(lengthBits(codes, l, kUnusedLength)) * kBit;
   for (std::size_t s = 0; s < 30; ++s)
-    c.distance[s] = bits(codes.dist[s], kUnusedDistance) +
-                    static_cast<std::uint32_t>(s < 4 ? 0 : s / 2 - 1) * kBit;
+    c.distance[s] = static_cast<std::uint32_t>(
+                        distanceSymbolBits(codes, static_cast<int>(s), kUnusedDistance)) *
+                    kBit;
   return c;
 }
 

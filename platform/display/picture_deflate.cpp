@@ -131,14 +131,12 @@ PictureDeflate::PictureDeflate(std::size_t width, int cellWidth, Sink out, Pictu
 
 void PictureDeflate::learnCosts(const DeflateCodeLengths& codes) {
   // A symbol the last block did not use would get a long code.
-  auto bits = [](std::uint8_t length) { return (length ? length : 15) * kBit; };
+  constexpr int kUnused = 15;
+  auto bits = [](std::uint8_t length) { return (length ? length : kUnused) * kBit; };
   for (int l = kDeflateMinMatch; l <= kDeflateMaxMatch; ++l)
-    lengthCost_[static_cast<std::size_t>(l)] =
-        bits(codes.litLen[static_cast<std::size_t>(257 + lengthSymbol(l))]) +
-        lengthExtraBits(l) * kBit;
-  // Distance symbols 4 on take a bit more of extra bits every second one.
+    lengthCost_[static_cast<std::size_t>(l)] = lengthBits(codes, l, kUnused) * kBit;
   for (std::size_t s = 0; s < farCost_.size(); ++s)
-    farCost_[s] = bits(codes.dist[s]) + (s < 4 ? 0 : static_cast<int>(s / 2 - 1)) * kBit;
+    farCost_[s] = distanceSymbolBits(codes, static_cast<int>(s), kUnused) * kBit;
   for (std::size_t k = 0; k < distances_.size(); ++k) {
     const int d = static_cast<int>(distances_[k]);
     distanceCost_[k] =
