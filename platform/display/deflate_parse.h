@@ -76,8 +76,6 @@ class DeflateParse {
   std::vector<std::uint8_t> counts_;    // matches at each place
   std::vector<std::uint32_t> matches_;  // the places' matches, one place after another
   std::size_t matchRoom_;
-  // For each place and the end: the cost from there to the end, and the
-  // first step (a length of 1 for a literal).
   // The cost from each place to the end (of the places a match reaches
   // from the one being costed), and its first step: 1 for a literal, else
   // the match's length and which of the place's matches it is, << 9.
