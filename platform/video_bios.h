@@ -12,6 +12,10 @@
 #include <span>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/machine.h"
 
 namespace platform {
@@ -84,6 +88,15 @@ inline void fillCells(std::uint8_t* p, std::size_t count, std::uint8_t ch, std::
 // The characters of `text` into cells from p on, all in one attribute.
 inline void copyCells(std::uint8_t* p, std::string_view text, std::uint8_t attr) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen characters a round, interleaved with the attribute.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), _mm_unpacklo_epi8(chars, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i + 16), _mm_unpackhi_epi8(chars, attrs));
+  }
+#endif
   for (; i + 4 <= text.size(); i += 4) {
     const std::uint8_t four[8] = {
         static_cast<std::uint8_t>(text[i]),     attr, static_cast<std::uint8_t>(text[i + 1]), attr,
@@ -110,6 +123,16 @@ inline void blendShortRun(std::uint8_t* p, std::uint64_t chars, std::size_t coun
       for (int b = 0; b < 2 * n; ++b) t[n][b / 8] |= 0xFFull << (8 * (b % 8));
     return t;
   }();
+  const auto& mask = kMasks[count];
+#if defined(__SSE2__)
+  // The characters interleaved with the attribute in one step.
+  const __m128i cells = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(chars)),
+                                          _mm_set1_epi8(static_cast<char>(attr)));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data()));
+  const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_or_si128(_mm_and_si128(keep, cells), _mm_andnot_si128(keep, was)));
+#else
   // Four characters in the low half to the even bytes of a word.
   auto spread = [](std::uint64_t x) {
     x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
@@ -118,12 +141,12 @@ inline void blendShortRun(std::uint8_t* p, std::uint64_t chars, std::size_t coun
   const std::uint64_t attrs = 0x0100010001000100ull * attr;
   const std::uint64_t low = spread(chars & 0xFFFFFFFFull) | attrs,
                       high = spread(chars >> 32) | attrs;
-  const auto& mask = kMasks[count];
   std::uint64_t old[2];
   std::memcpy(old, p, sizeof old);
   const std::uint64_t cells[2] = {(low & mask[0]) | (old[0] & ~mask[0]),
                                   (high & mask[1]) | (old[1] & ~mask[1])};
   std::memcpy(p, cells, sizeof cells);
+#endif
 }
 
 // copyCells and fillCells for art's short runs: blendShortRun where the
