@@ -15,7 +15,7 @@
 //  - pieces drawn by people, ansilove's own examples where its package
 //    brings them, against ansilove in the same letters: the size to go by;
 //  - the engine alone over 20 MB of mixed Avatar art (`--rows 25 --cells`;
-//    goal: 350 MB/s or more);
+//    goal: 350 MB/s or more), and over 20 MB of ANSI art;
 //  - 200 pieces drawn by one `--out-dir` run against 200 runs of one piece;
 //  - recordings (`--gif`): an ANSImation of 1 MB, a few hundred screens
 //    redrawn by cursor moves, at 28800 bps (goal: under 5 s and 64 MB), and
@@ -247,21 +247,34 @@ void realPieces(const std::string& tool, const std::vector<std::string>& effort,
 }
 
 void engine(const std::string& tool, const fs::path& dir, int runs) {
-  const fs::path art = dir / "MIXED.AVT";
-  const std::string bytes = vorlan_bench::generatedAvatarArt(20u << 20);
-  writeFile(art, bytes);
-  std::vector<double> cpu;
-  bool ok = true;
-  for (int i = 0; i < runs; ++i) {
-    RunCost c = run({tool, "--rows", "25", "--cells", art.string()});
-    ok = ok && c.ok;
-    cpu.push_back(c.cpuMs);
+  // The Avatar art the goal is set on, then ANSI art as drawing programs
+  // save it (colour changes and cursor moves between short runs).
+  const struct {
+    const char* file;
+    const char* what;
+    std::string bytes;
+    const char* goal;
+  } pieces[] = {
+      {"MIXED.AVT", "mixed Avatar art", vorlan_bench::generatedAvatarArt(20u << 20),
+       " (goal >= 350 MB/s)"},
+      {"ENGINE.ANS", "ANSI art", vorlan_bench::generatedAnsiPiece(20u << 20, 1996), ""},
+  };
+  for (const auto& piece : pieces) {
+    const fs::path art = dir / piece.file;
+    writeFile(art, piece.bytes);
+    std::vector<double> cpu;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+      RunCost c = run({tool, "--rows", "25", "--cells", art.string()});
+      ok = ok && c.ok;
+      cpu.push_back(c.cpuMs);
+    }
+    const double ms = median(cpu);
+    std::printf("Engine: `vorlan-render --rows 25 --cells` over %.1f MB of %s\n",
+                piece.bytes.size() / 1e6, piece.what);
+    std::printf("  median CPU time of %d runs %.1f ms: %.0f MB/s%s%s\n", runs, ms,
+                piece.bytes.size() / 1e3 / ms, piece.goal, ok ? "" : "  [FAILED RUNS]");
   }
-  double ms = median(cpu);
-  std::printf("Engine: `vorlan-render --rows 25 --cells` over %.1f MB of mixed Avatar art\n",
-              bytes.size() / 1e6);
-  std::printf("  median CPU time of %d runs %.1f ms: %.0f MB/s (goal >= 350 MB/s)%s\n", runs, ms,
-              bytes.size() / 1e3 / ms, ok ? "" : "  [FAILED RUNS]");
 }
 
 void manyFiles(const std::string& tool, const fs::path& dir, int runs) {

@@ -38,36 +38,6 @@ void applyMode(platform::Machine& m, std::uint8_t final, const SequenceParams& p
 
 namespace {
 
-// What an SGR parameter up to 48 does to the pen: the bits of the attribute
-// it keeps, the bits it sets, and for a colour, the colour map entry (masked
-// by `colourBits`) that goes in at `shift`; the exact colours it keeps (a
-// colour of the sixteen takes the place of an exact one). 7 and the
-// colours of 38 and 48 are `special`, done apart. The last entry stands
-// for every parameter above 48: it changes nothing.
-struct SgrEffect {
-  std::uint8_t keep = 0xFF, set = 0, entry = 0, colourBits = 0, shift = 0;
-  bool special = false;
-  std::uint32_t keepFg = ~0u, keepBg = ~0u;
-};
-inline constexpr std::size_t kNoSgrEffect = 49;
-using SgrEffects = std::array<SgrEffect, kNoSgrEffect + 1>;
-
-constexpr SgrEffects sgrEffects(bool colours) {
-  SgrEffects t{};
-  t[0] = {0, kResetAttribute, 0, 0, 0, false, 0, 0};
-  t[1].set = 0x08;
-  t[5].set = 0x80;
-  t[7].special = t[38].special = t[48].special = true;
-  // Monochrome keeps the colour bits as they are.
-  for (std::uint8_t c = 0; c < 8 && colours; ++c) {
-    t[30 + c] = {0xF8, 0, c, 7, 0, false, 0, ~0u};
-    t[40 + c] = {0x8F, 0, c, 7, 4, false, ~0u, 0};
-  }
-  return t;
-}
-constexpr SgrEffects kColourSgr = sgrEffects(true);
-constexpr SgrEffects kMonochromeSgr = sgrEffects(false);
-
 // An exact colour for the foreground (or the background) of a pen: the
 // attribute takes the nearest of its colours, and the exact one is kept
 // only where that nearest is not the colour itself.
@@ -132,41 +102,25 @@ ExtendedColour extendedColourAt(const SequenceParams& p, int at, int count) {
 
 }  // namespace
 
-Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
-           const AnsiColourMap& colourMap) {
-  const SgrEffects& effects = rules.monochrome ? kMonochromeSgr : kColourSgr;
-  // Slots behind the tenth are read only as the rest of a colour.
-  const int count = std::min<int>(params.paramCount, kParamSlots);
-  const int acted = std::min(count, kMaxParams);
-  int a = pen.attribute & 0xFF;
-  for (int i = 0; i < acted; ++i) {
-    const auto v = static_cast<std::uint16_t>(params.params[static_cast<std::size_t>(i)]);
-    const SgrEffect& x = effects[std::min<std::size_t>(v, kNoSgrEffect)];
-    if (x.special || params.subParams != 0) [[unlikely]] {
-      if (params.isSubParam(i)) continue;
-      if (v == 38 || v == 48) {
-        const ExtendedColour c = extendedColourAt(params, i, count);
-        if (c.whole && !rules.monochrome) {
-          pen.attribute = static_cast<std::int16_t>(a);
-          setExactColour(pen, c.rgb, v == 48, rules);
-          a = pen.attribute & 0xFF;
-        }
-        i = c.end - 1;
-        continue;
-      }
-      if (v == 7) {
-        // Colours swap; bright and blink stay where they are.
-        a = (a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
-        std::swap(pen.exact.fg, pen.exact.bg);
-        continue;
-      }
-    }
-    a = (a & x.keep) | x.set | ((colourMap[x.entry] & x.colourBits) << x.shift);
-    pen.exact.fg &= x.keepFg;
-    pen.exact.bg &= x.keepBg;
+int sgrSpecialAt(Pen& pen, const SequenceParams& params, int i, int count, const PenRules& rules,
+                 const AnsiColourMap& colourMap) {
+  if (params.isSubParam(i)) return i;
+  const auto v = static_cast<std::uint16_t>(params.params[static_cast<std::size_t>(i)]);
+  if (v == 38 || v == 48) {
+    const ExtendedColour c = extendedColourAt(params, i, count);
+    if (c.whole && !rules.monochrome) setExactColour(pen, c.rgb, v == 48, rules);
+    return c.end - 1;
   }
-  pen.attribute = static_cast<std::int16_t>(a);
-  return pen;
+  if (v == 7) {
+    // Colours swap; bright and blink stay where they are.
+    const int a = pen.attribute & 0xFF;
+    pen.attribute = static_cast<std::int16_t>((a & 0x88) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
+    std::swap(pen.exact.fg, pen.exact.bg);
+    return i;
+  }
+  const SgrEffects& effects = rules.monochrome ? kMonochromeSgr : kColourSgr;
+  applySgrEffect(effects[std::min<std::size_t>(v, kNoSgrEffect)], pen, colourMap);
+  return i;
 }
 
 Pen pabloDrawColour(Pen pen, const SequenceParams& params, const PenRules& rules) {

@@ -4,6 +4,7 @@
 // attribute.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -205,13 +206,78 @@ struct PenRules {
   bool brightBackgrounds = false;
 };
 
+// What an SGR parameter up to 48 does to the pen: the bits of the attribute
+// it keeps, the bits it sets, and for a colour, the colour map entry (masked
+// by `colourBits`) that goes in at `shift`; the exact colours it clears (a
+// colour of the sixteen takes the place of an exact one). 7 and the
+// colours of 38 and 48 are `special`, done apart. The last entry stands
+// for every parameter above 48: it changes nothing.
+struct SgrEffect {
+  std::uint8_t keep = 0xFF, set = 0, entry = 0, colourBits = 0, shift = 0;
+  bool special = false;
+  bool clearsFg = false, clearsBg = false;
+};
+inline constexpr std::size_t kNoSgrEffect = 49;
+using SgrEffects = std::array<SgrEffect, kNoSgrEffect + 1>;
+
+constexpr SgrEffects sgrEffects(bool colours) {
+  SgrEffects t{};
+  t[0] = {0, kResetAttribute, 0, 0, 0, false, true, true};
+  t[1].set = 0x08;
+  t[5].set = 0x80;
+  t[7].special = t[38].special = t[48].special = true;
+  // Monochrome keeps the colour bits as they are.
+  for (std::uint8_t c = 0; c < 8 && colours; ++c) {
+    t[30 + c] = {0xF8, 0, c, 7, 0, false, true, false};
+    t[40 + c] = {0x8F, 0, c, 7, 4, false, false, true};
+  }
+  return t;
+}
+inline constexpr SgrEffects kColourSgr = sgrEffects(true);
+inline constexpr SgrEffects kMonochromeSgr = sgrEffects(false);
+
+// One entry's effect on the pen.
+inline void applySgrEffect(const SgrEffect& x, Pen& pen, const AnsiColourMap& colourMap) {
+  pen.attribute = static_cast<std::int16_t>((pen.attribute & x.keep) | x.set |
+                                            ((colourMap[x.entry] & x.colourBits) << x.shift));
+  pen.exact.fg = x.clearsFg ? 0 : pen.exact.fg;
+  pen.exact.bg = x.clearsBg ? 0 : pen.exact.bg;
+}
+
+// The parameter at slot `i` where it is `special`, or where the sequence
+// has sub-parameters: its effect on the pen. Returns the last slot it took
+// (a colour of 38 or 48 takes those after it).
+int sgrSpecialAt(Pen& pen, const SequenceParams& params, int i, int count, const PenRules& rules,
+                 const AnsiColourMap& colourMap);
+
 // The pen after an SGR sequence whose parameters are stored. Besides the
 // sixteen colours it takes 38 and 48 with ;2;R;G;B (24 bits) or ;5;N (the
 // 256 colours), with ";" or as sub-parameters (38:2::R:G:B, 38:2:R:G:B,
 // 38:5:N); a colour begun among the first ten parameters takes its values
-// from the slots behind them.
-Pen sgrPen(Pen pen, const SequenceParams& params, const PenRules& rules,
-           const AnsiColourMap& colourMap);
+// from the slots behind them. Inline, so that the caller keeps the pen in
+// registers: a pen handed to a call and back goes through memory in
+// pieces and is read back whole, which stalls.
+[[gnu::always_inline]] inline Pen sgrPen(Pen pen, const SequenceParams& params,
+                                         const PenRules& rules, const AnsiColourMap& colourMap) {
+  const SgrEffects& effects = rules.monochrome ? kMonochromeSgr : kColourSgr;
+  // Slots behind the tenth are read only as the rest of a colour.
+  const int count = std::min<int>(params.paramCount, kParamSlots);
+  const int acted = std::min(count, kMaxParams);
+  pen.attribute &= 0xFF;
+  for (int i = 0; i < acted; ++i) {
+    const auto v = static_cast<std::uint16_t>(params.params[static_cast<std::size_t>(i)]);
+    const SgrEffect& x = effects[std::min<std::size_t>(v, kNoSgrEffect)];
+    if (x.special || params.subParams != 0) [[unlikely]] {
+      // On a copy: the pen itself never has its address taken.
+      Pen p = pen;
+      i = sgrSpecialAt(p, params, i, count, rules, colourMap);
+      pen = p;
+    } else {
+      applySgrEffect(x, pen, colourMap);
+    }
+  }
+  return pen;
+}
 // The attribute alone, as a screen without exact colours keeps it.
 inline std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params,
                                  bool monochrome, const AnsiColourMap& colourMap) {
@@ -219,8 +285,8 @@ inline std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& p
 }
 // SGR as the final byte "m" does it: the parameter being read is stored, a
 // sequence without parameters counts as a 0, then each applies in order.
-inline Pen applySgr(SequenceParams& params, const Pen& pen, const PenRules& rules,
-                    const AnsiColourMap& colourMap) {
+[[gnu::always_inline]] inline Pen applySgr(SequenceParams& params, const Pen& pen,
+                                           const PenRules& rules, const AnsiColourMap& colourMap) {
   params.store();
   if (params.paramCount == 0) {
     params.params[0] = 0;

@@ -134,13 +134,19 @@ class ArtState {
     return false;
   }
 
-  // Colour changes, most of what sequences do, without a call.
+  // Colour changes, most of what sequences do, first.
   [[gnu::always_inline]] bool sequence(std::uint8_t final, SequenceParams& p) {
     if (final == 'm') [[likely]]
-      setPen(s_, applySgr(p, pen(s_), penRules(s_), s_.colours()));
+      colourChange(p);
     else
       otherSequence(final, p);
     return false;
+  }
+
+  // SGR on the screen's pen, kept in registers from the screen's fields
+  // back to them.
+  [[gnu::noinline]] void colourChange(SequenceParams& p) {
+    setPen(s_, applySgr(p, pen(s_), penRules(s_), s_.colours()));
   }
 
   // The repeat and the colour change art is mostly made of, without a call.
@@ -412,7 +418,7 @@ void ArtState<Screen>::otherSequence(std::uint8_t final, SequenceParams& p) {
     case 'u': restoreCursor(); break;
     case 'J': eraseScreen(); return;
     case 'K': fillInPen(s_, col, row, e.right, row); return;
-    case 'm': setPen(s_, applySgr(p, pen(s_), penRules(s_), s_.colours())); return;
+    case 'm': colourChange(p); return;
     case 't': setPen(s_, pabloDrawColour(pen(s_), p, penRules(s_))); return;
     case 'n': {
       // A cursor position report has no peer to go to: the last one is kept.
