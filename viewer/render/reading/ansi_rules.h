@@ -215,33 +215,40 @@ struct PenRules {
 struct SgrEffect {
   std::uint8_t keep = 0xFF, set = 0, entry = 0, colourBits = 0, shift = 0;
   bool special = false;
-  bool clearsFg = false, clearsBg = false;
+  std::uint8_t clears = 0;  // kClearsFg and kClearsBg
 };
+inline constexpr std::uint8_t kClearsFg = 1, kClearsBg = 2;
 inline constexpr std::size_t kNoSgrEffect = 49;
 using SgrEffects = std::array<SgrEffect, kNoSgrEffect + 1>;
 
 constexpr SgrEffects sgrEffects(bool colours) {
   SgrEffects t{};
-  t[0] = {0, kResetAttribute, 0, 0, 0, false, true, true};
+  t[0] = {0, kResetAttribute, 0, 0, 0, false, kClearsFg | kClearsBg};
   t[1].set = 0x08;
   t[5].set = 0x80;
   t[7].special = t[38].special = t[48].special = true;
   // Monochrome keeps the colour bits as they are.
   for (std::uint8_t c = 0; c < 8 && colours; ++c) {
-    t[30 + c] = {0xF8, 0, c, 7, 0, false, true, false};
-    t[40 + c] = {0x8F, 0, c, 7, 4, false, false, true};
+    t[30 + c] = {0xF8, 0, c, 7, 0, false, kClearsFg};
+    t[40 + c] = {0x8F, 0, c, 7, 4, false, kClearsBg};
   }
   return t;
 }
 inline constexpr SgrEffects kColourSgr = sgrEffects(true);
 inline constexpr SgrEffects kMonochromeSgr = sgrEffects(false);
 
-// One entry's effect on the pen.
+// One entry's effect on an attribute, and on exact colours.
+inline int attributeAfter(const SgrEffect& x, int a, const AnsiColourMap& colourMap) {
+  return (a & x.keep) | x.set | ((colourMap[x.entry] & x.colourBits) << x.shift);
+}
+inline platform::ExactColours exactAfter(unsigned clears, platform::ExactColours exact) {
+  if (clears & kClearsFg) exact.fg = 0;
+  if (clears & kClearsBg) exact.bg = 0;
+  return exact;
+}
 inline void applySgrEffect(const SgrEffect& x, Pen& pen, const AnsiColourMap& colourMap) {
-  pen.attribute = static_cast<std::int16_t>((pen.attribute & x.keep) | x.set |
-                                            ((colourMap[x.entry] & x.colourBits) << x.shift));
-  pen.exact.fg = x.clearsFg ? 0 : pen.exact.fg;
-  pen.exact.bg = x.clearsBg ? 0 : pen.exact.bg;
+  pen.attribute = static_cast<std::int16_t>(attributeAfter(x, pen.attribute, colourMap));
+  pen.exact = exactAfter(x.clears, pen.exact);
 }
 
 // The parameter at slot `i` where it is `special`, or where the sequence
@@ -263,20 +270,27 @@ int sgrSpecialAt(Pen& pen, const SequenceParams& params, int i, int count, const
   // Slots behind the tenth are read only as the rest of a colour.
   const int count = std::min<int>(params.paramCount, kParamSlots);
   const int acted = std::min(count, kMaxParams);
-  pen.attribute &= 0xFF;
+  const bool subParams = params.subParams != 0;
+  int a = pen.attribute & 0xFF;
+  // The exact colours the parameters since the last special one clear,
+  // applied once (clearing is the same done once or twice).
+  unsigned clears = 0;
   for (int i = 0; i < acted; ++i) {
     const auto v = static_cast<std::uint16_t>(params.params[static_cast<std::size_t>(i)]);
     const SgrEffect& x = effects[std::min<std::size_t>(v, kNoSgrEffect)];
-    if (x.special || params.subParams != 0) [[unlikely]] {
+    if (x.special || subParams) [[unlikely]] {
       // On a copy: the pen itself never has its address taken.
-      Pen p = pen;
+      Pen p{static_cast<std::int16_t>(a), exactAfter(clears, pen.exact)};
       i = sgrSpecialAt(p, params, i, count, rules, colourMap);
-      pen = p;
+      a = p.attribute;
+      pen.exact = p.exact;
+      clears = 0;
     } else {
-      applySgrEffect(x, pen, colourMap);
+      a = attributeAfter(x, a, colourMap);
+      clears |= x.clears;
     }
   }
-  return pen;
+  return Pen{static_cast<std::int16_t>(a), exactAfter(clears, pen.exact)};
 }
 // The attribute alone, as a screen without exact colours keeps it.
 inline std::int16_t sgrAttribute(std::int16_t attribute, const SequenceParams& params,
