@@ -70,10 +70,15 @@ inline std::uint8_t* textMemory(Machine& m, std::uint16_t segment, std::uint32_t
 
 // `count` cells of (ch, attr) from p on, written several at a time.
 inline void fillCells(std::uint8_t* p, std::size_t count, std::uint8_t ch, std::uint8_t attr) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight cells a store, the pattern made in a register.
+  const __m128i cells = _mm_set1_epi16(static_cast<short>(ch | attr << 8));
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), cells);
+#endif
   // Eight cells a round, as two stores of four (one 16-byte copy would
   // read the pattern back wider than it was written, which stalls).
   const std::uint8_t four[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
-  std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     std::memcpy(p + 2 * i, four, sizeof four);
     std::memcpy(p + 2 * i + 8, four, sizeof four);
