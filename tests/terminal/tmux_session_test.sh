@@ -37,11 +37,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Starts PROGRAM ARGS... in a fresh 80x25 session named $1, from directory $2,
-# recording the terminal settings before and after and the exit status.
+# recording the terminal settings before and after and the exit status (the
+# status last, so that the settings after are there once it is).
 start() {
   local name=$1 dir=$2; shift 2
   tm new-session -d -s "$name" -x 80 -y 25 -c "$dir" \
-    "stty -g >$work/$name.before; TERM=tmux-256color $* ; echo EXIT=\$? >$work/$name.exit; stty -g >$work/$name.after; sleep 600"
+    "stty -g >$work/$name.before; TERM=tmux-256color $* ; status=\$?; stty -g >$work/$name.after; echo EXIT=\$status >$work/$name.exit; sleep 600"
 }
 
 capture() { tm capture-pane -p -t "$1"; }
